@@ -1,0 +1,65 @@
+#include "number_text/float_failure.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+const char* FloatFailureMessage(FloatFailureKind kind) {
+  switch (kind) {
+    case FloatFailureKind::InvalidOperation:
+      return "Invalid floating point operation";
+    case FloatFailureKind::DivisionByZero:
+      return "Floating point division by zero";
+    case FloatFailureKind::Overflow:
+      return "Floating point overflow";
+  }
+  return "Invalid floating point operation";
+}
+
+FloatFailure::FloatFailure(FloatFailureKind kind)
+    : std::runtime_error(FloatFailureMessage(kind)), kind_(kind) {}
+
+namespace {
+
+// The result of one arithmetic step whose operands were a and b: a NaN out of
+// non-NaN operands is an invalid operation, an infinity out of finite ones an
+// overflow.
+Extended CheckStep(Extended result, Extended a, Extended b) {
+  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
+    throw FloatFailure(FloatFailureKind::InvalidOperation);
+  }
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) {
+    throw FloatFailure(FloatFailureKind::Overflow);
+  }
+  return result;
+}
+
+}  // namespace
+
+double StoreDouble(Extended x) {
+  const double d = static_cast<double>(x);
+  if (std::isinf(d) && std::isfinite(x)) throw FloatFailure(FloatFailureKind::Overflow);
+  return d;
+}
+
+float StoreSingle(Extended x) {
+  const float f = static_cast<float>(x);
+  if (std::isinf(f) && std::isfinite(x)) throw FloatFailure(FloatFailureKind::Overflow);
+  return f;
+}
+
+Extended CheckedAdd(Extended a, Extended b) { return CheckStep(a + b, a, b); }
+
+Extended CheckedSub(Extended a, Extended b) { return CheckStep(a - b, a, b); }
+
+Extended CheckedMul(Extended a, Extended b) { return CheckStep(a * b, a, b); }
+
+Extended CheckedDiv(Extended a, Extended b) {
+  if (b == 0 && std::isfinite(a) && !std::isnan(b)) {
+    if (a == 0) throw FloatFailure(FloatFailureKind::InvalidOperation);
+    throw FloatFailure(FloatFailureKind::DivisionByZero);
+  }
+  return CheckStep(a / b, a, b);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "number_text/extended.h"
+
+namespace quorvel {
+
+enum class FloatFailureKind { InvalidOperation, DivisionByZero, Overflow };
+
+// A floating-point error that ends the running handler. The system finds these
+// by explicit checks after each step that can fail, never by hardware traps.
+class FloatFailure : public std::runtime_error {
+ public:
+  explicit FloatFailure(FloatFailureKind kind);
+  FloatFailureKind Kind() const { return kind_; }
+
+ private:
+  FloatFailureKind kind_;
+};
+
+const char* FloatFailureMessage(FloatFailureKind kind);
+
+// Stores of an extended value into a double or a single, rounded to nearest.
+// A finite value beyond the type's range raises "Floating point overflow";
+// an infinity stays an infinity; a value too small becomes a denormal or zero.
+double StoreDouble(Extended x);
+float StoreSingle(Extended x);
+
+// Arithmetic steps whose failures the system reports: invalid operation
+// (0/0, inf - inf, 0 * inf), division by zero and overflow of the extended range.
+Extended CheckedAdd(Extended a, Extended b);
+Extended CheckedSub(Extended a, Extended b);
+Extended CheckedMul(Extended a, Extended b);
+Extended CheckedDiv(Extended a, Extended b);
+
+}  // namespace quorvel

@@ -1,0 +1,143 @@
+#include "number_text/format_fixed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "number_text/power_of_ten.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int MaxWidth = 255;
+constexpr int MaxDecimals = 216;
+// From this decimal exponent of the scaled value on, the exponent form is used.
+constexpr int ExponentFormFrom = 36;
+constexpr int MantissaDigits = 18;
+constexpr std::uint64_t LeadingPlaceUnit = 1000000000000000000ULL;  // 10^18
+// Adding and taking away 2^63 rounds an extended value in [0, 2^63) to an
+// integer, to nearest with ties to even: there the spacing of extended values
+// is exactly 1.
+constexpr Extended IntegerRounder = 0x1p63L;
+
+// The binary exponent e of a normal extended value (m = f x 2^e, 1 <= f < 2),
+// read from its 15-bit exponent field.
+int BinaryExponent(Extended m) {
+  unsigned char bytes[sizeof(Extended)];
+  std::memcpy(bytes, &m, sizeof bytes);
+  const int field = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+  return field - 16383;
+}
+
+// The digit string: a leading place and 18 digits of round(m x 10^17), then
+// zeros as far as anyone reads.
+class DigitString {
+ public:
+  explicit DigitString(Extended m) {
+    const Extended product = m * 1e17L;
+    const auto scaled = static_cast<std::uint64_t>((product + IntegerRounder) - IntegerRounder);
+    std::uint64_t rest = scaled;
+    digits_[0] = '0';
+    if (rest >= LeadingPlaceUnit) {
+      digits_[0] = '1';
+      rest -= LeadingPlaceUnit;
+    }
+    // Two digits at a time from the lower end.
+    for (int place = MantissaDigits; place >= 2; place -= 2) {
+      const auto pair = static_cast<unsigned>(rest % 100);
+      rest /= 100;
+      digits_[place] = static_cast<char>('0' + pair % 10);
+      digits_[place - 1] = static_cast<char>('0' + pair / 10);
+    }
+    std::fill(digits_ + MantissaDigits + 1, digits_ + Capacity, '0');
+  }
+
+  char& operator[](int place) { return digits_[place]; }
+
+  // Rounds half away from zero so that the places up to lastKept remain: a 5
+  // or more in the place after it carries into the places before.
+  void RoundAfter(int lastKept) {
+    if (digits_[lastKept + 1] < '5') return;
+    for (int place = lastKept; place >= 0; --place) {
+      if (digits_[place] != '9') {
+        ++digits_[place];
+        return;
+      }
+      digits_[place] = '0';
+    }
+  }
+
+ private:
+  static constexpr int Capacity = ExponentFormFrom + MaxDecimals + 4;
+  char digits_[Capacity];
+};
+
+std::string PadLeft(std::string text, int width) {
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string ExponentForm(DigitString& digits, int k, bool negative, int width) {
+  const int n = std::clamp(width - 8, 2, MantissaDigits);
+  int first = digits[0] == '1' ? 0 : 1;
+  int exponent = k + (first == 0 ? 1 : 0);
+  digits.RoundAfter(first + n - 1);
+  if (first == 1 && digits[0] == '1') {
+    first = 0;
+    ++exponent;
+  }
+  std::string text;
+  text += negative ? '-' : ' ';
+  text += digits[first];
+  text += '.';
+  for (int place = first + 1; place < first + n; ++place) text += digits[place];
+  text += exponent < 0 ? "E-" : "E+";
+  const int magnitude = std::abs(exponent);
+  for (int unit = 1000; unit >= 1; unit /= 10)
+    text += static_cast<char>('0' + magnitude / unit % 10);
+  return PadLeft(std::move(text), width);
+}
+
+}  // namespace
+
+std::string FormatFixed(Extended x, int width, int decimals) {
+  width = std::clamp(width, 0, MaxWidth);
+  decimals = std::clamp(decimals, 0, MaxDecimals);
+  if (std::isnan(x)) return PadLeft("Nan", width);
+  if (std::isinf(x)) return PadLeft(x > 0 ? "+Inf" : "-Inf", width);
+
+  const bool negative = std::signbit(x);
+  Extended m = std::fabs(x);
+  int k = 0;
+  if (m >= 10) {
+    for (;;) {
+      const int j = BinaryExponent(m) * 1233 / 4096;
+      if (j == 0) break;
+      m /= PowerOfTen(j);
+      k += j;
+    }
+  }
+  DigitString digits(m);
+  if (k >= ExponentFormFrom) return ExponentForm(digits, k, negative, width);
+
+  const int lastKept = k + 1 + decimals;
+  digits.RoundAfter(lastKept);
+  char text[ExponentFormFrom + MaxDecimals + 8];
+  int length = 0;
+  if (negative) text[length++] = '-';
+  if (digits[0] == '1') text[length++] = '1';
+  for (int place = 1; place <= k + 1; ++place) text[length++] = digits[place];
+  if (decimals > 0) {
+    text[length++] = '.';
+    for (int place = k + 2; place <= lastKept; ++place) text[length++] = digits[place];
+  }
+  const int blanks = std::max(0, width - length);
+  std::string result(blanks, ' ');
+  result.append(text, length);
+  return result;
+}
+
+}  // namespace quorvel

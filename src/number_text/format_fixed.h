@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "number_text/extended.h"
+
+namespace quorvel {
+
+// The layout of a number with a width and a number of decimals: blanks in
+// front up to the width, never cut. The value is carried to 17 decimal places
+// of its scaled mantissa and rounded half away from zero on that digit string.
+// Magnitudes from 2^120 on take the exponent form. A width above 255 acts as
+// 255, decimals above 216 as 216; negative ones act as 0.
+std::string FormatFixed(Extended x, int width, int decimals);
+
+}  // namespace quorvel

@@ -1,0 +1,66 @@
+#include "number_text/io_failure.h"
+
+namespace quorvel {
+
+namespace {
+
+thread_local std::int32_t pendingIoCode = 0;
+
+}  // namespace
+
+std::string IoMessage(std::int32_t code) {
+  switch (code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 100:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    case 106:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+IoFailure::IoFailure(std::int32_t code) : std::runtime_error(IoMessage(code)), code_(code) {}
+
+std::int32_t PendingIoCode() { return pendingIoCode; }
+
+void RecordIoCode(std::int32_t code) { pendingIoCode = code; }
+
+void ClearPendingIoCode() { pendingIoCode = 0; }
+
+void CheckIo() {
+  const std::int32_t code = pendingIoCode;
+  if (code == 0) return;
+  pendingIoCode = 0;
+  throw IoFailure(code);
+}
+
+std::string BoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+std::string BoxTitle(std::string_view executablePath) {
+  const std::size_t slash = executablePath.find_last_of('/');
+  std::string_view name =
+      slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  std::string title(name);
+  for (std::size_t i = 1; i < title.size(); ++i) {
+    const char c = title[i];
+    if (c >= 'A' && c <= 'Z') title[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return title;
+}
+
+}  // namespace quorvel

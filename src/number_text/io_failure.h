@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// Codes the text-file layer records itself, beside the operating system's.
+namespace IoCode {
+inline constexpr std::int32_t FileNotFound = 2;
+inline constexpr std::int32_t PathNotFound = 3;
+inline constexpr std::int32_t TooManyOpenFiles = 4;
+inline constexpr std::int32_t AccessDenied = 5;
+inline constexpr std::int32_t SharingViolation = 32;
+inline constexpr std::int32_t DiskFull = 112;
+inline constexpr std::int32_t NotAssigned = 102;
+inline constexpr std::int32_t NotOpen = 103;
+inline constexpr std::int32_t NotOpenForInput = 104;
+inline constexpr std::int32_t NotOpenForOutput = 105;
+inline constexpr std::int32_t InvalidNumericInput = 106;
+}  // namespace IoCode
+
+// An input/output error that ends the running handler.
+class IoFailure : public std::runtime_error {
+ public:
+  explicit IoFailure(std::int32_t code);
+  std::int32_t Code() const { return code_; }
+
+ private:
+  std::int32_t code_;
+};
+
+std::string IoMessage(std::int32_t code);
+
+// The code of the latest failed file operation of this thread, 0 when nothing
+// failed. Operations overwrite it; only CheckIo (and the handler dispatch after
+// an error) clears it.
+std::int32_t PendingIoCode();
+void RecordIoCode(std::int32_t code);
+void ClearPendingIoCode();
+
+// Raises the pending failure, if any, after resetting the code to 0.
+void CheckIo();
+
+// The text of the error box: the message, with a period added when the code of
+// its last character is above that of ".".
+std::string BoxText(std::string_view message);
+
+// The title of the error box: the executable's file name without its folder,
+// cut at its first ".", every character after the first in lower case.
+std::string BoxTitle(std::string_view executablePath);
+
+}  // namespace quorvel

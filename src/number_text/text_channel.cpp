@@ -1,0 +1,303 @@
+#include "number_text/text_channel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "number_text/format_fixed.h"
+#include "number_text/io_failure.h"
+#include "number_text/os_error_codes.h"
+#include "number_text/parse_number.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int EndOfData = -1;
+constexpr unsigned char CtrlZ = 26;
+constexpr unsigned char CR = 13;
+constexpr unsigned char LF = 10;
+constexpr unsigned char Blank = 32;
+
+bool IsOpen(const TextChannel& channel) {
+  return channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing;
+}
+
+// Sharing between opens, in this process and in others: a reader holds a
+// shared lock, a writer an exclusive one, each on its own open file
+// description. Returns false on a conflict; a file system without such locks
+// is opened without them.
+bool TakeSharingLock(int handle, short lockType) {
+  struct flock lock {};
+  lock.l_type = lockType;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (::fcntl(handle, F_OFD_SETLK, &lock) == 0) return true;
+  return errno != EAGAIN && errno != EACCES;
+}
+
+void CloseHandle(TextChannel& channel, bool recordFailure) {
+  if (::close(channel.handle) != 0 && recordFailure) RecordIoCode(IoCodeForErrno(errno));
+  channel.handle = -1;
+  channel.mode = ChannelMode::Closed;
+}
+
+// Writes the buffered bytes out. On failure the code is recorded and the
+// buffer's bytes are lost.
+bool FlushBuffer(TextChannel& channel) {
+  const int count = channel.position;
+  channel.position = 0;
+  int written = 0;
+  while (written < count) {
+    const ssize_t n = ::write(channel.handle, channel.buffer.data() + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RecordIoCode(IoCodeForErrno(errno));
+      return false;
+    }
+    written += static_cast<int>(n);
+  }
+  return true;
+}
+
+// Fetches the next block. A failing read records its code and behaves, for
+// this operation, as the end of the data.
+bool Refill(TextChannel& channel) {
+  if (channel.physicalEnd) return false;
+  for (;;) {
+    const ssize_t n = ::read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RecordIoCode(IoCodeForErrno(errno));
+      return false;
+    }
+    if (n == 0) {
+      channel.physicalEnd = true;
+      return false;
+    }
+    channel.position = 0;
+    channel.end = static_cast<int>(n);
+    return true;
+  }
+}
+
+// The next byte without consuming it, or EndOfData at the end of the data or
+// at a character 26.
+inline int Peek(TextChannel& channel) {
+  if (channel.position == channel.end && !Refill(channel)) return EndOfData;
+  const unsigned char c = channel.buffer[channel.position];
+  return c == CtrlZ ? EndOfData : c;
+}
+
+bool CheckReadable(const TextChannel& channel) {
+  if (channel.mode == ChannelMode::Reading) return true;
+  RecordIoCode(IoCode::NotOpenForInput);
+  return false;
+}
+
+bool CheckWritable(const TextChannel& channel) {
+  if (channel.mode == ChannelMode::Writing) return true;
+  RecordIoCode(IoCode::NotOpenForOutput);
+  return false;
+}
+
+// Opens the named file, or duplicates the standard stream for an empty name.
+int OpenHandle(const TextChannel& channel, int flags, int standardStream) {
+  if (channel.name.empty()) return ::fcntl(standardStream, F_DUPFD_CLOEXEC, 0);
+  return ::open(channel.name.c_str(), flags | O_CLOEXEC, 0666);
+}
+
+std::int32_t OpenFailureCode(const TextChannel& channel, int error) {
+  if (error == ENOENT) return IoCodeForMissingPath(channel.name);
+  return IoCodeForErrno(error);
+}
+
+void StartOpen(TextChannel& channel) {
+  if (IsOpen(channel)) CloseChannel(channel);
+  channel.position = 0;
+  channel.end = 0;
+  channel.physicalEnd = false;
+  channel.flushPerLine = false;
+}
+
+}  // namespace
+
+TextChannel::~TextChannel() {
+  if (handle >= 0) ::close(handle);
+}
+
+void AssignName(TextChannel& channel, std::string_view name) {
+  if (channel.mode == ChannelMode::Writing) FlushBuffer(channel);
+  if (IsOpen(channel)) CloseHandle(channel, false);
+  channel.name.assign(name);
+  channel.mode = ChannelMode::Closed;
+}
+
+void OpenRead(TextChannel& channel) {
+  if (channel.mode == ChannelMode::Unassigned) {
+    RecordIoCode(IoCode::NotAssigned);
+    return;
+  }
+  StartOpen(channel);
+  const int handle = OpenHandle(channel, O_RDONLY, STDIN_FILENO);
+  if (handle < 0) {
+    RecordIoCode(OpenFailureCode(channel, errno));
+    return;
+  }
+  struct stat info {};
+  std::int32_t refusal = 0;
+  if (::fstat(handle, &info) != 0) {
+    refusal = IoCodeForErrno(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = IoCode::AccessDenied;
+  } else if (!channel.name.empty() && !TakeSharingLock(handle, F_RDLCK)) {
+    refusal = IoCode::SharingViolation;
+  }
+  if (refusal != 0) {
+    ::close(handle);
+    RecordIoCode(refusal);
+    return;
+  }
+  channel.handle = handle;
+  channel.mode = ChannelMode::Reading;
+}
+
+void OpenWrite(TextChannel& channel) {
+  if (channel.mode == ChannelMode::Unassigned) {
+    RecordIoCode(IoCode::NotAssigned);
+    return;
+  }
+  StartOpen(channel);
+  // Opened without truncating: a file that someone else holds is refused
+  // before any of its bytes is lost.
+  const int handle = OpenHandle(channel, O_WRONLY | O_CREAT, STDOUT_FILENO);
+  if (handle < 0) {
+    RecordIoCode(OpenFailureCode(channel, errno));
+    return;
+  }
+  struct stat info {};
+  std::int32_t refusal = 0;
+  if (::fstat(handle, &info) != 0) {
+    refusal = IoCodeForErrno(errno);
+  } else if (!channel.name.empty() && !TakeSharingLock(handle, F_WRLCK)) {
+    refusal = IoCode::SharingViolation;
+  } else if (!channel.name.empty() && S_ISREG(info.st_mode) && ::ftruncate(handle, 0) != 0) {
+    refusal = IoCodeForErrno(errno);
+  }
+  if (refusal != 0) {
+    ::close(handle);
+    RecordIoCode(refusal);
+    return;
+  }
+  channel.handle = handle;
+  channel.flushPerLine = S_ISCHR(info.st_mode);
+  channel.mode = ChannelMode::Writing;
+}
+
+void CloseChannel(TextChannel& channel) {
+  if (!IsOpen(channel)) {
+    RecordIoCode(IoCode::NotOpen);
+    return;
+  }
+  // A buffer that cannot be written out keeps the channel open for writing.
+  if (channel.mode == ChannelMode::Writing && !FlushBuffer(channel)) return;
+  CloseHandle(channel, true);
+}
+
+Extended ReadNumber(TextChannel& channel) {
+  if (!CheckReadable(channel)) return 0;
+  int c = Peek(channel);
+  while (c != EndOfData && c <= Blank) {
+    ++channel.position;
+    c = Peek(channel);
+  }
+  if (c == EndOfData) return 0;
+
+  char token[TextChannel::MaxTokenLength];
+  int length = 0;
+  while (length < TextChannel::MaxTokenLength) {
+    // Within the current block the token is copied without further checks.
+    const unsigned char* p = channel.buffer.data() + channel.position;
+    const unsigned char* blockEnd = channel.buffer.data() + channel.end;
+    while (p<blockEnd&& * p> Blank && length < TextChannel::MaxTokenLength) {
+      token[length++] = static_cast<char>(*p++);
+    }
+    channel.position = static_cast<int>(p - channel.buffer.data());
+    if (p < blockEnd || length == TextChannel::MaxTokenLength) break;
+    if (!Refill(channel)) break;
+  }
+  const ParsedNumber parsed = ParseNumber(std::string_view(token, length));
+  if (parsed.errorPos != 0) RecordIoCode(IoCode::InvalidNumericInput);
+  return parsed.value;
+}
+
+unsigned char ReadChar(TextChannel& channel) {
+  if (!CheckReadable(channel)) return CtrlZ;
+  const int c = Peek(channel);
+  if (c == EndOfData) return CtrlZ;
+  ++channel.position;
+  return static_cast<unsigned char>(c);
+}
+
+std::string ReadRestOfLine(TextChannel& channel) {
+  std::string line;
+  if (!CheckReadable(channel)) return line;
+  for (int c = Peek(channel); c != EndOfData && c != CR && c != LF; c = Peek(channel)) {
+    line += static_cast<char>(c);
+    ++channel.position;
+  }
+  return line;
+}
+
+// CR LF, a lone CR and a lone LF each end a line.
+void SkipLine(TextChannel& channel) {
+  if (!CheckReadable(channel)) return;
+  for (int c = Peek(channel); c != EndOfData; c = Peek(channel)) {
+    ++channel.position;
+    if (c == LF) return;
+    if (c == CR) {
+      if (Peek(channel) == LF) ++channel.position;
+      return;
+    }
+  }
+}
+
+bool AtEnd(TextChannel& channel) {
+  if (!CheckReadable(channel)) return true;
+  return Peek(channel) == EndOfData;
+}
+
+void WriteText(TextChannel& channel, std::string_view text) {
+  if (!CheckWritable(channel)) return;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const std::size_t room = TextChannel::WriteBufferSize - channel.position;
+    const std::size_t chunk = std::min(room, text.size() - done);
+    std::memcpy(channel.buffer.data() + channel.position, text.data() + done, chunk);
+    channel.position += static_cast<int>(chunk);
+    done += chunk;
+    // A failed write ends the operation: the rest of the text is not written.
+    if (channel.position == TextChannel::WriteBufferSize && !FlushBuffer(channel)) return;
+  }
+}
+
+void WriteNumber(TextChannel& channel, Extended x, int width, int decimals) {
+  if (!CheckWritable(channel)) return;
+  WriteText(channel, FormatFixed(x, width, decimals));
+}
+
+void WriteLineEnd(TextChannel& channel) {
+  if (!IsOpen(channel)) {
+    RecordIoCode(IoCode::NotOpen);
+    return;
+  }
+  if (!CheckWritable(channel)) return;
+  WriteText(channel, "\r\n");
+  if (channel.flushPerLine) FlushBuffer(channel);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,83 @@
+#include "number_text/float_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "number_text/real_to_int.h"
+
+namespace quorvel {
+namespace {
+
+template <typename Step>
+void ExpectFailure(Step step, FloatFailureKind kind, const char* message) {
+  try {
+    step();
+    ADD_FAILURE() << "no failure, expected " << message;
+  } catch (const FloatFailure& failure) {
+    EXPECT_EQ(failure.Kind(), kind);
+    EXPECT_STREQ(failure.what(), message);
+  }
+}
+
+TEST(RealToInt, RoundsToNearestEvenAndTruncates) {
+  const struct {
+    Extended x;
+    int round, trunc;
+  } cases[] = {{0.5, 0, 0},
+               {1.5, 2, 1},
+               {2.5, 2, 2},
+               {-2.5, -2, -2},
+               {3.5, 4, 3},
+               {2.9, 3, 2},
+               {-2.9, -3, -2},
+               {2147483647.4L, 2147483647, 2147483647},
+               {-2147483648.4L, -2147483648, -2147483648}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundToInt(c.x), c.round) << static_cast<double>(c.x);
+    EXPECT_EQ(TruncToInt(c.x), c.trunc) << static_cast<double>(c.x);
+  }
+}
+
+TEST(RealToInt, OutOfRangeIsAnInvalidOperation) {
+  const char* message = "Invalid floating point operation";
+  for (Extended x : {3e9L, 2147483647.5L, -2147483649.0L, Extended(NAN), HUGE_VALL, -HUGE_VALL}) {
+    ExpectFailure([x] { RoundToInt(x); }, FloatFailureKind::InvalidOperation, message);
+  }
+  ExpectFailure([] { TruncToInt(2147483648.0L); }, FloatFailureKind::InvalidOperation, message);
+  EXPECT_EQ(TruncToInt(-2147483648.9L), -2147483648);
+}
+
+TEST(Stores, BeyondTheTypeOverflowsInfinityAndTinyValuesPass) {
+  const char* overflow = "Floating point overflow";
+  ExpectFailure([] { StoreSingle(1e39L); }, FloatFailureKind::Overflow, overflow);
+  ExpectFailure([] { StoreDouble(1e400L); }, FloatFailureKind::Overflow, overflow);
+  ExpectFailure([] { StoreDouble(-1e309L); }, FloatFailureKind::Overflow, overflow);
+  EXPECT_EQ(StoreSingle(1e-50L), 0.0f);
+  EXPECT_GT(StoreSingle(1e-40L), 0.0f);  // a denormal
+  EXPECT_EQ(StoreSingle(HUGE_VALL), HUGE_VALF);
+  EXPECT_EQ(StoreDouble(-HUGE_VALL), -HUGE_VAL);
+  // Just above the largest single but rounding down to it: no overflow.
+  EXPECT_EQ(StoreSingle(static_cast<Extended>(FLT_MAX) * (1 + 0x1p-30L)), FLT_MAX);
+}
+
+TEST(CheckedArithmetic, FailuresOfEachKind) {
+  const Extended inf = HUGE_VALL;
+  ExpectFailure([inf] { CheckedAdd(inf, -inf); }, FloatFailureKind::InvalidOperation,
+                "Invalid floating point operation");
+  ExpectFailure([inf] { CheckedMul(0, inf); }, FloatFailureKind::InvalidOperation,
+                "Invalid floating point operation");
+  ExpectFailure([] { CheckedDiv(0, 0); }, FloatFailureKind::InvalidOperation,
+                "Invalid floating point operation");
+  ExpectFailure([] { CheckedDiv(1, 0); }, FloatFailureKind::DivisionByZero,
+                "Floating point division by zero");
+  ExpectFailure([] { CheckedMul(1e4000L, 1e4000L); }, FloatFailureKind::Overflow,
+                "Floating point overflow");
+  EXPECT_EQ(CheckedAdd(inf, 1), inf);
+  EXPECT_EQ(CheckedSub(1, 3), -2);
+  EXPECT_EQ(CheckedDiv(inf, 0), inf);
+}
+
+}  // namespace
+}  // namespace quorvel

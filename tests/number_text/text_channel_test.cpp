@@ -1,0 +1,336 @@
+#include "number_text/text_channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "number_text/io_failure.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+// The pending code after a step, cleared for the next one.
+std::int32_t TakeCode() {
+  const std::int32_t code = PendingIoCode();
+  ClearPendingIoCode();
+  return code;
+}
+
+class TextChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearPendingIoCode(); }
+  void TearDown() override { ClearPendingIoCode(); }
+
+  // Opens a channel for reading on a fixture file with these bytes.
+  void OpenOn(TextChannel& channel, std::string_view bytes) {
+    AssignName(channel, folder.Write("input.txt", bytes));
+    OpenRead(channel);
+    ASSERT_EQ(TakeCode(), 0);
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(TextChannelTest, NumbersAreReadAcrossAnySeparatorsAndTheLastOneWhole) {
+  TextChannel channel;
+  OpenOn(channel, "1\t2  3\r\n4\n\n5\r6\x01 7");
+  for (int expected = 1; expected <= 7; ++expected) EXPECT_EQ(ReadNumber(channel), expected);
+  // Past the data: 0 without an error, every time.
+  EXPECT_EQ(ReadNumber(channel), 0);
+  EXPECT_EQ(ReadNumber(channel), 0);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, OnlyBlanksAndLineEndsLeftReadAsZero) {
+  TextChannel channel;
+  OpenOn(channel, "8 \t\r\n  \r\n");
+  EXPECT_EQ(ReadNumber(channel), 8);
+  EXPECT_FALSE(AtEnd(channel));
+  EXPECT_EQ(ReadNumber(channel), 0);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, MalformedTokenRecords106WithItsPartialValueAndIsConsumed) {
+  TextChannel channel;
+  OpenOn(channel, "1.5,2.5 7");
+  EXPECT_EQ(ReadNumber(channel), 15);
+  EXPECT_EQ(TakeCode(), IoCode::InvalidNumericInput);
+  EXPECT_EQ(ReadNumber(channel), 7);
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, TokensStopAfter64Characters) {
+  TextChannel channel;
+  OpenOn(channel, std::string(64, '1') + "123456");
+  EXPECT_GT(ReadNumber(channel), 1e63L);
+  EXPECT_EQ(ReadNumber(channel), 123456);
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, CtrlZEndsTheDataForEveryOperation) {
+  TextChannel channel;
+  OpenOn(channel, "5 \x1a 6\r\n7");
+  EXPECT_EQ(ReadNumber(channel), 5);
+  EXPECT_EQ(ReadChar(channel), ' ');
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), 26);
+  EXPECT_EQ(ReadChar(channel), 26);
+  EXPECT_EQ(ReadNumber(channel), 0);
+  EXPECT_EQ(ReadRestOfLine(channel), "");
+  SkipLine(channel);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, LineEndsCrLfLoneCrAndLoneLf) {
+  TextChannel channel;
+  OpenOn(channel, "abc\r\nde\rf\tg\nlast");
+  EXPECT_EQ(ReadRestOfLine(channel), "abc");
+  SkipLine(channel);
+  EXPECT_EQ(ReadRestOfLine(channel), "de");
+  SkipLine(channel);
+  EXPECT_EQ(ReadRestOfLine(channel), "f\tg");
+  SkipLine(channel);
+  EXPECT_FALSE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), 'l');
+  SkipLine(channel);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), 26);
+}
+
+TEST_F(TextChannelTest, LineEndAtTheEndAndOneMoreBlankLine) {
+  TextChannel channel;
+  OpenOn(channel, "abc\r\n");
+  SkipLine(channel);
+  EXPECT_TRUE(AtEnd(channel));
+  OpenOn(channel, "abc\r\n\r\n");
+  SkipLine(channel);
+  EXPECT_FALSE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), '\r');
+  EXPECT_EQ(ReadChar(channel), '\n');
+}
+
+TEST_F(TextChannelTest, AStatementReadsAllItsNumbersBeforeTheCheck) {
+  TextChannel channel;
+  OpenOn(channel, "1x 2 3 4 5 6 rest\r\n9");
+  Extended values[6];
+  for (Extended& value : values) value = ReadNumber(channel);
+  SkipLine(channel);
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[5], 6);
+  try {
+    CheckIo();
+    ADD_FAILURE() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Invalid numeric input");
+  }
+  EXPECT_EQ(ReadNumber(channel), 9);
+}
+
+// Numbers and tokens that straddle the boundary between read blocks.
+TEST_F(TextChannelTest, LongFilesReadAcrossBlocks) {
+  std::string bytes;
+  Extended expectedSum = 0;
+  for (int i = 0; i < 30000; ++i) {
+    bytes += "-123.4567 " + std::to_string(i) + (i % 7 == 0 ? "\r\n" : " ");
+    expectedSum += -123.4567L + i;
+  }
+  bytes += "\r\n" + std::string(60, ' ') + std::string(64, '9');
+  TextChannel channel;
+  OpenOn(channel, bytes);
+  Extended sum = 0;
+  for (int i = 0; i < 60000; ++i) sum += ReadNumber(channel);
+  EXPECT_NEAR(static_cast<double>(sum), static_cast<double>(expectedSum), 1e-6);
+  EXPECT_GT(ReadNumber(channel), 9e63L);
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, StatesAndTheirCodes) {
+  TextChannel channel;
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotAssigned);
+  OpenWrite(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotAssigned);
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpen);
+  EXPECT_EQ(channel.mode, ChannelMode::Unassigned);
+
+  AssignName(channel, folder.Write("f.txt", "42\r\n"));
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+  ReadNumber(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpenForInput);
+  for (auto op : {+[](TextChannel& c) { ReadChar(c); }, +[](TextChannel& c) { SkipLine(c); },
+                  +[](TextChannel& c) { ReadRestOfLine(c); }, +[](TextChannel& c) { AtEnd(c); }}) {
+    op(channel);
+    EXPECT_EQ(TakeCode(), IoCode::NotOpenForInput);
+  }
+  WriteText(channel, "x");
+  EXPECT_EQ(TakeCode(), IoCode::NotOpenForOutput);
+  WriteLineEnd(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpen);
+
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), 0);
+  WriteNumber(channel, 1, 8, 2);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpenForOutput);
+  WriteLineEnd(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpenForOutput);
+  EXPECT_EQ(ReadNumber(channel), 42);
+  OpenRead(channel);  // reopening starts over at the first byte
+  EXPECT_EQ(ReadNumber(channel), 42);
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), 0);
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), IoCode::NotOpen);
+  EXPECT_EQ(IoMessage(IoCode::NotOpen), "I/O error 103");
+}
+
+TEST_F(TextChannelTest, OpenFailures) {
+  TextChannel channel;
+  AssignName(channel, folder.File("missing.txt"));
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::FileNotFound);
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+  AssignName(channel, folder.File("no-such-folder/file.txt"));
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::PathNotFound);
+  OpenWrite(channel);
+  EXPECT_EQ(TakeCode(), IoCode::PathNotFound);
+  AssignName(channel, folder.Path());  // a folder opened as a file
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::AccessDenied);
+  OpenWrite(channel);
+  EXPECT_EQ(TakeCode(), IoCode::AccessDenied);
+  // A name longer than the system takes is kept whole and refused whole.
+  AssignName(channel, folder.File(std::string(4000, 'n')));
+  EXPECT_EQ(channel.name.size(), folder.Path().size() + 4001);
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::PathNotFound);
+}
+
+TEST_F(TextChannelTest, WritingGoesThroughTheBufferAndEndsLinesWithCrLf) {
+  const std::string path = folder.File("out.txt");
+  folder.Write("out.txt", "an older and longer content to be replaced");
+  TextChannel channel;
+  AssignName(channel, path);
+  OpenWrite(channel);
+  for (int line = 0; line < 3; ++line) {
+    WriteText(channel, "  ");
+    WriteText(channel, "");
+    WriteNumber(channel, 2.0625, 10, 3);
+    WriteLineEnd(channel);
+  }
+  // Below 128 bytes nothing has reached the file yet.
+  EXPECT_EQ(ReadWholeFile(path), "");
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), 0);
+  const std::string line = "       2.063\r\n";
+  EXPECT_EQ(ReadWholeFile(path), line + line + line);
+
+  OpenWrite(channel);
+  const std::string big(300, 'z');
+  WriteText(channel, big);
+  EXPECT_EQ(ReadWholeFile(path), std::string(256, 'z'));  // two full buffers
+  CloseChannel(channel);
+  EXPECT_EQ(ReadWholeFile(path), big);
+}
+
+TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
+  TextChannel channel;
+  AssignName(channel, "/dev/full");
+  OpenWrite(channel);
+  ASSERT_EQ(TakeCode(), 0);
+  WriteText(channel, "short");
+  EXPECT_EQ(TakeCode(), 0);
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
+  EXPECT_EQ(channel.mode, ChannelMode::Writing);
+  CloseChannel(channel);  // the lost buffer is gone: now it closes
+  EXPECT_EQ(TakeCode(), 0);
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+
+  OpenWrite(channel);
+  WriteText(channel, std::string(200, 'x'));  // the first full buffer fails
+  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
+  EXPECT_EQ(channel.position, 0);  // the rest of that text was not written
+  // A character device flushes at every line end.
+  WriteLineEnd(channel);
+  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
+  EXPECT_EQ(IoMessage(IoCode::DiskFull), "I/O error 112");
+}
+
+TEST_F(TextChannelTest, SharingBetweenChannelsOfOneProcess) {
+  const std::string path = folder.Write("shared.txt", "1 2 3");
+  TextChannel reader, other, writer;
+  AssignName(reader, path);
+  OpenRead(reader);
+  AssignName(other, path);
+  OpenRead(other);  // readers share
+  EXPECT_EQ(TakeCode(), 0);
+  AssignName(writer, path);
+  OpenWrite(writer);  // a writer is refused while anyone reads ...
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  EXPECT_EQ(writer.mode, ChannelMode::Closed);
+  EXPECT_EQ(ReadWholeFile(path), "1 2 3");  // ... and the file is not damaged
+  CloseChannel(reader);
+  CloseChannel(other);
+  OpenWrite(writer);
+  EXPECT_EQ(TakeCode(), 0);
+  OpenRead(reader);  // a reader is refused while someone writes
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  OpenWrite(writer);  // the channel's own open file: closed first, then opened
+  EXPECT_EQ(TakeCode(), 0);
+  WriteText(writer, "kept");
+  // Naming the channel anew closes its file with the buffer written out, and
+  // frees it for everyone else.
+  AssignName(writer, folder.File("next.txt"));
+  EXPECT_EQ(ReadWholeFile(path), "kept");
+  OpenRead(reader);
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextChannelTest, SharingBetweenTwoRunningCopies) {
+  const std::string path = folder.Write("held.txt", "5");
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TextChannel holder;
+    AssignName(holder, path);
+    OpenWrite(holder);
+    const char status = PendingIoCode() == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &status, 1);
+    char done;
+    (void)!::read(release[0], &done, 1);
+    ::_exit(0);
+  }
+  char status = 0;
+  ASSERT_EQ(::read(ready[0], &status, 1), 1);
+  EXPECT_EQ(status, 'y');
+  TextChannel channel;
+  AssignName(channel, path);
+  OpenRead(channel);
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  OpenWrite(channel);
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  (void)!::write(release[1], "x", 1);
+  int exitStatus = 0;
+  ::waitpid(child, &exitStatus, 0);
+  OpenRead(channel);  // the other copy has ended: its hold is gone
+  EXPECT_EQ(TakeCode(), 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace quorvel
