@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "grid/grid_store.h"
+#include "number_text/extended.h"
+
+namespace quorvel {
+
+enum class HeaderVerdict {
+  Valid,
+  // A rule is broken, or a pair of bounds rounds to the same 32-bit float
+  // (the grid would have no span to interpolate over).
+  BrokenRules,
+  // The grid would have more than 3000 rows or columns.
+  TooLarge,
+};
+
+// The eight header rules, then the checks that keep a grid within the store.
+HeaderVerdict TestHeader(const GridHeader& header);
+
+// (upper - lower) / spacing + 1 in extended precision: the grid's size before
+// it is rounded to an integer.
+Extended GridSizeBeforeRounding(double lower, double upper, double spacing);
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+#include "grid/interpolate.h"
+
+#include <bit>
+
+#include "number_text/extended.h"
+#include "number_text/float_failure.h"
+#include "number_text/real_to_int.h"
+
+namespace quorvel {
+
+static_assert(std::bit_cast<std::uint32_t>(OutsideValue) == 0xD0061C46u);
+
+namespace {
+
+// The position of a coordinate among count nodes from lower to upper, from 1,
+// evaluated in extended precision in the order written, then rounded to a
+// 32-bit float.
+float NodePosition(float coordinate, float lower, float upper, std::int32_t count) {
+  const Extended offset = static_cast<Extended>(coordinate) - lower;
+  const Extended span = static_cast<Extended>(upper) - lower;
+  return static_cast<float>(offset / span * static_cast<Extended>(count - 1) + 1);
+}
+
+struct Bracket {
+  std::int32_t lower;
+  std::int32_t upper;
+  float fraction;
+};
+
+// The two nodes around a position and the fraction between them, taken before
+// the indices are clamped to the grid and not changed by the clamping.
+Bracket BracketOf(float position, std::int32_t count) {
+  const std::int32_t lower = TruncToInt(position);
+  Bracket bracket{lower, lower + 1, position - static_cast<float>(lower)};
+  if (bracket.lower < 1) bracket.lower = bracket.upper = 1;
+  if (bracket.upper > count) bracket.lower = bracket.upper = count;
+  return bracket;
+}
+
+}  // namespace
+
+float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t columns, float fi1,
+                  float fi2, float la1, float la2, float lat, float lon) {
+  if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return OutsideValue;
+
+  const Bracket row = BracketOf(NodePosition(lat, fi1, fi2, rows), rows);
+  const Bracket column = BracketOf(NodePosition(lon, la1, la2, columns), columns);
+
+  const Extended sw = store.At(column.lower, row.lower);
+  const Extended se = store.At(column.upper, row.lower);
+  const Extended nw = store.At(column.lower, row.upper);
+  const Extended ne = store.At(column.upper, row.upper);
+  const Extended fx = column.fraction;
+  const Extended fy = row.fraction;
+
+  // Each term is the product of its two weights, then its value; the terms
+  // are added from left to right.
+  Extended s = (1 - fx) * (1 - fy) * sw;
+  s = s + (1 - fx) * fy * nw;
+  s = s + (1 - fy) * fx * se;
+  s = s + fx * fy * ne;
+  return StoreSingle(s);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,116 @@
+#include "grid/select_grid.h"
+
+#include "grid/header_rules.h"
+#include "number_text/float_failure.h"
+#include "number_text/format_fixed.h"
+#include "number_text/io_failure.h"
+#include "number_text/real_to_int.h"
+
+namespace quorvel {
+
+namespace {
+
+const char* const NotAValidGridFile = "not a valid grid file";
+const char* const TooLargeForTheStore = "not a valid grid file: more than 3000 rows or columns";
+const char* const Unknown = " ?";
+
+// Closes a channel that an error left open. A flag set before an open that
+// failed leaves nothing to close, and is passed over.
+void CloseLeftOpen(TextChannel& channel, bool& openFlag) {
+  if (!openFlag) return;
+  if (channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing) {
+    CloseChannel(channel);
+    CheckIo();
+  }
+  openFlag = false;
+}
+
+// One statement: six numbers, each stored as a double as soon as it is read,
+// then the rest of the line; one check for them all.
+void ReadHeader(TextChannel& file, GridHeader& header) {
+  header.fi1 = StoreDouble(ReadNumber(file));
+  header.fi2 = StoreDouble(ReadNumber(file));
+  header.la1 = StoreDouble(ReadNumber(file));
+  header.la2 = StoreDouble(ReadNumber(file));
+  header.dfi = StoreDouble(ReadNumber(file));
+  header.dla = StoreDouble(ReadNumber(file));
+  SkipLine(file);
+  CheckIo();
+}
+
+void ShowHeader(const GridHeader& header, FormView& form) {
+  form.SetCaption(LabelId::Label2, FormatFixed(header.fi1, 8, 2));
+  form.SetCaption(LabelId::Label1, FormatFixed(header.fi2, 8, 2));
+  form.SetCaption(LabelId::Label3, FormatFixed(header.la1, 8, 2));
+  form.SetCaption(LabelId::Label4, FormatFixed(header.la2, 8, 2));
+  form.SetCaption(LabelId::Label5, FormatFixed(header.dfi, 8, 3));
+  form.SetCaption(LabelId::Label6, FormatFixed(header.dla, 8, 3));
+}
+
+void ShowInvalidHeader(const char* status, FormView& form) {
+  form.SetCaption(LabelId::Label8, status);
+  for (LabelId label : {LabelId::Label1, LabelId::Label2, LabelId::Label3, LabelId::Label4,
+                        LabelId::Label5, LabelId::Label6}) {
+    form.SetCaption(label, Unknown);
+  }
+}
+
+}  // namespace
+
+void Button1Click(ProgramState& state, FormView& form) {
+  CloseLeftOpen(state.PointFile, state.PointFileOpen);
+  CloseLeftOpen(state.OutputFile, state.OutputFileOpen);
+
+  std::string fileName = "*.*";
+  if (!form.ExecuteDialog(DialogId::OpenDialog1, fileName)) return;
+  form.SetCaption(LabelId::Label8, NotAValidGridFile);
+  state.GridValid = false;
+  state.GridFileName = fileName;
+  form.SetCaption(LabelId::Label7, state.GridFileName);
+
+  AssignName(state.GridFile, state.GridFileName);
+  OpenRead(state.GridFile);
+  CheckIo();
+  ReadHeader(state.GridFile, state.Header);
+  CloseChannel(state.GridFile);
+  CheckIo();
+
+  switch (TestHeader(state.Header)) {
+    case HeaderVerdict::BrokenRules:
+      ShowInvalidHeader(NotAValidGridFile, form);
+      return;
+    case HeaderVerdict::TooLarge:
+      ShowInvalidHeader(TooLargeForTheStore, form);
+      return;
+    case HeaderVerdict::Valid:
+      break;
+  }
+  ShowHeader(state.Header, form);
+  form.SetCaption(LabelId::Label8, "");
+  form.SetCaption(LabelId::Label17, "");
+  LoadGridBody(state);
+}
+
+void LoadGridBody(ProgramState& state) {
+  const GridHeader& first = state.Header;
+  state.NRows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
+  state.NCols = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
+
+  AssignName(state.GridFile, state.GridFileName);
+  OpenRead(state.GridFile);
+  CheckIo();
+  ReadHeader(state.GridFile, state.Header);
+
+  // North to south, each row west to east; each value has its own check.
+  for (std::int32_t r = state.NRows; r >= 1; --r) {
+    for (std::int32_t c = 1; c <= state.NCols; ++c) {
+      state.Store.At(c, r) = StoreSingle(ReadNumber(state.GridFile));
+      CheckIo();
+    }
+  }
+  CloseChannel(state.GridFile);
+  CheckIo();
+  state.GridValid = true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "window/form_view.h"
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// "Select grid": closes a point or result file that an error left open, lets
+// the user choose a grid file, tests and shows its header, and loads it.
+void Button1Click(ProgramState& state, FormView& form);
+
+// The second pass over the grid file: the grid's size from the header of the
+// first pass, then every value into the store.
+void LoadGridBody(ProgramState& state);
+
+}  // namespace quorvel

@@ -1,0 +1,95 @@
+#include "grid/interpolate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "grid/grid_fixture.h"
+#include "number_text/float_failure.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::ProgramFixture;
+
+class InterpolateTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    ASSERT_TRUE(SelectGridText(ExampleGrid));
+  }
+  // On the loaded grid, with the bounds as the callers pass them.
+  float At(float lat, float lon) const {
+    const GridHeader& h = state->Header;
+    return Interpolate(state->Store, state->NRows, state->NCols, static_cast<float>(h.fi1),
+                       static_cast<float>(h.fi2), static_cast<float>(h.la1),
+                       static_cast<float>(h.la2), lat, lon);
+  }
+};
+
+TEST_F(InterpolateTest, WorkedExamplesToTheBit) {
+  const struct {
+    float lat, lon, result;
+  } cases[] = {
+      {50.25f, 10.5f, 6.0f},
+      {50.75f, 11.25f, 3.75f},
+      {50.0f, 10.0f, 7.0f},  // south-west corner
+      {51.0f, 12.0f, 3.0f},  // north-east corner: the last row and column alone
+      {51.0f, 10.5f, 1.5f},  // northern edge
+      {50.5f, 12.0f, 6.0f},  // eastern edge
+      {50.0f, 12.0f, 9.0f},
+      {51.0f, 10.0f, 1.0f},
+      {50.3f, 10.0f, 5.200004577636719f},
+      {50.1f, 10.0f, 6.4000091552734375f},
+      {51.000001f, 11.0f, 2.0f},  // rounds to 51 as a float: inside
+      {50.5f, 9.9999999f, 4.0f},  // rounds to 10
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(At(c.lat, c.lon), c.result) << c.lat << " " << c.lon;
+  }
+}
+
+TEST_F(InterpolateTest, PointsOutsideGiveTheOutsideValue) {
+  EXPECT_EQ(OutsideValue, -8999999488.0f);
+  EXPECT_NE(static_cast<double>(OutsideValue), -9.0e9);
+  const float inf = HUGE_VALF;
+  for (auto [lat, lon] : {std::pair{49.99f, 11.0f},
+                          {51.01f, 11.0f},
+                          {50.5f, 9.999999f},
+                          {50.5f, 12.001f},
+                          {inf, 11.0f},
+                          {50.5f, -inf}}) {
+    EXPECT_EQ(At(lat, lon), OutsideValue) << lat << " " << lon;
+  }
+}
+
+TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
+  for (int c = 1; c <= 2; ++c) {
+    for (int r = 1; r <= 2; ++r) state->Store.At(c, r) = 0.1f;
+  }
+  for (float lat : {50.0f, 50.1234f, 50.3f, 50.4999f}) {
+    for (float lon : {10.0f, 10.377f, 10.9999f}) EXPECT_EQ(At(lat, lon), 0.1f);
+  }
+}
+
+TEST_F(InterpolateTest, AGridOfOneRowServesEveryLatitude) {
+  ASSERT_TRUE(SelectGridText("50 50.4 10 12 1 1\r\n1 2 3\r\n"));
+  ASSERT_EQ(state->NRows, 1);
+  EXPECT_EQ(At(50.2f, 11.5f), 2.5f);
+  EXPECT_EQ(At(50.0f, 10.0f), 1.0f);
+  EXPECT_EQ(At(50.4f, 12.0f), 3.0f);
+  EXPECT_EQ(At(50.41f, 11.0f), OutsideValue);
+}
+
+TEST_F(InterpolateTest, ValuesAtTheLimitsOfASingle) {
+  ASSERT_TRUE(
+      SelectGridText("50 51 10 11 1 1\r\n3.4028235e38 3.4028235e38 3.4028235e38 3.4028235e38\r\n"));
+  EXPECT_EQ(At(50.5f, 10.5f), 3.4028235e38f);
+  ASSERT_TRUE(SelectGridText("50 51 10 11 1 1\r\n-3.4028235e38 3.4028235e38 1e-45 -1e-45\r\n"));
+  EXPECT_EQ(At(50.5f, 10.5f), 0.0f);
+}
+
+}  // namespace
+}  // namespace quorvel

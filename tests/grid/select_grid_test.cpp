@@ -1,0 +1,264 @@
+#include "grid/select_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "grid/grid_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::ProgramFixture;
+using testing::StartupCaption;
+
+constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::Label3,
+                                    LabelId::Label4, LabelId::Label5, LabelId::Label6};
+
+class SelectGridTest : public ProgramFixture {
+ protected:
+  // The store as a map, north at the top: row NRows first, west to east.
+  std::string StoreMap() const {
+    std::string map;
+    for (int r = state->NRows; r >= 1; --r) {
+      for (int c = 1; c <= state->NCols; ++c) {
+        map += std::to_string(static_cast<int>(state->Store.At(c, r)));
+        map += c == state->NCols ? "/" : " ";
+      }
+    }
+    return map;
+  }
+
+  void ExpectHeaderShownAsUnknown() {
+    for (LabelId label : HeaderLabels) EXPECT_EQ(form.Caption(label), " ?");
+  }
+};
+
+TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
+  const std::string path = folder.Write("example.grd", ExampleGrid);
+  ASSERT_TRUE(SelectGrid(path));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->NRows, 3);
+  EXPECT_EQ(state->NCols, 3);
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
+  EXPECT_EQ(state->Store.At(1, 3), 1);
+  EXPECT_EQ(state->Store.At(3, 1), 9);
+  EXPECT_EQ(form.Caption(LabelId::Label2), "   50.00");
+  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");
+  EXPECT_EQ(form.Caption(LabelId::Label3), "   10.00");
+  EXPECT_EQ(form.Caption(LabelId::Label4), "   12.00");
+  EXPECT_EQ(form.Caption(LabelId::Label5), "   0.500");
+  EXPECT_EQ(form.Caption(LabelId::Label6), "   1.000");
+  EXPECT_EQ(form.Caption(LabelId::Label7), path);
+  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  EXPECT_EQ(state->GridFileName, path);
+  ASSERT_EQ(form.DialogCalls().size(), 1u);
+  EXPECT_EQ(form.DialogCalls()[0].dialog, DialogId::OpenDialog1);
+  EXPECT_EQ(form.DialogCalls()[0].fileNameIn, "*.*");
+  EXPECT_TRUE(form.Errors().empty());
+  EXPECT_EQ(state->GridFile.mode, ChannelMode::Closed);
+}
+
+TEST_F(SelectGridTest, OnlyTheOrderOfTheValuesCounts) {
+  const char* layouts[] = {
+      "50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8 9",
+      "50 51 10 12 0.5 1 and a comment\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n",
+      "50 51\r\n10 12\r\n0.5 1\r\n1\t2\t3 4 5 6 7 8 9 10 11",  // header on three lines, one too
+                                                               // many
+      "50 51 10 12 0.5 1\n1 2 3\n4 5 6\n7 8 9\n",              // LF alone ends a line
+      "50 51 10 12 0.5 1\r1 2 3\r4 5 6\r7 8 9\r",              // CR alone
+  };
+  for (const char* layout : layouts) {
+    ASSERT_TRUE(SelectGridText(layout)) << layout;
+    EXPECT_TRUE(state->GridValid);
+    EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/") << layout;
+  }
+}
+
+TEST_F(SelectGridTest, ValuesOnTheHeaderLineAreSkippedAndMissingOnesAreZero) {
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1 1 2 3 4 5 6 7 8 9\r\n"));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(StoreMap(), "0 0 0/0 0 0/0 0 0/");
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8"));
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 0/");
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4\x1a 5 6 7 8 9"));
+  EXPECT_EQ(StoreMap(), "1 2 3/4 0 0/0 0 0/");
+}
+
+struct HeaderCase {
+  const char* header;
+  const char* status;  // empty when the header passes
+  int rows = 0, columns = 0;
+};
+
+TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
+  const char* broken = "not a valid grid file";
+  const char* tooLarge = "not a valid grid file: more than 3000 rows or columns";
+  const HeaderCase cases[] = {
+      {"-90 51 10 12 0.5 1", broken},
+      {"50 90 10 12 0.5 1", broken},
+      {"50 51 -180 12 0.5 1", broken},
+      {"50 51 10 360 0.5 1", broken},
+      {"50 50 10 12 0.5 1", broken},
+      {"51 50 10 12 0.5 1", broken},
+      {"50 51 12 12 0.5 1", broken},
+      {"50 51 10 12 0 1", broken},
+      {"50 51 10 12 0.5 -1", broken},
+      {"50 51 10 12 1e-7 1", broken},
+      {"", broken},  // an empty file reads six zeros
+      {"-89.5 89.5 0 359.5 0.5 0.5", "", 359, 720},
+      {"-89.5 -89 -179.5 180 0.5 0.5", "", 2, 720},
+      {"0 2.4 0 1 1 1", "", 3, 2},
+      {"0 2.6 0 1 1 1", "", 4, 2},
+      {"0 1.5 0 1 1 1", "", 2, 2},  // halfway goes to the even size
+      {"0 2.5 0 1 1 1", "", 4, 2},
+      {"50 50.4 10 12 1 1", "", 1, 3},                 // a spacing larger than the span: one row
+      {"0 1 0 1 1.00000000000000008e-7 1", tooLarge},  // the smallest spacing that passes
+      {"0 29.99 0 1 0.01 1", "", 3000, 2},
+      {"0 30 0 1 0.01 1", tooLarge},  // 3001 rows
+      {"-89 89 -179 359 1e-7000 1e-6", broken},
+      {"-89 89 -179 359 1 2.5e-7", tooLarge},  // over 2^31 columns
+      // Bounds that differ as doubles but not as 32-bit floats.
+      {"50 50.0000000001 10 12 1e-6 1", broken},
+      {"50 51 10 10.0000000001 1 1e-6", broken},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.header);
+    ASSERT_TRUE(SelectGridText(std::string(c.header) + "\r\n"));
+    EXPECT_EQ(form.Caption(LabelId::Label8), c.status);
+    if (*c.status == '\0') {
+      EXPECT_TRUE(state->GridValid);
+      EXPECT_EQ(state->NRows, c.rows);
+      EXPECT_EQ(state->NCols, c.columns);
+    } else {
+      EXPECT_FALSE(state->GridValid);
+      ExpectHeaderShownAsUnknown();
+    }
+  }
+}
+
+TEST_F(SelectGridTest, ABrokenHeaderLeavesTheOldGridInTheStore) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  form.SetCaption(LabelId::Label17, "Some points outside grid area");
+  ASSERT_TRUE(SelectGridText("0 0 0 0 0 0\r\n5 5 5 5"));
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
+  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  ExpectHeaderShownAsUnknown();
+  EXPECT_EQ(form.Caption(LabelId::Label17), "Some points outside grid area");
+  // The header fields hold the latest read all the same.
+  EXPECT_EQ(state->Header.fi2, 0);
+  // Step 10 writes the status and then the six labels, in this order.
+  const auto& log = form.CaptionLog();
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log[log.size() - 7].first, LabelId::Label8);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(log[log.size() - 6 + i].first, HeaderLabels[i]);
+}
+
+TEST_F(SelectGridTest, AnErrorInTheFirstPass) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  const std::string missing = folder.File("missing.grd");
+  EXPECT_FALSE(SelectGrid(missing));
+  ASSERT_EQ(form.Errors().size(), 1u);
+  EXPECT_EQ(form.Errors()[0].text, "File not found.");
+  EXPECT_EQ(form.Errors()[0].title, ApplicationTitle());
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(form.Caption(LabelId::Label7), missing);
+  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");  // unchanged
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
+
+  EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1x\r\n1 2 3"));
+  EXPECT_EQ(LastError(), "Invalid numeric input.");
+  EXPECT_EQ(state->Header.dla, 1);  // the partial value of the malformed token
+  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(state->GridFile.mode, ChannelMode::Reading);  // left open where it failed
+
+  EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1e400\r\n1 2 3"));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_FALSE(SelectGrid(folder.Path()));
+  EXPECT_EQ(LastError(), "File access denied.");
+  EXPECT_EQ(form.Errors().size(), 4u);
+}
+
+TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  form.SetCaption(LabelId::Label17, "No points inside grid area");
+  EXPECT_FALSE(SelectGridText("50 52 10 12 0.5 1\r\n11 12 13 14 15 16 17 bad 19"));
+  EXPECT_EQ(LastError(), "Invalid numeric input.");
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(state->NRows, 5);
+  EXPECT_EQ(state->NCols, 3);
+  // Rows 5 and 4 are new; row 3 holds 17, the partial value 0 of the bad
+  // token, stored before its check, and then the old 3.
+  EXPECT_EQ(StoreMap(), "11 12 13/14 15 16/17 0 3/4 5 6/7 8 9/");
+  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  EXPECT_EQ(form.Caption(LabelId::Label1), "   52.00");
+  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+
+  EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 1e39 6 7 8 9"));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_FALSE(state->GridValid);
+}
+
+TEST_F(SelectGridTest, ACancelledDialogChangesNothing) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  const std::size_t captions = form.CaptionLog().size();
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(form.CaptionLog().size(), captions);
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
+}
+
+// A failed read statement whose partial value then overflows its store
+// leaves code 106 behind; it must not surface in the next command.
+TEST_F(SelectGridTest, AnErrorLeavesNoPendingCodeForTheNextCommand) {
+  const std::string forty = std::string(40, '9') + "x";
+  EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1\r\n" + forty));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_EQ(PendingIoCode(), 0);
+  EXPECT_TRUE(SelectGrid(folder.Write("good.grd", ExampleGrid)));
+  EXPECT_TRUE(state->GridValid);
+}
+
+TEST_F(SelectGridTest, FilesLeftOpenByAnErrorAreClosedFirst) {
+  // A point file left open in the middle of its read.
+  AssignName(state->PointFile, folder.Write("points.txt", "P1 1 2 3\r\n"));
+  OpenRead(state->PointFile);
+  state->PointFileOpen = true;
+  // A result file whose open failed: its flag is set, but nothing is open.
+  AssignName(state->OutputFile, folder.File("no-folder/result.txt"));
+  OpenWrite(state->OutputFile);
+  ClearPendingIoCode();
+  state->OutputFileOpen = true;
+
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(state->PointFileOpen);
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(state->PointFile.mode, ChannelMode::Closed);
+  EXPECT_TRUE(form.Errors().empty());
+}
+
+TEST_F(SelectGridTest, AFailingCloseOfTheResultFileEndsTheCommandBeforeTheDialog) {
+  AssignName(state->OutputFile, "/dev/full");
+  OpenWrite(state->OutputFile);
+  WriteText(state->OutputFile, "buffered");
+  state->OutputFileOpen = true;
+  EXPECT_FALSE(Dispatch(Button1Click, *state, form));
+  EXPECT_EQ(LastError(), "I/O error 112.");
+  EXPECT_TRUE(form.DialogCalls().empty());
+  EXPECT_TRUE(state->OutputFileOpen);
+  // The buffer's bytes are lost; the next command closes the file.
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+}
+
+}  // namespace
+}  // namespace quorvel

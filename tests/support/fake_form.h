@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window/form_view.h"
+
+namespace quorvel::testing {
+
+// The window as the handlers see it, for tests: it keeps every caption that
+// was set, answers dialogs from a script and records the error boxes.
+class FakeForm : public FormView {
+ public:
+  struct DialogCall {
+    DialogId dialog;
+    std::string fileNameIn;
+  };
+  struct ErrorBox {
+    std::string text;
+    std::string title;
+  };
+
+  void SetCaption(LabelId label, const std::string& caption) override;
+  std::string EditText(EditId edit) override;
+  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void ShowError(const std::string& text, const std::string& title) override;
+
+  // The next dialog confirms this name, or is cancelled for std::nullopt.
+  void AnswerNextDialog(std::optional<std::string> fileName);
+  void SetEditText(EditId edit, std::string text) { edits_[edit] = std::move(text); }
+
+  // The label's caption, or its start-up caption when none was set.
+  std::string Caption(LabelId label) const;
+  // Every caption set, in order.
+  const std::vector<std::pair<LabelId, std::string>>& CaptionLog() const { return log_; }
+  const std::vector<DialogCall>& DialogCalls() const { return dialogCalls_; }
+  const std::vector<ErrorBox>& Errors() const { return errors_; }
+
+ private:
+  std::map<LabelId, std::string> captions_;
+  std::vector<std::pair<LabelId, std::string>> log_;
+  std::map<EditId, std::string> edits_;
+  std::deque<std::optional<std::string>> answers_;
+  std::vector<DialogCall> dialogCalls_;
+  std::vector<ErrorBox> errors_;
+};
+
+// The captions the window's labels show at start-up.
+std::string StartupCaption(LabelId label);
+
+}  // namespace quorvel::testing
