@@ -36,17 +36,7 @@ Extended CheckStep(Extended result, Extended a, Extended b) {
 
 }  // namespace
 
-double StoreDouble(Extended x) {
-  const double d = static_cast<double>(x);
-  if (std::isinf(d) && std::isfinite(x)) throw FloatFailure(FloatFailureKind::Overflow);
-  return d;
-}
-
-float StoreSingle(Extended x) {
-  const float f = static_cast<float>(x);
-  if (std::isinf(f) && std::isfinite(x)) throw FloatFailure(FloatFailureKind::Overflow);
-  return f;
-}
+void RaiseOverflow() { throw FloatFailure(FloatFailureKind::Overflow); }
 
 Extended CheckedAdd(Extended a, Extended b) { return CheckStep(a + b, a, b); }
 

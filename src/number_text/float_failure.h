@@ -25,8 +25,19 @@ const char* FloatFailureMessage(FloatFailureKind kind);
 // Stores of an extended value into a double or a single, rounded to nearest.
 // A finite value beyond the type's range raises "Floating point overflow";
 // an infinity stays an infinity; a value too small becomes a denormal or zero.
-double StoreDouble(Extended x);
-float StoreSingle(Extended x);
+[[noreturn]] void RaiseOverflow();
+
+inline double StoreDouble(Extended x) {
+  const double d = static_cast<double>(x);
+  if (__builtin_isinf(d) && !__builtin_isinf(x)) RaiseOverflow();
+  return d;
+}
+
+inline float StoreSingle(Extended x) {
+  const float f = static_cast<float>(x);
+  if (__builtin_isinf(f) && !__builtin_isinf(x)) RaiseOverflow();
+  return f;
+}
 
 // Arithmetic steps whose failures the system reports: invalid operation
 // (0/0, inf - inf, 0 * inf), division by zero and overflow of the extended range.

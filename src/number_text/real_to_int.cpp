@@ -6,6 +6,8 @@
 
 namespace quorvel {
 
+void RaiseInvalidConversion() { throw FloatFailure(FloatFailureKind::InvalidOperation); }
+
 namespace {
 
 std::int32_t ToInt32(Extended whole) {
