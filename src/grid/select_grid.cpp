@@ -101,6 +101,7 @@ void LoadGridBody(ProgramState& state) {
   CheckIo();
   ReadHeader(state.GridFile, state.Header);
 
+  AdviseLargePages(state.Store);
   // North to south, each row west to east; each value has its own check.
   for (std::int32_t r = state.NRows; r >= 1; --r) {
     for (std::int32_t c = 1; c <= state.NCols; ++c) {

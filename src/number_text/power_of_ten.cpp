@@ -4,24 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace quorvel {
+namespace quorvel::detail {
 
 namespace {
-
-// 5^27 < 2^64, so every power up to 10^27 fits the 64-bit significand exactly.
-constexpr int ExactPowers = 28;
-
-constexpr std::array<Extended, ExactPowers> MakeExactPowers() {
-  std::array<Extended, ExactPowers> powers{};
-  Extended p = 1;
-  for (int j = 0; j < ExactPowers; ++j) {
-    powers[j] = p;
-    p *= 10;
-  }
-  return powers;
-}
-
-constexpr std::array<Extended, ExactPowers> ExactPowerTable = MakeExactPowers();
 
 struct LargePowerTable {
   std::array<Extended, MaxPowerOfTen + 1> values{};
@@ -36,10 +21,9 @@ struct LargePowerTable {
 
 }  // namespace
 
-Extended PowerOfTen(int j) {
-  if (j < ExactPowers) return ExactPowerTable[j];
+Extended LargePowerOfTen(int j) {
   static const LargePowerTable table;
   return table.values[j];
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::detail

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// Exit statuses of the batch command.
+inline constexpr int BatchWritten = 0;
+inline constexpr int BatchFailed = 1;
+inline constexpr int BatchWrongCall = 2;
+
+const char* BatchUsage();
+
+// The batch road without a window: start-up, then "Select grid", "Select
+// point file" and "Output to file" through the window's own handlers, each
+// dialog answered by its argument ("-" as the result file names standard
+// output). After each command the status texts it set are printed (grid:,
+// points:, run:), and an error box as "error: ..." on err; the run stops at
+// the first command that fails. args are the arguments after the program name.
+int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err);
+
+}  // namespace quorvel

@@ -1,0 +1,74 @@
+#include "points/output_to_file.h"
+
+#include "grid/interpolate.h"
+#include "number_text/float_failure.h"
+#include "number_text/io_failure.h"
+
+namespace quorvel {
+
+namespace {
+
+// A result at or below this counts as outside the grid. It lies above the
+// outside value, so that value never passes.
+constexpr float OutsideLimit = -9.0e8f;
+
+void WriteResultLine(TextChannel& file, PointTable& points, std::int32_t k, float value) {
+  WriteText(file, "  ");
+  WriteText(file, points.Name(k));
+  WriteNumber(file, points.Lat(k), 11, 5);
+  WriteNumber(file, points.Lon(k), 11, 5);
+  WriteNumber(file, points.Value(k), 10, 3);
+  WriteNumber(file, value, 10, 3);
+  WriteLineEnd(file);
+  CheckIo();
+}
+
+void WriteResultFile(ProgramState& state) {
+  AssignName(state.OutputFile, state.OutputFileName);
+  OpenWrite(state.OutputFile);
+  CheckIo();
+  const GridHeader& h = state.Header;
+  const float fi1 = StoreSingle(h.fi1), fi2 = StoreSingle(h.fi2);
+  const float la1 = StoreSingle(h.la1), la2 = StoreSingle(h.la2);
+  for (std::int32_t k = 1; k <= state.PointCount; ++k) {
+    const float v = Interpolate(state.Store, state.NRows, state.NCols, fi1, fi2, la1, la2,
+                                state.Points.Lat(k), state.Points.Lon(k));
+    if (v > OutsideLimit) {
+      WriteResultLine(state.OutputFile, state.Points, k, v);
+      state.NoneInside = false;
+    } else {
+      state.SomeOutside = true;
+    }
+  }
+  CloseChannel(state.OutputFile);
+  CheckIo();
+}
+
+}  // namespace
+
+void Button3Click(ProgramState& state, FormView& form) {
+  std::string fileName = "*.*";
+  if (!form.ExecuteDialog(DialogId::SaveDialog1, fileName)) return;
+  state.OutputFileOpen = true;
+  state.NoneInside = true;
+  state.SomeOutside = false;
+  state.OutputFileName = fileName;
+  form.SetCaption(LabelId::Label12, state.OutputFileName);
+
+  if (state.GridValid && state.PointsOk) {
+    form.SetCaption(LabelId::Label17, "");
+    WriteResultFile(state);
+  }
+
+  // Each later status replaces an earlier one.
+  if (state.SomeOutside) form.SetCaption(LabelId::Label17, "Some points outside grid area");
+  if (state.NoneInside) form.SetCaption(LabelId::Label17, "No points inside grid area");
+  if (!state.PointsOk) {
+    form.SetCaption(LabelId::Label17, "no point file selected");
+    form.SetCaption(LabelId::Label18, "not a valid pointfile");
+  }
+  if (!state.GridValid) form.SetCaption(LabelId::Label17, "no valid grid selected");
+  state.OutputFileOpen = false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "window/form_view.h"
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// "Output to file": lets the user name a result file and, while a grid is
+// loaded and the point table is usable, writes one fixed-width line for every
+// point inside the grid.
+void Button3Click(ProgramState& state, FormView& form);
+
+}  // namespace quorvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "number_text/text_channel.h"
+#include "window/form_view.h"
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// The longest run of leading spaces, name and the space that ends it.
+inline constexpr int MaxNameField = 255;
+
+// "Select point file": lets the user choose a point file and reads it whole
+// into the point table, one point a line, names right-justified to 10.
+void Button2Click(ProgramState& state, FormView& form);
+
+// Reads one name from the channel's position: leading spaces are skipped, the
+// first space after the name ends it and is consumed, every other character
+// (tab and line ends included) belongs to it. The name fails when that space
+// is not among the first 255 characters read.
+void ReadPointName(TextChannel& channel, std::string& name, bool& ok);
+
+}  // namespace quorvel

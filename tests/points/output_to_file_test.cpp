@@ -1,0 +1,155 @@
+#include "points/output_to_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "grid/grid_fixture.h"
+#include "points/select_point_file.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ProgramFixture;
+using testing::ReadWholeFile;
+
+// A 2 x 2 grid whose nodes are the example points: 12.3456 at the first,
+// -0.5 at the second.
+constexpr const char* NodeGrid = "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n";
+constexpr const char* ExamplePoints =
+    "P1 45.5 15.25 100.0\r\n"
+    "   BASE-07 44.125 16.5 -3.2 tower north\r\n"
+    "LONGNAME_1234 46 14 0\r\n";
+const std::string ExampleLines =
+    "          P1   45.50000   15.25000   100.000    12.346\r\n"
+    "     BASE-07   44.12500   16.50000    -3.200    -0.500\r\n";
+
+class OutputToFileTest : public ProgramFixture {
+ protected:
+  bool SelectPoints(std::string_view bytes) {
+    form.AnswerNextDialog(folder.Write("points.txt", bytes));
+    return Dispatch(Button2Click, *state, form);
+  }
+  // Runs "Output to file" into result.txt and gives the file's bytes, or
+  // "(none)" when there is no such file.
+  std::string Output() {
+    const std::string path = folder.File("result.txt");
+    form.AnswerNextDialog(path);
+    last = Dispatch(Button3Click, *state, form);
+    return ::access(path.c_str(), F_OK) == 0 ? ReadWholeFile(path) : "(none)";
+  }
+  std::string Status() const { return form.Caption(LabelId::Label17); }
+
+  bool last = false;
+};
+
+TEST_F(OutputToFileTest, ExampleLinesToTheByte) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  ASSERT_TRUE(SelectPoints(ExamplePoints));
+  EXPECT_EQ(Output(), ExampleLines);
+  EXPECT_TRUE(last);
+  EXPECT_EQ(ExampleLines.find("\r\n"), 54u);
+  EXPECT_EQ(Status(), "Some points outside grid area");
+  EXPECT_EQ(form.Caption(LabelId::Label12), folder.File("result.txt"));
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(form.DialogCalls().back().dialog, DialogId::SaveDialog1);
+  EXPECT_EQ(form.DialogCalls().back().fileNameIn, "*.*");
+  // A second run gives the same file.
+  EXPECT_EQ(Output(), ExampleLines);
+}
+
+TEST_F(OutputToFileTest, OutcomeTable) {
+  folder.Write("result.txt", "kept");
+  // No grid loaded; PointsOk true from start-up.
+  EXPECT_EQ(Output(), "kept");
+  EXPECT_EQ(Status(), "no valid grid selected");
+  EXPECT_EQ(form.Caption(LabelId::Label18), "");
+  // No grid and a failed point file.
+  ASSERT_TRUE(SelectPoints(""));
+  EXPECT_EQ(Output(), "kept");
+  EXPECT_EQ(Status(), "no valid grid selected");
+  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid pointfile");
+  // A grid and a failed point file.
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  EXPECT_EQ(Output(), "kept");
+  EXPECT_EQ(Status(), "no point file selected");
+  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid pointfile");
+  EXPECT_EQ(form.Caption(LabelId::Label12), folder.File("result.txt"));
+}
+
+TEST_F(OutputToFileTest, OutcomesWithAGridAndPoints) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  // No point file chosen since start-up: PointsOk true, PointCount 0.
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(Status(), "No points inside grid area");
+  ASSERT_TRUE(SelectPoints("FAR 10 10 1\r\nFAR2 45 20 2\r\n"));
+  folder.Write("result.txt", "replaced without a question");
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(Status(), "No points inside grid area");
+  ASSERT_TRUE(SelectPoints("P1 45.5 15.25 100.0\r\n"));
+  EXPECT_EQ(Output(), ExampleLines.substr(0, 56));
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(form.Caption(LabelId::Label18), "");
+}
+
+TEST_F(OutputToFileTest, ValuesAtOrBelowTheLimitCountAsOutside) {
+  ASSERT_TRUE(SelectGridText("0 1 0 1 1 1\r\n-9e8 -8.9e8\r\n1 2\r\n"));
+  ASSERT_TRUE(SelectPoints("N 1 0 0\r\nM 1 1 0\r\n"));
+  EXPECT_EQ(Output(), "           M    1.00000    1.00000     0.000-890000000.000\r\n");
+  EXPECT_EQ(Status(), "Some points outside grid area");
+  ASSERT_TRUE(SelectPoints("N 1 0 0\r\n"));
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(Status(), "No points inside grid area");
+}
+
+TEST_F(OutputToFileTest, WideFieldsPushTheLineToTheRight) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  ASSERT_TRUE(
+      SelectPoints("A_LONGER_NAME 45.5 15.25 12345678\r\nA 1 2 3\r\n\r\nB 45.5 15.25 0\r\n"));
+  EXPECT_EQ(Output(),
+            "  A_LONGER_NAME   45.50000   15.2500012345678.000    12.346\r\n"
+            "         \r\nB   45.50000   15.25000     0.000    12.346\r\n");
+}
+
+TEST_F(OutputToFileTest, ACancelledDialogChangesNothing) {
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button3Click, *state, form));
+  EXPECT_TRUE(form.CaptionLog().empty());
+  EXPECT_FALSE(state->OutputFileOpen);
+}
+
+TEST_F(OutputToFileTest, AResultFileThatCannotBeCreated) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  ASSERT_TRUE(SelectPoints(ExamplePoints));
+  const std::string path = folder.File("no-folder/result.txt");
+  form.AnswerNextDialog(path);
+  EXPECT_FALSE(Dispatch(Button3Click, *state, form));
+  EXPECT_EQ(LastError(), "Invalid filename.");
+  EXPECT_EQ(form.Caption(LabelId::Label12), path);
+  EXPECT_EQ(Status(), "");
+  EXPECT_TRUE(state->OutputFileOpen);
+  // The next "Select grid" passes over the file that never opened.
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(state->OutputFileOpen);
+}
+
+TEST_F(OutputToFileTest, AFullDiskInTheMiddleOfTheResult) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  ASSERT_TRUE(SelectPoints(ExamplePoints));
+  form.AnswerNextDialog("/dev/full");
+  EXPECT_FALSE(Dispatch(Button3Click, *state, form));
+  EXPECT_EQ(LastError(), "I/O error 112.");
+  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Writing);
+  EXPECT_EQ(Status(), "");
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+  EXPECT_EQ(form.Errors().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel
