@@ -1,0 +1,108 @@
+#include "window/keyboard_entry.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "grid/interpolate.h"
+#include "number_text/float_failure.h"
+#include "number_text/format_fixed.h"
+#include "number_text/parse_number.h"
+
+namespace quorvel {
+
+namespace {
+
+// 1/60 and 1/3600 as the nearest extended values.
+constexpr Extended OneSixtieth = 0x8888888888888889p-69L;
+constexpr Extended OneThirtySixHundredth = 0x91A2B3C4D5E6F809p-75L;
+
+// A value below this is outside the grid; it lies above the outside value.
+constexpr float OutsideLimit = -8.0e9f;
+const char* const OutsideText = "point outside grid";
+
+enum class Axis { Latitude, Longitude };
+
+struct KeyBox {
+  EditId edit;
+  Axis axis;
+  double ProgramState::*part;
+};
+
+constexpr KeyBox KeyBoxes[] = {
+    {EditId::Edit1, Axis::Latitude, &ProgramState::LatDeg},
+    {EditId::Edit3, Axis::Latitude, &ProgramState::LatMin},
+    {EditId::Edit5, Axis::Latitude, &ProgramState::LatSec},
+    {EditId::Edit2, Axis::Longitude, &ProgramState::LonDeg},
+    {EditId::Edit4, Axis::Longitude, &ProgramState::LonMin},
+    {EditId::Edit6, Axis::Longitude, &ProgramState::LonSec},
+};
+
+// At or below " " by the order of unsigned character codes: the empty text,
+// one space, and every text that starts with a control character.
+bool IsBlank(std::string_view text) {
+  const std::string_view blank = " ";
+  return !std::lexicographical_compare(
+      blank.begin(), blank.end(), text.begin(), text.end(),
+      [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+}
+
+// ((minutes x 1/60) + degrees) + (seconds x 1/3600), in extended precision in
+// the order of the brackets, stored as a double.
+double Coordinate(double degrees, double minutes, double seconds) {
+  const Extended sum = CheckedAdd(CheckedAdd(CheckedMul(minutes, OneSixtieth), degrees),
+                                  CheckedMul(seconds, OneThirtySixHundredth));
+  return StoreDouble(sum);
+}
+
+float InterpolateAtKeyPoint(const ProgramState& s) {
+  const GridHeader& h = s.Header;
+  return Interpolate(s.Store, s.NRows, s.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),
+                     StoreSingle(h.la1), StoreSingle(h.la2), StoreSingle(s.KeyLat),
+                     StoreSingle(s.KeyLon));
+}
+
+void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
+  const bool latitude = box.axis == Axis::Latitude;
+  std::string& text = latitude ? state.LatText : state.LonText;
+  text = form.EditText(box.edit);
+
+  ParsedNumber parsed = ParseNumber(text);
+  state.*box.part = StoreDouble(parsed.value);
+  if (IsBlank(text)) {
+    state.*box.part = 0;
+    parsed.errorPos = 0;
+  }
+  const bool converted = parsed.errorPos == 0;
+  if (converted) {
+    if (latitude) {
+      state.KeyLat = Coordinate(state.LatDeg, state.LatMin, state.LatSec);
+    } else {
+      state.KeyLon = Coordinate(state.LonDeg, state.LonMin, state.LonSec);
+    }
+  }
+  (latitude ? state.LatValid : state.LonValid) = converted;
+
+  if (state.GridValid && state.LatValid && state.LonValid) {
+    std::string shown = FormatFixed(InterpolateAtKeyPoint(state), 10, 3);
+    if (!(InterpolateAtKeyPoint(state) >= OutsideLimit)) shown = OutsideText;
+    form.SetCaption(LabelId::Label15, shown);
+  }
+}
+
+void EditChange(ProgramState& state, FormView& form, EditId edit) {
+  for (const KeyBox& box : KeyBoxes) {
+    if (box.edit == edit) EditChange(state, form, box);
+  }
+}
+
+}  // namespace
+
+void Edit1Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit1); }
+void Edit2Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit2); }
+void Edit3Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit3); }
+void Edit4Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit4); }
+void Edit5Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit5); }
+void Edit6Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit6); }
+
+}  // namespace quorvel

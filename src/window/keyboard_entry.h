@@ -1,0 +1,19 @@
+#pragma once
+
+#include "window/form_view.h"
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// The change handlers of the six edit boxes: each converts its box's text,
+// recomputes the point's latitude or longitude in decimal degrees and, while
+// a grid is loaded and both coordinates are valid, shows the interpolated
+// value in Label15 (or "point outside grid").
+void Edit1Change(ProgramState& state, FormView& form);  // latitude degrees
+void Edit2Change(ProgramState& state, FormView& form);  // longitude degrees
+void Edit3Change(ProgramState& state, FormView& form);  // latitude minutes
+void Edit4Change(ProgramState& state, FormView& form);  // longitude minutes
+void Edit5Change(ProgramState& state, FormView& form);  // latitude seconds
+void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
+
+}  // namespace quorvel

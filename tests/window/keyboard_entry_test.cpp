@@ -1,0 +1,198 @@
+#include "window/keyboard_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "grid/grid_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::ProgramFixture;
+
+const std::string StartupValue(18, ' ');
+
+class KeyboardEntryTest : public ProgramFixture {
+ protected:
+  // Changes one box's text and runs its handler; false when an error box was
+  // shown.
+  bool Type(EditId edit, const std::string& text) {
+    form.SetEditText(edit, text);
+    static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
+                                           Edit4Change, Edit5Change, Edit6Change};
+    return Dispatch(handlers[static_cast<int>(edit) - 1], *state, form);
+  }
+  std::string Shown() const { return form.Caption(LabelId::Label15); }
+};
+
+TEST_F(KeyboardEntryTest, FactorsAreTheNearestExtendedValues) {
+  state->LatMin = 1;
+  state->LatSec = 1;
+  form.SetEditText(EditId::Edit1, "0");
+  ASSERT_TRUE(Type(EditId::Edit1, "0"));
+  EXPECT_EQ(state->KeyLat, static_cast<double>(1.0L / 60 + 1.0L / 3600));
+  EXPECT_EQ(0x8888888888888889p-69L, 1.0L / 60);
+  EXPECT_EQ(0x91A2B3C4D5E6F809p-75L, 1.0L / 3600);
+}
+
+// The worked example, one change at a time.
+TEST_F(KeyboardEntryTest, WorkedExample) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  const struct {
+    EditId edit;
+    const char* text;
+    double part;
+    double keyLat, keyLon;
+    bool latValid, lonValid;
+    std::string shown;
+  } rows[] = {
+      {EditId::Edit1, "50", 50, 50, 0, true, false, StartupValue},
+      {EditId::Edit2, "10", 10, 50, 10, true, true, "     7.000"},
+      {EditId::Edit3, "15", 15, 50.25, 10, true, true, "     5.500"},
+      {EditId::Edit4, "30", 30, 50.25, 10.5, true, true, "     6.000"},
+      {EditId::Edit6, "x", 0, 50.25, 10.5, true, false, "     6.000"},
+      {EditId::Edit6, "", 0, 50.25, 10.5, true, true, "     6.000"},
+      {EditId::Edit3, "4.5x", 45, 50.25, 10.5, false, true, "     6.000"},
+      {EditId::Edit5, "0", 0, 50.75, 10.5, true, true, "     3.000"},
+      {EditId::Edit2, "13", 13, 50.75, 13.5, true, true, "point outside grid"},
+      {EditId::Edit2, "  ", 0, 50.75, 13.5, true, false, "point outside grid"},
+  };
+  double ProgramState::*parts[] = {&ProgramState::LatDeg, &ProgramState::LonDeg,
+                                   &ProgramState::LatMin, &ProgramState::LonMin,
+                                   &ProgramState::LatSec, &ProgramState::LonSec};
+  int number = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(++number);
+    ASSERT_TRUE(Type(row.edit, row.text));
+    EXPECT_EQ((*state).*parts[static_cast<int>(row.edit) - 1], row.part);
+    EXPECT_EQ(state->KeyLat, row.keyLat);
+    EXPECT_EQ(state->KeyLon, row.keyLon);
+    EXPECT_EQ(state->LatValid, row.latValid);
+    EXPECT_EQ(state->LonValid, row.lonValid);
+    EXPECT_EQ(Shown(), row.shown);
+  }
+  EXPECT_EQ(state->LonText, "  ");
+  EXPECT_EQ(state->LatText, "0");
+}
+
+TEST_F(KeyboardEntryTest, ConversionsAndTheBlankRule) {
+  const struct {
+    const char* text;
+    double part;
+    bool converted;
+  } cases[] = {
+      {"", 0, true},     {" ", 0, true},
+      {"\t5", 0, true},  {"  ", 0, false},
+      {"5 ", 5, false},  {" 5", 5, true},
+      {"-", 0, false},   {"+", 0, false},
+      {"1e", 1, false},  {",", 0, false},
+      {".", 0, true},    {"12.", 12, true},
+      {"4,5", 4, false}, {"1e5200", HUGE_VAL, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(Type(EditId::Edit3, c.text));
+    EXPECT_EQ(state->LatMin, c.part);
+    EXPECT_EQ(state->LatValid, c.converted);
+  }
+}
+
+TEST_F(KeyboardEntryTest, PartsEnterWithTheirOwnSigns) {
+  const struct {
+    const char *deg, *min, *sec;
+    double coordinate;
+  } cases[] = {{"-45", "30", "", -44.5},
+               {"-45", "-30", "0", -45.5},
+               {"45", "30", "36", 45.51},
+               {"0", "75", "", 1.25},
+               {"45.5", "", "", 45.5}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Type(EditId::Edit2, c.deg));
+    ASSERT_TRUE(Type(EditId::Edit4, c.min));
+    ASSERT_TRUE(Type(EditId::Edit6, c.sec));
+    EXPECT_EQ(state->KeyLon, c.coordinate) << c.deg << " " << c.min << " " << c.sec;
+  }
+  EXPECT_EQ(static_cast<float>(state->KeyLon), 45.5f);
+}
+
+TEST_F(KeyboardEntryTest, NothingIsShownWithoutAGridOrBothCoordinates) {
+  ASSERT_TRUE(Type(EditId::Edit1, "50"));
+  ASSERT_TRUE(Type(EditId::Edit2, "10"));
+  EXPECT_TRUE(state->LatValid && state->LonValid);
+  EXPECT_EQ(Shown(), StartupValue);
+  EXPECT_TRUE(form.CaptionLog().empty());
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  state->LonValid = false;
+  ASSERT_TRUE(Type(EditId::Edit1, "50.5"));
+  EXPECT_EQ(Shown(), StartupValue);
+  ASSERT_TRUE(Type(EditId::Edit4, "0"));
+  EXPECT_EQ(Shown(), "     4.000");
+}
+
+TEST_F(KeyboardEntryTest, ValuesAroundTheOutsideLimit) {
+  ASSERT_TRUE(SelectGridText("0 1 0 1 1 1\r\n-8e9 12.3456\r\n1234567.891 -8.1e9\r\n"));
+  const struct {
+    const char *lat, *lon, *shown;
+  } cases[] = {{"1", "0", "-8000000000.000"},
+               {"1", "1", "    12.346"},
+               {"0", "0", "1234567.875"},
+               {"0", "1", "point outside grid"},
+               {"2", "1", "point outside grid"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Type(EditId::Edit1, c.lat));
+    ASSERT_TRUE(Type(EditId::Edit2, c.lon));
+    EXPECT_EQ(Shown(), c.shown) << c.lat << " " << c.lon;
+  }
+}
+
+TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  ASSERT_TRUE(Type(EditId::Edit1, "50.25"));
+  ASSERT_TRUE(Type(EditId::Edit2, "10.5"));
+  // Step 2: a number beyond the range of a double.
+  EXPECT_FALSE(Type(EditId::Edit3, "1e400"));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_EQ(state->LatMin, 0);
+  EXPECT_EQ(state->KeyLat, 50.25);
+  EXPECT_TRUE(state->LatValid);
+  // Step 4: infinite parts of opposite signs.
+  ASSERT_TRUE(Type(EditId::Edit4, "1e5200"));
+  EXPECT_EQ(Shown(), "point outside grid");
+  EXPECT_FALSE(Type(EditId::Edit6, "-1e5200"));
+  EXPECT_EQ(LastError(), "Invalid floating point operation.");
+  EXPECT_TRUE(std::isinf(state->KeyLon));
+  ASSERT_TRUE(Type(EditId::Edit4, "0"));
+  ASSERT_TRUE(Type(EditId::Edit6, "0"));
+  EXPECT_EQ(Shown(), "     6.000");
+  // Step 6: typed key by key, 1e40 converts and then cannot be passed on as a
+  // 32-bit float; the coordinate and the flag keep their new values.
+  ASSERT_TRUE(Type(EditId::Edit1, "1"));
+  ASSERT_TRUE(Type(EditId::Edit1, "1e"));
+  ASSERT_TRUE(Type(EditId::Edit1, "1e4"));
+  EXPECT_FALSE(Type(EditId::Edit1, "1e40"));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_EQ(state->KeyLat, 1e40);
+  EXPECT_TRUE(state->LatValid);
+  EXPECT_FALSE(Type(EditId::Edit2, "11"));  // every later change fails alike
+  ASSERT_TRUE(Type(EditId::Edit1, "51"));
+  ASSERT_TRUE(Type(EditId::Edit2, "11"));
+  EXPECT_EQ(Shown(), "     2.000");
+}
+
+// Step 4: a sum beyond the range of a double leaves the coordinate and the
+// flag as they were.
+TEST_F(KeyboardEntryTest, ASumBeyondTheRangeOfADouble) {
+  ASSERT_TRUE(Type(EditId::Edit1, "1.79e308"));
+  ASSERT_TRUE(Type(EditId::Edit5, "x"));
+  EXPECT_FALSE(Type(EditId::Edit3, "1e308"));
+  EXPECT_EQ(LastError(), "Floating point overflow.");
+  EXPECT_EQ(state->KeyLat, 1.79e308);
+  EXPECT_FALSE(state->LatValid);
+  EXPECT_EQ(state->LatMin, 1e308);
+}
+
+}  // namespace
+}  // namespace quorvel
