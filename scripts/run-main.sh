@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Sets everything up, builds Quorvel and runs its main job: the batch road on
-# the example grid and point file, with the result on standard output.
+# Sets everything up, builds Quorvel and starts its window. The window needs a
+# display; on a machine without one this runs the batch command on the
+# example files instead (see the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target quorvel-batch >/dev/null
-./build/src/quorvel-batch examples/grid.txt examples/points.txt -
+cmake --build build -j "$(nproc)" --target quorvel quorvel-batch >/dev/null
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec ./build/src/quorvel
+fi
+echo "No display: the window needs one. The batch command on the example files:" >&2
+exec ./build/src/quorvel-batch examples/grid.txt examples/points.txt -

@@ -1,0 +1,301 @@
+#include "window/tform1.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "grid/select_grid.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
+#include "window/caption_text.h"
+#include "window/dispatch.h"
+#include "window/keyboard_entry.h"
+
+// The pictures are built into the window's library; Qt finds them once this
+// has run, which must happen outside any namespace.
+static void LoadWindowResources() { Q_INIT_RESOURCE(quorvel); }
+
+namespace quorvel {
+
+namespace {
+
+// The client area at the stored layout: the outer 931 x 686 less the frame.
+constexpr int ClientWidth = 923;
+constexpr int ClientHeight = 659;
+constexpr int WindowLeft = 11;
+constexpr int WindowTop = 14;
+// An empty auto-sized label still shows a strip this wide.
+constexpr int EmptyLabelWidth = 3;
+
+const QColor BtnFace(240, 240, 240);
+const QColor WindowText(0, 0, 0);
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Black(0, 0, 0);
+
+QFont ControlFont(int pixelHeight, bool bold) {
+  // The nearest sans-serif face to the layout's "MS Sans Serif".
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QString FromBytes(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A filled rectangle: white fill, one-pixel black outline.
+class ShapeControl : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), White);
+    painter.setPen(Black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+enum class Kind { Label, Shape };
+
+struct GraphicControl {
+  Kind kind;
+  LabelId label;  // for labels
+  int left, top, width, height;
+  const char* text;
+  int fontHeight;
+  bool bold;
+  QColor color;
+  bool painted;  // false: transparent, the picture shows through
+  QColor background;
+};
+
+// The labels and shapes in creation order, which is also their painting order.
+const GraphicControl GraphicControls[] = {
+    {Kind::Label, LabelId::Label7, 184, 80, 96, 16, "no grid selected", 13, false, WindowText, true,
+     White},
+    {Kind::Label, LabelId::Label3, 472, 88, 34, 16, "  la 1", 13, true, WindowText, false, {}},
+    {Kind::Label,
+     LabelId::Label16,
+     520,
+     32,
+     266,
+     20,
+     "Area                          grid spacing",
+     16,
+     true,
+     WindowText,
+     false,
+     {}},
+    {Kind::Label, LabelId::Label1, 520, 64, 29, 16, "  fi 2", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label4, 568, 88, 34, 16, "  la 2", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label2, 520, 112, 29, 16, "  fi 1", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label6, 720, 104, 35, 16, "  d la", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label5, 720, 64, 30, 16, "  d fi", 13, true, WindowText, false, {}},
+    {Kind::Label,
+     LabelId::Label9,
+     160,
+     168,
+     162,
+     20,
+     "Input from keyboard",
+     16,
+     true,
+     Yellow,
+     false,
+     {}},
+    {Kind::Label, LabelId::Label13, 72, 232, 56, 16, "Latitude", 15, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label14, 72, 312, 69, 16, "Longitude", 15, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label15, 160, 384, 91, 20, "                  ", 16, true, Red, true,
+     White},
+    {Kind::Label, LabelId::Label11, 592, 264, 90, 16, "no file selected", 13, false, WindowText,
+     true, White},
+    {Kind::Label, LabelId::Label12, 592, 376, 93, 16, "no file specified", 13, false, WindowText,
+     true, White},
+    {Kind::Shape, {}, 88, 144, 753, 5, nullptr, 0, false, {}, false, {}},
+    {Kind::Shape, {}, 464, 176, 5, 273, nullptr, 0, false, {}, false, {}},
+    {Kind::Label, LabelId::Label8, 184, 104, 3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label,
+     LabelId::Label10,
+     592,
+     168,
+     113,
+     20,
+     "Input from file",
+     16,
+     true,
+     Yellow,
+     false,
+     {}},
+    {Kind::Label, LabelId::Label17, 592, 400, 3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label, LabelId::Label18, 592, 288, 3, 16, "", 13, false, Black, true, Yellow},
+    {Kind::Label, LabelId::Label19, 72, 388, 74, 16, "Grid Value", 15, true, Yellow, false, {}},
+    {Kind::Label,
+     LabelId::Label20,
+     176,
+     272,
+     167,
+     16,
+     "Deg         min             sec",
+     13,
+     true,
+     WindowText,
+     false,
+     {}},
+};
+
+struct InputControl {
+  int left, top, width, height;
+};
+
+const InputControl ButtonPlaces[] = {{184, 32, 121, 33}, {592, 224, 121, 33}, {592, 336, 121, 33}};
+const char* const ButtonCaptions[] = {"Select grid", "Select point file", "Output to file"};
+// Edit1 to Edit6.
+const InputControl EditPlaces[] = {{160, 224, 57, 24}, {160, 304, 57, 24}, {232, 224, 41, 24},
+                                   {232, 304, 41, 24}, {296, 224, 65, 24}, {296, 304, 65, 24}};
+
+Handler ButtonHandler(int index) {
+  static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
+  return handlers[index];
+}
+
+Handler EditHandler(int index) {
+  static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
+                                         Edit4Change, Edit5Change, Edit6Change};
+  return handlers[index];
+}
+
+// An auto-sized label: as wide as its text, its left edge fixed.
+void FitLabel(QLabel* label) {
+  const int width = label->fontMetrics().horizontalAdvance(label->text());
+  label->resize(std::max(width, EmptyLabelWidth), label->height());
+}
+
+}  // namespace
+
+TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), state_(state), dialogs_(dialogs) {
+  LoadWindowResources();
+  setWindowTitle(QStringLiteral("Quorvel"));
+  setWindowIcon(QIcon(QStringLiteral(":/quorvel/icon.png")));
+
+  // The controls keep their places; a window smaller than them scrolls them.
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setWidgetResizable(true);
+  client_ = new QWidget;
+  client_->setMinimumSize(ClientWidth, ClientHeight);
+  client_->setAutoFillBackground(true);
+  QPalette clientPalette = client_->palette();
+  clientPalette.setColor(QPalette::Window, BtnFace);
+  client_->setPalette(clientPalette);
+  scroll_->setWidget(client_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_);
+
+  BuildGraphicControls();
+  BuildButtonsAndEdits();
+  client_->installEventFilter(this);
+
+  resize(ClientWidth, ClientHeight);
+  move(WindowLeft, WindowTop);
+  initbool(state_);
+}
+
+void TForm1::BuildGraphicControls() {
+  // The picture at its natural size from the control's top-left corner.
+  image2_ = new QLabel(client_);
+  image2_->setGeometry(0, 0, 921, 657);
+  image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  image2_->setPixmap(QPixmap(QStringLiteral(":/quorvel/landscape.png")));
+
+  // The splitter bar on the left edge, over the whole client height.
+  auto* splitter = new QFrame(client_);
+  splitter->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  splitter->setLineWidth(1);
+  splitter->setCursor(Qt::SplitHCursor);
+  splitter->setGeometry(0, 0, 3, ClientHeight);
+  splitter1_ = splitter;
+
+  for (const GraphicControl& control : GraphicControls) {
+    if (control.kind == Kind::Shape) {
+      auto* shape = new ShapeControl(client_);
+      shape->setGeometry(control.left, control.top, control.width, control.height);
+      continue;
+    }
+    auto* label = new QLabel(client_);
+    label->setGeometry(control.left, control.top, control.width, control.height);
+    label->setFont(ControlFont(control.fontHeight, control.bold));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, control.color);
+    if (control.painted) palette.setColor(QPalette::Window, control.background);
+    label->setPalette(palette);
+    label->setAutoFillBackground(control.painted);
+    labels_[static_cast<int>(control.label) - 1] = label;
+    SetCaption(control.label, control.text);
+  }
+}
+
+void TForm1::BuildButtonsAndEdits() {
+  const QFont font = ControlFont(13, false);
+  for (int i = 0; i < 3; ++i) {
+    const InputControl& place = ButtonPlaces[i];
+    auto* button = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), client_);
+    button->setGeometry(place.left, place.top, place.width, place.height);
+    button->setFont(font);
+    connect(button, &QPushButton::clicked, this, [this, i] { Run(ButtonHandler(i)); });
+    buttons_[i] = button;
+  }
+  for (int i = 0; i < 6; ++i) {
+    const InputControl& place = EditPlaces[i];
+    auto* edit = new QLineEdit(client_);
+    edit->setGeometry(place.left, place.top, place.width, place.height);
+    edit->setFont(font);
+    // Every change of the text: typing, deleting, pasting.
+    connect(edit, &QLineEdit::textChanged, this, [this, i] { Run(EditHandler(i)); });
+    edits_[i] = edit;
+  }
+  // Buttons, then the edit boxes column by column: latitude and longitude
+  // degrees, minutes, seconds.
+  QWidget* order[] = {buttons_[0], buttons_[1], buttons_[2], edits_[0], edits_[1],
+                      edits_[2],   edits_[3],   edits_[4],   edits_[5]};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::Run(void (*handler)(ProgramState&, FormView&)) { Dispatch(handler, state_, *this); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    splitter1_->resize(splitter1_->width(), client_->height());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::SetCaption(LabelId label, const std::string& caption) {
+  QLabel* control = Label(label);
+  control->setText(FromBytes(DisplayedCaption(caption)));
+  FitLabel(control);
+}
+
+std::string TForm1::EditText(EditId edit) { return Edit(edit)->text().toLocal8Bit().toStdString(); }
+
+bool TForm1::ExecuteDialog(DialogId dialog, std::string& fileName) {
+  return dialogs_.Execute(dialog, fileName);
+}
+
+void TForm1::ShowError(const std::string& text, const std::string& title) {
+  dialogs_.ShowError(text, title);
+}
+
+}  // namespace quorvel

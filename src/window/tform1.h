@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWidget>
+#include <array>
+
+#include "window/form_dialogs.h"
+#include "window/form_view.h"
+#include "window/program_state.h"
+
+namespace quorvel {
+
+// The program's one window. It builds the controls and forwards their events
+// to the handlers through the shared dispatch; the handlers see it only as a
+// FormView.
+class TForm1 : public QWidget, public FormView {
+  Q_OBJECT
+
+ public:
+  // Builds the controls, then runs initbool on the state.
+  TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent = nullptr);
+
+  void SetCaption(LabelId label, const std::string& caption) override;
+  std::string EditText(EditId edit) override;
+  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void ShowError(const std::string& text, const std::string& title) override;
+
+  QLabel* Label(LabelId label) const { return labels_[static_cast<int>(label) - 1]; }
+  QLineEdit* Edit(EditId edit) const { return edits_[static_cast<int>(edit) - 1]; }
+  QPushButton* Button(int number) const { return buttons_[number - 1]; }
+  QWidget* Client() const { return client_; }
+  QWidget* Splitter() const { return splitter1_; }
+  QLabel* Picture() const { return image2_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildGraphicControls();
+  void BuildButtonsAndEdits();
+  void Run(void (*handler)(ProgramState&, FormView&));
+
+  ProgramState& state_;
+  FormDialogs& dialogs_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* client_ = nullptr;
+  QLabel* image2_ = nullptr;
+  QWidget* splitter1_ = nullptr;
+  std::array<QLabel*, 20> labels_{};
+  std::array<QPushButton*, 3> buttons_{};
+  std::array<QLineEdit*, 6> edits_{};
+};
+
+}  // namespace quorvel

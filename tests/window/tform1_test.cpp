@@ -1,0 +1,291 @@
+#include "window/tform1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grid/grid_fixture.h"
+#include "number_text/io_failure.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+// Answers the window's dialogs from a script and keeps its error boxes.
+class ScriptedDialogs : public FormDialogs {
+ public:
+  bool Execute(DialogId dialog, std::string& fileName) override {
+    calls.push_back({dialog, fileName});
+    if (answers.empty()) return false;
+    std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    if (!answer) return false;
+    fileName = *answer;
+    return true;
+  }
+  void ShowError(const std::string& text, const std::string& title) override {
+    errors.push_back(text);
+    titles.push_back(title);
+  }
+
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::pair<DialogId, std::string>> calls;
+  std::vector<std::string> errors, titles;
+};
+
+class TForm1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearPendingIoCode();
+    form = std::make_unique<TForm1>(*state, dialogs);
+  }
+
+  std::string Caption(LabelId label) const {
+    return form->Label(label)->text().toLocal8Bit().toStdString();
+  }
+  void Click(int button, std::optional<std::string> answer) {
+    dialogs.answers.push_back(std::move(answer));
+    QTest::mouseClick(form->Button(button), Qt::LeftButton);
+  }
+  // Types the text into the box key by key, replacing what it holds; an
+  // empty text deletes the contents.
+  void Type(EditId edit, const QString& text) {
+    QLineEdit* box = form->Edit(edit);
+    box->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(box, text);
+    }
+  }
+
+  // Replaces the box's text in one change, as a paste does.
+  void Paste(EditId edit, const QString& text) {
+    QLineEdit* box = form->Edit(edit);
+    box->selectAll();
+    box->insert(text);
+  }
+
+  std::unique_ptr<ProgramState> state{new ProgramState()};
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+  TempFolder folder;
+};
+
+TEST_F(TForm1Test, StartUpState) {
+  EXPECT_EQ(form->windowTitle(), "Quorvel");
+  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->size(), QSize(923, 659));
+  const struct {
+    LabelId label;
+    std::string caption;
+    int left, top;
+  } labels[] = {
+      {LabelId::Label1, "  fi 2", 520, 64},
+      {LabelId::Label2, "  fi 1", 520, 112},
+      {LabelId::Label3, "  la 1", 472, 88},
+      {LabelId::Label4, "  la 2", 568, 88},
+      {LabelId::Label5, "  d fi", 720, 64},
+      {LabelId::Label6, "  d la", 720, 104},
+      {LabelId::Label7, "no grid selected", 184, 80},
+      {LabelId::Label8, "", 184, 104},
+      {LabelId::Label9, "Input from keyboard", 160, 168},
+      {LabelId::Label10, "Input from file", 592, 168},
+      {LabelId::Label11, "no file selected", 592, 264},
+      {LabelId::Label12, "no file specified", 592, 376},
+      {LabelId::Label13, "Latitude", 72, 232},
+      {LabelId::Label14, "Longitude", 72, 312},
+      {LabelId::Label15, std::string(18, ' '), 160, 384},
+      {LabelId::Label16, "Area" + std::string(26, ' ') + "grid spacing", 520, 32},
+      {LabelId::Label17, "", 592, 400},
+      {LabelId::Label18, "", 592, 288},
+      {LabelId::Label19, "Grid Value", 72, 388},
+      {LabelId::Label20, "Deg" + std::string(9, ' ') + "min" + std::string(13, ' ') + "sec", 176,
+       272},
+  };
+  for (const auto& l : labels) {
+    SCOPED_TRACE(static_cast<int>(l.label));
+    EXPECT_EQ(Caption(l.label), l.caption);
+    EXPECT_EQ(form->Label(l.label)->pos(), QPoint(l.left, l.top));
+  }
+  // The empty status labels are yellow strips 3 pixels wide.
+  EXPECT_EQ(form->Label(LabelId::Label8)->width(), 3);
+  EXPECT_TRUE(form->Label(LabelId::Label8)->autoFillBackground());
+  EXPECT_EQ(form->Label(LabelId::Label8)->palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_FALSE(form->Label(LabelId::Label9)->autoFillBackground());  // transparent
+  EXPECT_TRUE(form->Label(LabelId::Label16)->font().bold());
+  EXPECT_EQ(form->Label(LabelId::Label16)->font().pixelSize(), 16);
+  for (int e = 1; e <= 6; ++e) EXPECT_TRUE(form->Edit(static_cast<EditId>(e))->text().isEmpty());
+  EXPECT_EQ(form->Edit(EditId::Edit3)->geometry(), QRect(232, 224, 41, 24));
+  EXPECT_EQ(form->Button(2)->geometry(), QRect(592, 224, 121, 33));
+  EXPECT_EQ(form->Button(3)->text(), "Output to file");
+  EXPECT_EQ(form->Picture()->geometry(), QRect(0, 0, 921, 657));
+  EXPECT_EQ(form->Picture()->pixmap().size(), QSize(922, 691));
+  EXPECT_EQ(form->Splitter()->geometry(), QRect(0, 0, 3, 659));
+  // initbool ran, and no change event was raised while the window was built.
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->LatValid);
+  EXPECT_FALSE(state->LonValid);
+  EXPECT_TRUE(state->PointsOk);
+  EXPECT_FALSE(state->PointFileOpen);
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(state->LatText, "");
+}
+
+TEST_F(TForm1Test, LabelsSizeThemselvesToTheirText) {
+  QLabel* status = form->Label(LabelId::Label8);
+  form->SetCaption(LabelId::Label8, "not a valid grid file");
+  const int wide = status->width();
+  EXPECT_GT(wide, 60);
+  EXPECT_EQ(status->x(), 184);
+  form->SetCaption(LabelId::Label8, "");
+  EXPECT_EQ(status->width(), 3);
+  form->SetCaption(LabelId::Label7, "a&b && c");
+  EXPECT_EQ(Caption(LabelId::Label7), "ab & c");  // the accelerator mark is not shown
+}
+
+TEST_F(TForm1Test, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
+  form->show();
+  form->resize(500, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(form->Client()->size(), QSize(923, 659));
+  form->resize(1000, 800);
+  QApplication::processEvents();
+  EXPECT_EQ(form->Splitter()->height(), form->Client()->height());
+  EXPECT_GE(form->Splitter()->height(), 790);
+  EXPECT_EQ(form->Button(1)->pos(), QPoint(184, 32));
+}
+
+// The worked example on the real boxes, one change a row, read after each.
+TEST_F(TForm1Test, KeyboardWorkedExample) {
+  Click(1, folder.Write("grid.txt", ExampleGrid));
+  ASSERT_TRUE(state->GridValid);
+  const struct {
+    EditId edit;
+    QString text;
+    std::string shown;
+  } rows[] = {
+      {EditId::Edit1, "50", std::string(18, ' ')}, {EditId::Edit2, "10", "     7.000"},
+      {EditId::Edit3, "15", "     5.500"},         {EditId::Edit4, "30", "     6.000"},
+      {EditId::Edit6, "x", "     6.000"},          {EditId::Edit6, "", "     6.000"},
+      {EditId::Edit3, "4.5x", "     6.000"},       {EditId::Edit5, "0", "     3.000"},
+      {EditId::Edit2, "13", "point outside grid"}, {EditId::Edit2, "  ", "point outside grid"},
+  };
+  int number = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(++number);
+    Paste(row.edit, row.text);
+    EXPECT_EQ(form->Edit(row.edit)->text(), row.text);
+    EXPECT_EQ(Caption(LabelId::Label15), row.shown);
+  }
+  EXPECT_EQ(state->LatMin, 45);
+  EXPECT_FALSE(state->LonValid);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(TForm1Test, KeyboardEdgeCases) {
+  Click(1, folder.Write("grid.txt", ExampleGrid));
+  Type(EditId::Edit1, "50");
+  Type(EditId::Edit2, " ");  // one space: converted, 0
+  EXPECT_TRUE(state->LonValid);
+  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  Type(EditId::Edit2, "  ");  // two spaces: not converted
+  EXPECT_FALSE(state->LonValid);
+  Type(EditId::Edit2, ".");
+  EXPECT_TRUE(state->LonValid);
+  EXPECT_EQ(state->LonDeg, 0);
+  Type(EditId::Edit2, ",");
+  EXPECT_FALSE(state->LonValid);
+  Type(EditId::Edit2, "-45");
+  Type(EditId::Edit4, "30");
+  EXPECT_EQ(state->KeyLon, -44.5);
+  EXPECT_TRUE(dialogs.errors.empty());
+
+  // Pasted in one change: one error box; the box keeps its text.
+  Type(EditId::Edit2, "11");
+  form->Edit(EditId::Edit4)->selectAll();
+  form->Edit(EditId::Edit4)->insert("1e400");
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
+  EXPECT_EQ(form->Edit(EditId::Edit4)->text(), "1e400");
+  EXPECT_EQ(state->LonMin, 30);
+  // Typed key by key, the same text passes through 1e40, which fails when it
+  // is passed on as a 32-bit float.
+  Type(EditId::Edit4, "0");
+  EXPECT_EQ(Caption(LabelId::Label15), "     8.000");
+  dialogs.errors.clear();
+  Type(EditId::Edit1, "1e40");
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
+  // As left by 1e4, which lies north of the grid.
+  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  EXPECT_EQ(state->KeyLat, 1e40);
+}
+
+TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
+  const std::string grid =
+      folder.Write("grid.txt", "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n");
+  Click(1, grid);
+  EXPECT_EQ(Caption(LabelId::Label7), grid);
+  EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].first, DialogId::OpenDialog1);
+  EXPECT_EQ(dialogs.calls[0].second, "*.*");
+
+  Click(2, folder.Write("points.txt", "P1 45.5 15.25 100.0\r\nFAR 1 1 1\r\n"));
+  EXPECT_EQ(Caption(LabelId::Label18), "");
+  const std::string result = folder.File("result.txt");
+  Click(3, result);
+  EXPECT_EQ(ReadWholeFile(result), "          P1   45.50000   15.25000   100.000    12.346\r\n");
+  EXPECT_EQ(Caption(LabelId::Label17), "Some points outside grid area");
+  EXPECT_EQ(Caption(LabelId::Label12), result);
+  EXPECT_EQ(dialogs.calls.back().first, DialogId::SaveDialog1);
+  EXPECT_EQ(dialogs.calls.back().second, "*.*");
+
+  // An error: one box, and the labels show what the handler wrote before it.
+  const std::string missing = folder.File("missing.grd");
+  Click(1, missing);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "File not found.");
+  EXPECT_EQ(dialogs.titles[0], ApplicationTitle());
+  EXPECT_EQ(Caption(LabelId::Label7), missing);
+  EXPECT_EQ(Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
+  Click(2, folder.Write("bad.txt", "A 1 x 3\r\n"));
+  ASSERT_EQ(dialogs.errors.size(), 2u);
+  EXPECT_EQ(dialogs.errors[1], "Invalid numeric input.");
+  EXPECT_EQ(Caption(LabelId::Label18), "not a valid point file");
+  // Afterwards the window goes on: a cancelled grid dialog closes the point
+  // file that the error left open.
+  Click(1, std::nullopt);
+  EXPECT_FALSE(state->PointFileOpen);
+  EXPECT_EQ(dialogs.errors.size(), 2u);
+}
+
+TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const EditId order[] = {EditId::Edit1, EditId::Edit2, EditId::Edit3,
+                          EditId::Edit4, EditId::Edit5, EditId::Edit6};
+  form->Edit(EditId::Edit1)->setFocus();
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit(order[i])) << i;
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->Button(1));
+}
+
+}  // namespace
+}  // namespace quorvel
