@@ -36,7 +36,8 @@ int BinaryExponent(Extended m) {
 // zeros as far as anyone reads.
 class DigitString {
  public:
-  explicit DigitString(Extended m) {
+  // Places past lastRead are never read.
+  DigitString(Extended m, int lastRead) {
     const Extended product = m * 1e17L;
     const auto scaled = static_cast<std::uint64_t>((product + IntegerRounder) - IntegerRounder);
     std::uint64_t rest = scaled;
@@ -52,7 +53,9 @@ class DigitString {
       digits_[place] = static_cast<char>('0' + pair % 10);
       digits_[place - 1] = static_cast<char>('0' + pair / 10);
     }
-    std::fill(digits_ + MantissaDigits + 1, digits_ + Capacity, '0');
+    if (lastRead > MantissaDigits) {
+      std::fill(digits_ + MantissaDigits + 1, digits_ + std::min(lastRead + 1, Capacity), '0');
+    }
   }
 
   char& operator[](int place) { return digits_[place]; }
@@ -120,7 +123,9 @@ std::string FormatFixed(Extended x, int width, int decimals) {
       k += j;
     }
   }
-  DigitString digits(m);
+  // The fixed form reads up to the place after its last decimal; the exponent
+  // form up to the place after its 18th significant digit.
+  DigitString digits(m, k >= ExponentFormFrom ? MantissaDigits + 1 : k + 2 + decimals);
   if (k >= ExponentFormFrom) return ExponentForm(digits, k, negative, width);
 
   const int lastKept = k + 1 + decimals;

@@ -2,11 +2,17 @@
 
 namespace quorvel {
 
-namespace {
+namespace detail {
 
 thread_local std::int32_t pendingIoCode = 0;
 
-}  // namespace
+void RaisePendingIoCode() {
+  const std::int32_t code = pendingIoCode;
+  pendingIoCode = 0;
+  throw IoFailure(code);
+}
+
+}  // namespace detail
 
 std::string IoMessage(std::int32_t code) {
   switch (code) {
@@ -30,19 +36,6 @@ std::string IoMessage(std::int32_t code) {
 }
 
 IoFailure::IoFailure(std::int32_t code) : std::runtime_error(IoMessage(code)), code_(code) {}
-
-std::int32_t PendingIoCode() { return pendingIoCode; }
-
-void RecordIoCode(std::int32_t code) { pendingIoCode = code; }
-
-void ClearPendingIoCode() { pendingIoCode = 0; }
-
-void CheckIo() {
-  const std::int32_t code = pendingIoCode;
-  if (code == 0) return;
-  pendingIoCode = 0;
-  throw IoFailure(code);
-}
 
 std::string BoxText(std::string_view message) {
   std::string text(message);

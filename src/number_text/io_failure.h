@@ -37,12 +37,20 @@ std::string IoMessage(std::int32_t code);
 // The code of the latest failed file operation of this thread, 0 when nothing
 // failed. Operations overwrite it; only CheckIo (and the handler dispatch after
 // an error) clears it.
-std::int32_t PendingIoCode();
-void RecordIoCode(std::int32_t code);
-void ClearPendingIoCode();
+namespace detail {
+extern thread_local std::int32_t pendingIoCode;
+[[noreturn]] void RaisePendingIoCode();
+}  // namespace detail
 
-// Raises the pending failure, if any, after resetting the code to 0.
-void CheckIo();
+inline std::int32_t PendingIoCode() { return detail::pendingIoCode; }
+inline void RecordIoCode(std::int32_t code) { detail::pendingIoCode = code; }
+inline void ClearPendingIoCode() { detail::pendingIoCode = 0; }
+
+// Raises the pending failure, if any, after resetting the code to 0. It runs
+// after every value of a grid, so the check itself stays inline.
+inline void CheckIo() {
+  if (detail::pendingIoCode != 0) detail::RaisePendingIoCode();
+}
 
 // The text of the error box: the message, with a period added when the code of
 // its last character is above that of ".".

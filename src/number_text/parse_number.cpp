@@ -73,37 +73,12 @@ ParsedNumber Failed(const DigitInteger& digits, std::size_t position) {
   return {digits.Value(), static_cast<std::int32_t>(position)};
 }
 
-// The common form of the numbers in grid and point files: an optional sign,
-// at most 19 digits with an optional point among them, and nothing else.
-// Gives false for anything else, which the full syntax then handles.
-bool ParseShortDecimal(std::string_view text, Extended& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  if (p == end) return false;
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  std::uint64_t digits = 0;
-  int count = 0;
-  int fractionDigits = 0;
-  for (; p < end && IsDigit(*p); ++p, ++count) digits = digits * 10 + (*p - '0');
-  if (p < end && *p == '.') {
-    const char* const fractionStart = ++p;
-    for (; p < end && IsDigit(*p) && count < ExactDigits; ++p, ++count) {
-      digits = digits * 10 + (*p - '0');
-    }
-    fractionDigits = static_cast<int>(p - fractionStart);
-  }
-  if (p != end || count == 0 || count > ExactDigits) return false;
-  const Extended integer = static_cast<Extended>(digits);
-  const Extended magnitude = fractionDigits == 0 ? integer : integer / PowerOfTen(fractionDigits);
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view text) {
-  if (Extended value; ParseShortDecimal(text, value)) return {value, 0};
+  if (Extended value; ParseShortDecimal(text.data(), text.data() + text.size(), value)) {
+    return {value, 0};
+  }
   const std::size_t n = text.size();
   std::size_t i = 0;
   DigitInteger digits;

@@ -124,6 +124,15 @@ void StartOpen(TextChannel& channel) {
   channel.flushPerLine = false;
 }
 
+// The token, at most 64 characters of codes above 32, converted by the number
+// syntax; a malformed token records code 106 and gives its partial value.
+Extended ConvertToken(const char* token, int length) {
+  if (Extended value; ParseShortDecimal(token, token + length, value)) return value;
+  const ParsedNumber parsed = ParseNumber(std::string_view(token, length));
+  if (parsed.errorPos != 0) RecordIoCode(IoCode::InvalidNumericInput);
+  return parsed.value;
+}
+
 }  // namespace
 
 TextChannel::~TextChannel() {
@@ -217,22 +226,34 @@ Extended ReadNumber(TextChannel& channel) {
   }
   if (c == EndOfData) return 0;
 
-  char token[TextChannel::MaxTokenLength];
-  int length = 0;
-  while (length < TextChannel::MaxTokenLength) {
-    // Within the current block the token is copied without further checks.
-    const unsigned char* p = channel.buffer.data() + channel.position;
-    const unsigned char* blockEnd = channel.buffer.data() + channel.end;
-    while (p<blockEnd&& * p> Blank && length < TextChannel::MaxTokenLength) {
-      token[length++] = static_cast<char>(*p++);
-    }
+  // Most tokens lie whole within the current block and are converted there.
+  const unsigned char* const start = channel.buffer.data() + channel.position;
+  const unsigned char* const blockEnd = channel.buffer.data() + channel.end;
+  const unsigned char* const limit =
+      blockEnd - start > TextChannel::MaxTokenLength ? start + TextChannel::MaxTokenLength
+                                                     : blockEnd;
+  const unsigned char* p = start;
+  while (p < limit && *p > Blank) ++p;
+  if (p < blockEnd || p - start == TextChannel::MaxTokenLength) {
     channel.position = static_cast<int>(p - channel.buffer.data());
-    if (p < blockEnd || length == TextChannel::MaxTokenLength) break;
-    if (!Refill(channel)) break;
+    return ConvertToken(reinterpret_cast<const char*>(start), static_cast<int>(p - start));
   }
-  const ParsedNumber parsed = ParseNumber(std::string_view(token, length));
-  if (parsed.errorPos != 0) RecordIoCode(IoCode::InvalidNumericInput);
-  return parsed.value;
+
+  // A token that runs into the next block is gathered across the refill.
+  char token[TextChannel::MaxTokenLength];
+  int length = static_cast<int>(p - start);
+  std::memcpy(token, start, length);
+  channel.position = channel.end;
+  while (length < TextChannel::MaxTokenLength && Refill(channel)) {
+    const unsigned char* q = channel.buffer.data();
+    const unsigned char* const end = q + channel.end;
+    while (q < end && *q > Blank && length < TextChannel::MaxTokenLength) {
+      token[length++] = static_cast<char>(*q++);
+    }
+    channel.position = static_cast<int>(q - channel.buffer.data());
+    if (q < end) break;
+  }
+  return ConvertToken(token, length);
 }
 
 unsigned char ReadChar(TextChannel& channel) {
