@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Quorvel
 # needs. Quick when all of them are there already; needs root (or sudo) when
-# something is missing.
+# something is missing. With --fuzz, also clang and its libFuzzer runtime.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,9 @@ packages=(
   xvfb xauth fonts-dejavu-core
   time
 )
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

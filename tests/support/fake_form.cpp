@@ -34,6 +34,12 @@ std::string StartupCaption(LabelId label) {
 void FakeForm::SetCaption(LabelId label, const std::string& caption) {
   captions_[label] = caption;
   log_.emplace_back(label, caption);
+  const auto hook = hooks_.find(label);
+  if (hook != hooks_.end()) {
+    const std::function<void()> action = std::move(hook->second);
+    hooks_.erase(hook);
+    action();
+  }
 }
 
 std::string FakeForm::EditText(EditId edit) { return edits_[edit]; }

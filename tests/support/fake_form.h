@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ class FakeForm : public FormView {
   // The next dialog confirms this name, or is cancelled for std::nullopt.
   void AnswerNextDialog(std::optional<std::string> fileName);
   void SetEditText(EditId edit, std::string text) { edits_[edit] = std::move(text); }
+  // Runs the action, once, right after the label's caption is next set: a way
+  // into the middle of a handler.
+  void OnNextCaption(LabelId label, std::function<void()> action) {
+    hooks_[label] = std::move(action);
+  }
 
   // The label's caption, or its start-up caption when none was set.
   std::string Caption(LabelId label) const;
@@ -42,6 +48,7 @@ class FakeForm : public FormView {
 
  private:
   std::map<LabelId, std::string> captions_;
+  std::map<LabelId, std::function<void()>> hooks_;
   std::vector<std::pair<LabelId, std::string>> log_;
   std::map<EditId, std::string> edits_;
   std::deque<std::optional<std::string>> answers_;

@@ -1,0 +1,46 @@
+// The keyboard entry: arbitrary sequences of changes of the six boxes over a
+// loaded grid: never crashes; Label15 only ever shows a number, "point
+// outside grid" or its start-up spaces.
+#include <regex>
+
+#include "fuzz_check.h"
+#include "fuzz_program.h"
+#include "window/keyboard_entry.h"
+
+namespace {
+
+bool ShowsAValue(const std::string& caption) {
+  static const std::regex number(R"(^ *-?[0-9]+\.[0-9]{3}$)");
+  return caption == std::string(18, ' ') || caption == "point outside grid" ||
+         (caption.size() >= 10 && std::regex_match(caption, number));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static quorvel::fuzz::Program program;
+  static const bool loaded = (program.LoadExampleGrid(), true);
+  (void)loaded;
+  quorvel::ProgramState& s = *program.state;
+  quorvel::initbool(s);
+  s.KeyLat = s.KeyLon = 0;
+  static constexpr quorvel::Handler handlers[] = {quorvel::Edit1Change, quorvel::Edit2Change,
+                                                  quorvel::Edit3Change, quorvel::Edit4Change,
+                                                  quorvel::Edit5Change, quorvel::Edit6Change};
+
+  quorvel::testing::FakeForm form;
+  std::size_t i = 0;
+  while (i + 2 <= size) {
+    const int box = data[i] % 6;
+    const std::size_t length = std::min<std::size_t>(data[i + 1] % 48, size - i - 2);
+    const std::string text(reinterpret_cast<const char*>(data + i + 2), length);
+    i += 2 + length;
+    form.SetEditText(static_cast<quorvel::EditId>(box + 1), text);
+    const std::size_t errors = form.Errors().size();
+    const bool noError = quorvel::Dispatch(handlers[box], s, form);
+    FUZZ_CHECK(form.Errors().size() == errors + (noError ? 0 : 1));
+    FUZZ_CHECK(ShowsAValue(form.Caption(quorvel::LabelId::Label15)));
+    FUZZ_CHECK(quorvel::PendingIoCode() == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,82 @@
+// "Select point file" then "Output to file" on arbitrary bytes as the point
+// file, with a small grid loaded: never crashes, never writes outside the
+// table, and the result file holds exactly the lines of the points inside the
+// grid.
+#include "fuzz_check.h"
+#include "fuzz_program.h"
+#include "grid/interpolate.h"
+#include "number_text/format_fixed.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) std::abort();
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+  std::fclose(file);
+  return bytes;
+}
+
+// The result file the table should give, point by point.
+std::string ExpectedResult(quorvel::ProgramState& s, bool& someOutside) {
+  std::string expected;
+  someOutside = false;
+  for (std::int32_t k = 1; k <= s.PointCount; ++k) {
+    const float v = quorvel::Interpolate(s.Store, s.NRows, s.NCols, 50.0f, 51.0f, 10.0f, 12.0f,
+                                         s.Points.Lat(k), s.Points.Lon(k));
+    if (!(v > -9.0e8f)) {
+      someOutside = true;
+      continue;
+    }
+    expected += "  " + s.Points.Name(k) + quorvel::FormatFixed(s.Points.Lat(k), 11, 5) +
+                quorvel::FormatFixed(s.Points.Lon(k), 11, 5) +
+                quorvel::FormatFixed(s.Points.Value(k), 10, 3) + quorvel::FormatFixed(v, 10, 3) +
+                "\r\n";
+  }
+  return expected;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static quorvel::fuzz::Program program;
+  static const bool loaded = (program.LoadExampleGrid(), true);
+  (void)loaded;
+  quorvel::ProgramState& s = *program.state;
+  quorvel::testing::FakeForm form;
+  form.AnswerNextDialog(program.Write("points.txt", quorvel::fuzz::AsText(data, size)));
+  const bool read = quorvel::Dispatch(quorvel::Button2Click, s, form);
+
+  FUZZ_CHECK(quorvel::PendingIoCode() == 0);
+  FUZZ_CHECK(s.PointCount >= 0 && s.PointCount <= quorvel::MaxPoints);
+  if (!read) {
+    FUZZ_CHECK(!s.PointsOk && s.PointFileOpen);
+    FUZZ_CHECK(form.Caption(quorvel::LabelId::Label18) == "not a valid point file");
+    return 0;
+  }
+  if (!s.PointsOk) {
+    FUZZ_CHECK(form.Caption(quorvel::LabelId::Label18) == "not a valid point file");
+    return 0;
+  }
+  FUZZ_CHECK(s.PointCount >= 1);
+  for (std::int32_t k = 1; k <= s.PointCount; ++k) FUZZ_CHECK(s.Points.Name(k).size() >= 10);
+
+  const std::string result = program.folder + "/result.txt";
+  form.AnswerNextDialog(result);
+  FUZZ_CHECK(quorvel::Dispatch(quorvel::Button3Click, s, form));
+  bool someOutside = false;
+  const std::string expected = ExpectedResult(s, someOutside);
+  FUZZ_CHECK(ReadFile(result) == expected);
+  const std::string status = form.Caption(quorvel::LabelId::Label17);
+  if (expected.empty()) {
+    FUZZ_CHECK(status == "No points inside grid area");
+  } else {
+    FUZZ_CHECK(status == (someOutside ? "Some points outside grid area" : ""));
+  }
+  FUZZ_CHECK(!s.OutputFileOpen);
+  return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "grid/select_grid.h"
+#include "number_text/io_failure.h"
+#include "support/fake_form.h"
+#include "window/dispatch.h"
+#include "window/program_state.h"
+
+namespace quorvel::fuzz {
+
+// One program state for all inputs of a run (the store is 36 MB), after
+// start-up, and a folder for the files the inputs become.
+struct Program {
+  Program() : state(new ProgramState()) {
+    initbool(*state);
+    char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    folder = pattern;
+  }
+
+  std::string Write(const char* name, std::string_view bytes) const {
+    const std::string path = folder + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+  }
+
+  // Loads the example grid: 50 to 51 north, 10 to 12 east, values 1 to 9.
+  void LoadExampleGrid() {
+    testing::FakeForm form;
+    form.AnswerNextDialog(Write("example.grd", "50 51 10 12 0.5 1\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n"));
+    if (!Dispatch(Button1Click, *state, form) || !state->GridValid) std::abort();
+  }
+
+  std::unique_ptr<ProgramState> state;
+  std::string folder;
+};
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace quorvel::fuzz

@@ -1,0 +1,59 @@
+// "Select grid" on arbitrary bytes as the grid file: never crashes, never
+// writes outside the store, and ends in exactly one outcome of its states
+// table.
+#include "fuzz_check.h"
+#include "fuzz_program.h"
+#include "number_text/format_fixed.h"
+
+namespace {
+
+using quorvel::LabelId;
+
+constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::Label3,
+                                    LabelId::Label4, LabelId::Label5, LabelId::Label6};
+
+bool SizesFitTheStore(const quorvel::ProgramState& s) {
+  return s.NRows >= 1 && s.NRows <= quorvel::MaxGridDim && s.NCols >= 1 &&
+         s.NCols <= quorvel::MaxGridDim;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static quorvel::fuzz::Program program;
+  quorvel::ProgramState& s = *program.state;
+  s.NRows = s.NCols = 0;
+  quorvel::testing::FakeForm form;
+  form.AnswerNextDialog(program.Write("grid.txt", quorvel::fuzz::AsText(data, size)));
+  const bool noError = quorvel::Dispatch(quorvel::Button1Click, s, form);
+
+  FUZZ_CHECK(quorvel::PendingIoCode() == 0);
+  FUZZ_CHECK(form.Errors().size() == (noError ? 0u : 1u));
+  const std::string status = form.Caption(LabelId::Label8);
+  const bool headerShown = form.Caption(LabelId::Label1) != " ?";
+  if (noError && s.GridValid) {
+    // A complete load.
+    FUZZ_CHECK(status.empty());
+    FUZZ_CHECK(SizesFitTheStore(s));
+    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Header.fi1, 8, 2));
+    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Header.dla, 8, 3));
+  } else if (noError) {
+    // A header that breaks the rules (or would not fit the store).
+    FUZZ_CHECK(status == "not a valid grid file" ||
+               status == "not a valid grid file: more than 3000 rows or columns");
+    for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
+    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+  } else if (status.empty()) {
+    // An error in the second pass.
+    FUZZ_CHECK(!s.GridValid);
+    FUZZ_CHECK(SizesFitTheStore(s));
+    FUZZ_CHECK(headerShown);
+  } else {
+    // An error in the first pass.
+    FUZZ_CHECK(!s.GridValid);
+    FUZZ_CHECK(status == "not a valid grid file");
+    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+    FUZZ_CHECK(form.Caption(LabelId::Label1) == "  fi 2");
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+// Failures from outside in the middle of a command: a disk that fills up, a
+// file held by a second running copy, a grid file changed between the two
+// passes of its load.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "grid/grid_fixture.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::ProgramFixture;
+using testing::ReadWholeFile;
+
+class FaultInjectionTest : public ProgramFixture {
+ protected:
+  bool SelectPoints(std::string_view bytes) {
+    form.AnswerNextDialog(folder.Write("points.txt", bytes));
+    return Dispatch(Button2Click, *state, form);
+  }
+  bool OutputTo(const std::string& path) {
+    form.AnswerNextDialog(path);
+    return Dispatch(Button3Click, *state, form);
+  }
+};
+
+// Files larger than the limit cannot be written: the writes from that byte
+// on fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  std::string points;
+  for (int k = 0; k < 50; ++k) points += "P" + std::to_string(k) + " 50.5 11 1\r\n";
+  ASSERT_TRUE(SelectPoints(points));
+  const std::string result = folder.File("result.txt");
+  {
+    FileSizeLimit limit(1000);
+    EXPECT_FALSE(OutputTo(result));
+  }
+  EXPECT_EQ(LastError(), "I/O error 112.");
+  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Writing);
+  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  // What was written before the failure is whole lines' bytes up to the limit.
+  const std::string written = ReadWholeFile(result);
+  EXPECT_EQ(written.size(), 1000u);
+  EXPECT_EQ(written.substr(0, 56), "          P0   50.50000   11.00000     1.000     5.000\r\n");
+  // The next "Select grid" closes the result file.
+  form.AnswerNextDialog(std::nullopt);
+  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+}
+
+// A second running copy of the program that holds a file open for writing.
+class SecondCopy {
+ public:
+  explicit SecondCopy(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) std::abort();
+    child_ = ::fork();
+    if (child_ == 0) {
+      TextChannel channel;
+      AssignName(channel, path);
+      OpenWrite(channel);
+      WriteText(channel, "held");
+      const char status = PendingIoCode() == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &status, 1);
+      char done;
+      (void)!::read(release_[0], &done, 1);
+      ::_exit(0);
+    }
+    char status = 0;
+    holds_ = ::read(ready[0], &status, 1) == 1 && status == 'y';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~SecondCopy() {
+    (void)!::write(release_[1], "x", 1);
+    ::waitpid(child_, nullptr, 0);
+    ::close(release_[0]);
+    ::close(release_[1]);
+  }
+  bool Holds() const { return holds_; }
+
+ private:
+  int release_[2];
+  pid_t child_ = -1;
+  bool holds_ = false;
+};
+
+TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  ASSERT_TRUE(SelectPoints("P1 50.5 11 1\r\n"));
+  const std::string result = folder.File("result.txt");
+  const std::string points = folder.Write("held-points.txt", "P2 50.5 11 1\r\n");
+  {
+    SecondCopy copy(result);
+    ASSERT_TRUE(copy.Holds());
+    EXPECT_FALSE(OutputTo(result));
+    EXPECT_EQ(LastError(), "I/O error 32.");
+    EXPECT_TRUE(state->OutputFileOpen);
+  }
+  {
+    SecondCopy copy(points);
+    ASSERT_TRUE(copy.Holds());
+    form.AnswerNextDialog(points);
+    EXPECT_FALSE(Dispatch(Button2Click, *state, form));
+    EXPECT_EQ(LastError(), "I/O error 32.");
+    EXPECT_FALSE(state->PointsOk);
+  }
+  // Once the other copy has ended, both files open (the point file anew: the
+  // other copy replaced it).
+  folder.Write("held-points.txt", "P2 50.5 11 1\r\n");
+  form.AnswerNextDialog(points);
+  EXPECT_TRUE(Dispatch(Button2Click, *state, form));
+  EXPECT_TRUE(state->PointsOk);
+  EXPECT_TRUE(OutputTo(result)) << LastError();
+  EXPECT_EQ(ReadWholeFile(result), "          P2   50.50000   11.00000     1.000     5.000\r\n");
+}
+
+// The last caption "Select grid" sets before its second pass is Label17's.
+TEST_F(FaultInjectionTest, AGridFileChangedBetweenThePasses) {
+  const std::string grid = folder.Write("grid.txt", ExampleGrid);
+
+  form.OnNextCaption(LabelId::Label17, [&] { std::remove(grid.c_str()); });
+  EXPECT_FALSE(SelectGrid(grid));
+  EXPECT_EQ(LastError(), "File not found.");
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(state->NRows, 3);
+  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");
+
+  folder.Write("grid.txt", ExampleGrid);
+  form.OnNextCaption(LabelId::Label17,
+                     [&] { folder.Write("grid.txt", "50 51 10 12 0.5 1\r\n1 2"); });
+  EXPECT_TRUE(SelectGrid(grid));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->Store.At(2, 3), 2);
+  EXPECT_EQ(state->Store.At(3, 3), 0);
+  EXPECT_EQ(state->Store.At(1, 1), 0);
+
+  // Grown to a larger grid: the sizes are those of the first pass.
+  folder.Write("grid.txt", ExampleGrid);
+  form.OnNextCaption(LabelId::Label17, [&] {
+    folder.Write("grid.txt", "40 60 0 20 1 1\r\n11 12 13 14 15 16 17 18 19 20");
+  });
+  EXPECT_TRUE(SelectGrid(grid));
+  EXPECT_EQ(state->NRows, 3);
+  EXPECT_EQ(state->NCols, 3);
+  EXPECT_EQ(state->Store.At(1, 3), 11);
+  EXPECT_EQ(state->Store.At(3, 1), 19);
+  EXPECT_EQ(state->Header.fi1, 40);  // the header of the latest read
+
+  // Truncated to nothing: the header reads as zeros and no span is left. A
+  // point on that zero span is an invalid operation, shown, never a crash.
+  folder.Write("grid.txt", ExampleGrid);
+  form.OnNextCaption(LabelId::Label17, [&] { folder.Write("grid.txt", ""); });
+  EXPECT_TRUE(SelectGrid(grid));
+  ASSERT_TRUE(SelectPoints("Z 0 0 0\r\nA 50.5 11 1\r\n"));
+  EXPECT_FALSE(OutputTo(folder.File("result.txt")));
+  EXPECT_EQ(LastError(), "Invalid floating point operation.");
+}
+
+TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {
+  const std::string longName = folder.File(std::string(4000, 'g'));
+  EXPECT_FALSE(SelectGrid(longName));
+  EXPECT_EQ(LastError(), "Invalid filename.");
+  EXPECT_EQ(form.Caption(LabelId::Label7), longName);
+  EXPECT_FALSE(SelectGrid(folder.Path()));
+  EXPECT_EQ(LastError(), "File access denied.");
+  ASSERT_TRUE(SelectGridText(ExampleGrid));
+  EXPECT_FALSE(OutputTo(folder.Path()));
+  EXPECT_EQ(LastError(), "File access denied.");
+  EXPECT_FALSE(OutputTo(longName));
+  EXPECT_EQ(LastError(), "Invalid filename.");
+}
+
+}  // namespace
+}  // namespace quorvel
