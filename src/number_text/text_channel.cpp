@@ -118,6 +118,9 @@ std::int32_t OpenFailureCode(const TextChannel& channel, int error) {
 
 void StartOpen(TextChannel& channel) {
   if (IsOpen(channel)) CloseChannel(channel);
+  // A close whose buffer could not be written out (its code is recorded)
+  // leaves the file open; it is let go before the new open.
+  if (IsOpen(channel)) CloseHandle(channel, false);
   channel.position = 0;
   channel.end = 0;
   channel.physicalEnd = false;
@@ -140,7 +143,13 @@ TextChannel::~TextChannel() {
 }
 
 void AssignName(TextChannel& channel, std::string_view name) {
-  if (channel.mode == ChannelMode::Writing) FlushBuffer(channel);
+  // A file still open is closed first, its buffer written out; a failure of
+  // that close is not recorded.
+  if (channel.mode == ChannelMode::Writing) {
+    const std::int32_t pending = PendingIoCode();
+    FlushBuffer(channel);
+    RecordIoCode(pending);
+  }
   if (IsOpen(channel)) CloseHandle(channel, false);
   channel.name.assign(name);
   channel.mode = ChannelMode::Closed;
@@ -229,11 +238,11 @@ Extended ReadNumber(TextChannel& channel) {
   // Most tokens lie whole within the current block and are converted there.
   const unsigned char* const start = channel.buffer.data() + channel.position;
   const unsigned char* const blockEnd = channel.buffer.data() + channel.end;
-  const unsigned char* const limit =
-      blockEnd - start > TextChannel::MaxTokenLength ? start + TextChannel::MaxTokenLength
-                                                     : blockEnd;
+  const unsigned char* const limit = blockEnd - start > TextChannel::MaxTokenLength
+                                         ? start + TextChannel::MaxTokenLength
+                                         : blockEnd;
   const unsigned char* p = start;
-  while (p < limit && *p > Blank) ++p;
+  while (p<limit&& * p> Blank) ++p;
   if (p < blockEnd || p - start == TextChannel::MaxTokenLength) {
     channel.position = static_cast<int>(p - channel.buffer.data());
     return ConvertToken(reinterpret_cast<const char*>(start), static_cast<int>(p - start));
@@ -247,7 +256,7 @@ Extended ReadNumber(TextChannel& channel) {
   while (length < TextChannel::MaxTokenLength && Refill(channel)) {
     const unsigned char* q = channel.buffer.data();
     const unsigned char* const end = q + channel.end;
-    while (q < end && *q > Blank && length < TextChannel::MaxTokenLength) {
+    while (q<end&& * q> Blank && length < TextChannel::MaxTokenLength) {
       token[length++] = static_cast<char>(*q++);
     }
     channel.position = static_cast<int>(q - channel.buffer.data());

@@ -257,6 +257,15 @@ TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
   EXPECT_EQ(TakeCode(), 0);
   EXPECT_EQ(channel.mode, ChannelMode::Closed);
 
+  // Naming the channel anew closes it; the failure of that close is not
+  // recorded.
+  OpenWrite(channel);
+  WriteText(channel, "lost");
+  ASSERT_EQ(TakeCode(), 0);
+  AssignName(channel, "/dev/full");
+  EXPECT_EQ(TakeCode(), 0);
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+
   OpenWrite(channel);
   WriteText(channel, std::string(200, 'x'));  // the first full buffer fails
   EXPECT_EQ(TakeCode(), IoCode::DiskFull);
