@@ -127,6 +127,51 @@ void StartOpen(TextChannel& channel) {
   channel.flushPerLine = false;
 }
 
+// What refuses an open file, or 0: a folder opened as a file; a conflict with
+// the sharing of another open; a writer's file that cannot be emptied.
+std::int32_t Refusal(const TextChannel& channel, int handle, const struct stat& info,
+                     ChannelMode mode) {
+  const bool named = !channel.name.empty();
+  if (mode == ChannelMode::Reading) {
+    if (S_ISDIR(info.st_mode)) return IoCode::AccessDenied;
+    if (named && !TakeSharingLock(handle, F_RDLCK)) return IoCode::SharingViolation;
+    return 0;
+  }
+  if (named && !TakeSharingLock(handle, F_WRLCK)) return IoCode::SharingViolation;
+  if (named && S_ISREG(info.st_mode) && ::ftruncate(handle, 0) != 0) return IoCodeForErrno(errno);
+  return 0;
+}
+
+// Opens the channel's file for reading or writing, after closing what it
+// holds. A writer opens without truncating and empties the file only once it
+// holds it alone, so a refused open never damages a file that someone else
+// holds.
+void Open(TextChannel& channel, ChannelMode mode) {
+  if (channel.mode == ChannelMode::Unassigned) {
+    RecordIoCode(IoCode::NotAssigned);
+    return;
+  }
+  StartOpen(channel);
+  const int handle = mode == ChannelMode::Reading
+                         ? OpenHandle(channel, O_RDONLY, STDIN_FILENO)
+                         : OpenHandle(channel, O_WRONLY | O_CREAT, STDOUT_FILENO);
+  if (handle < 0) {
+    RecordIoCode(OpenFailureCode(channel, errno));
+    return;
+  }
+  struct stat info {};
+  const std::int32_t refusal =
+      ::fstat(handle, &info) != 0 ? IoCodeForErrno(errno) : Refusal(channel, handle, info, mode);
+  if (refusal != 0) {
+    ::close(handle);
+    RecordIoCode(refusal);
+    return;
+  }
+  channel.handle = handle;
+  channel.flushPerLine = mode == ChannelMode::Writing && S_ISCHR(info.st_mode);
+  channel.mode = mode;
+}
+
 // The token, at most 64 characters of codes above 32, converted by the number
 // syntax; a malformed token records code 106 and gives its partial value.
 Extended ConvertToken(const char* token, int length) {
@@ -155,66 +200,9 @@ void AssignName(TextChannel& channel, std::string_view name) {
   channel.mode = ChannelMode::Closed;
 }
 
-void OpenRead(TextChannel& channel) {
-  if (channel.mode == ChannelMode::Unassigned) {
-    RecordIoCode(IoCode::NotAssigned);
-    return;
-  }
-  StartOpen(channel);
-  const int handle = OpenHandle(channel, O_RDONLY, STDIN_FILENO);
-  if (handle < 0) {
-    RecordIoCode(OpenFailureCode(channel, errno));
-    return;
-  }
-  struct stat info {};
-  std::int32_t refusal = 0;
-  if (::fstat(handle, &info) != 0) {
-    refusal = IoCodeForErrno(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    refusal = IoCode::AccessDenied;
-  } else if (!channel.name.empty() && !TakeSharingLock(handle, F_RDLCK)) {
-    refusal = IoCode::SharingViolation;
-  }
-  if (refusal != 0) {
-    ::close(handle);
-    RecordIoCode(refusal);
-    return;
-  }
-  channel.handle = handle;
-  channel.mode = ChannelMode::Reading;
-}
+void OpenRead(TextChannel& channel) { Open(channel, ChannelMode::Reading); }
 
-void OpenWrite(TextChannel& channel) {
-  if (channel.mode == ChannelMode::Unassigned) {
-    RecordIoCode(IoCode::NotAssigned);
-    return;
-  }
-  StartOpen(channel);
-  // Opened without truncating: a file that someone else holds is refused
-  // before any of its bytes is lost.
-  const int handle = OpenHandle(channel, O_WRONLY | O_CREAT, STDOUT_FILENO);
-  if (handle < 0) {
-    RecordIoCode(OpenFailureCode(channel, errno));
-    return;
-  }
-  struct stat info {};
-  std::int32_t refusal = 0;
-  if (::fstat(handle, &info) != 0) {
-    refusal = IoCodeForErrno(errno);
-  } else if (!channel.name.empty() && !TakeSharingLock(handle, F_WRLCK)) {
-    refusal = IoCode::SharingViolation;
-  } else if (!channel.name.empty() && S_ISREG(info.st_mode) && ::ftruncate(handle, 0) != 0) {
-    refusal = IoCodeForErrno(errno);
-  }
-  if (refusal != 0) {
-    ::close(handle);
-    RecordIoCode(refusal);
-    return;
-  }
-  channel.handle = handle;
-  channel.flushPerLine = S_ISCHR(info.st_mode);
-  channel.mode = ChannelMode::Writing;
-}
+void OpenWrite(TextChannel& channel) { Open(channel, ChannelMode::Writing); }
 
 void CloseChannel(TextChannel& channel) {
   if (!IsOpen(channel)) {

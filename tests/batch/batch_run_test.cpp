@@ -10,6 +10,7 @@
 #include <string>
 
 #include "number_text/io_failure.h"
+#include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -18,14 +19,9 @@ namespace {
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
-constexpr const char* Grid = "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n";
-constexpr const char* Points =
-    "P1 45.5 15.25 100.0\r\n"
-    "   BASE-07 44.125 16.5 -3.2 tower north\r\n"
-    "LONGNAME_1234 46 14 0\r\n";
-constexpr const char* Lines =
-    "          P1   45.50000   15.25000   100.000    12.346\r\n"
-    "     BASE-07   44.12500   16.50000    -3.200    -0.500\r\n";
+constexpr const char* Grid = testing::NodeGrid;
+constexpr const char* Points = testing::ExamplePoints;
+constexpr const char* Lines = testing::ExampleLines;
 
 class BatchTest : public ::testing::Test {
  protected:

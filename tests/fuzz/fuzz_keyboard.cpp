@@ -18,9 +18,7 @@ bool ShowsAValue(const std::string& caption) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static quorvel::fuzz::Program program;
-  static const bool loaded = (program.LoadExampleGrid(), true);
-  (void)loaded;
+  quorvel::fuzz::Program& program = quorvel::fuzz::ProgramWithExampleGrid();
   quorvel::ProgramState& s = *program.state;
   quorvel::initbool(s);
   s.KeyLat = s.KeyLon = 0;

@@ -43,9 +43,7 @@ std::string ExpectedResult(quorvel::ProgramState& s, bool& someOutside) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static quorvel::fuzz::Program program;
-  static const bool loaded = (program.LoadExampleGrid(), true);
-  (void)loaded;
+  quorvel::fuzz::Program& program = quorvel::fuzz::ProgramWithExampleGrid();
   quorvel::ProgramState& s = *program.state;
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(program.Write("points.txt", quorvel::fuzz::AsText(data, size)));

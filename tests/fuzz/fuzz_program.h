@@ -45,6 +45,16 @@ struct Program {
   std::string folder;
 };
 
+// The program of a run's inputs, with the example grid loaded once.
+inline Program& ProgramWithExampleGrid() {
+  static Program program = [] {
+    Program loaded;
+    loaded.LoadExampleGrid();
+    return loaded;
+  }();
+  return program;
+}
+
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }

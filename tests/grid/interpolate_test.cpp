@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "grid/grid_fixture.h"
+#include "support/program_fixture.h"
 #include "number_text/float_failure.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "grid/grid_fixture.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {

@@ -5,38 +5,25 @@
 
 #include <string>
 
-#include "grid/grid_fixture.h"
 #include "points/select_point_file.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {
 
+using testing::ExampleLines;
+using testing::ExamplePoints;
+using testing::NodeGrid;
 using testing::ProgramFixture;
 using testing::ReadWholeFile;
 
-// A 2 x 2 grid whose nodes are the example points: 12.3456 at the first,
-// -0.5 at the second.
-constexpr const char* NodeGrid = "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n";
-constexpr const char* ExamplePoints =
-    "P1 45.5 15.25 100.0\r\n"
-    "   BASE-07 44.125 16.5 -3.2 tower north\r\n"
-    "LONGNAME_1234 46 14 0\r\n";
-const std::string ExampleLines =
-    "          P1   45.50000   15.25000   100.000    12.346\r\n"
-    "     BASE-07   44.12500   16.50000    -3.200    -0.500\r\n";
-
 class OutputToFileTest : public ProgramFixture {
  protected:
-  bool SelectPoints(std::string_view bytes) {
-    form.AnswerNextDialog(folder.Write("points.txt", bytes));
-    return Dispatch(Button2Click, *state, form);
-  }
   // Runs "Output to file" into result.txt and gives the file's bytes, or
   // "(none)" when there is no such file.
   std::string Output() {
     const std::string path = folder.File("result.txt");
-    form.AnswerNextDialog(path);
-    last = Dispatch(Button3Click, *state, form);
+    last = OutputTo(path);
     return ::access(path.c_str(), F_OK) == 0 ? ReadWholeFile(path) : "(none)";
   }
   std::string Status() const { return form.Caption(LabelId::Label17); }
@@ -49,7 +36,7 @@ TEST_F(OutputToFileTest, ExampleLinesToTheByte) {
   ASSERT_TRUE(SelectPoints(ExamplePoints));
   EXPECT_EQ(Output(), ExampleLines);
   EXPECT_TRUE(last);
-  EXPECT_EQ(ExampleLines.find("\r\n"), 54u);
+  EXPECT_EQ(std::string(ExampleLines).find("\r\n"), 54u);
   EXPECT_EQ(Status(), "Some points outside grid area");
   EXPECT_EQ(form.Caption(LabelId::Label12), folder.File("result.txt"));
   EXPECT_FALSE(state->OutputFileOpen);
@@ -88,7 +75,7 @@ TEST_F(OutputToFileTest, OutcomesWithAGridAndPoints) {
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(Status(), "No points inside grid area");
   ASSERT_TRUE(SelectPoints("P1 45.5 15.25 100.0\r\n"));
-  EXPECT_EQ(Output(), ExampleLines.substr(0, 56));
+  EXPECT_EQ(Output(), std::string(ExampleLines).substr(0, 56));
   EXPECT_EQ(Status(), "");
   EXPECT_EQ(form.Caption(LabelId::Label18), "");
 }

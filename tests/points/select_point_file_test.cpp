@@ -4,24 +4,16 @@
 
 #include <string>
 
-#include "grid/grid_fixture.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {
 
+using testing::ExamplePoints;
 using testing::ProgramFixture;
-
-constexpr const char* ExamplePoints =
-    "P1 45.5 15.25 100.0\r\n"
-    "   BASE-07 44.125 16.5 -3.2 tower north\r\n"
-    "LONGNAME_1234 46 14 0\r\n";
 
 class SelectPointFileTest : public ProgramFixture {
  protected:
-  bool SelectPoints(std::string_view bytes) {
-    form.AnswerNextDialog(folder.Write("points.txt", bytes));
-    return Dispatch(Button2Click, *state, form);
-  }
   std::string Name(int k) { return state->Points.Name(k); }
 };
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "grid/grid_fixture.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {
@@ -21,17 +21,7 @@ using testing::ExampleGrid;
 using testing::ProgramFixture;
 using testing::ReadWholeFile;
 
-class FaultInjectionTest : public ProgramFixture {
- protected:
-  bool SelectPoints(std::string_view bytes) {
-    form.AnswerNextDialog(folder.Write("points.txt", bytes));
-    return Dispatch(Button2Click, *state, form);
-  }
-  bool OutputTo(const std::string& path) {
-    form.AnswerNextDialog(path);
-    return Dispatch(Button3Click, *state, form);
-  }
-};
+using FaultInjectionTest = ProgramFixture;
 
 // Files larger than the limit cannot be written: the writes from that byte
 // on fail as on a full disk.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "grid/grid_fixture.h"
 #include "grid/interpolate.h"
 #include "points/select_point_file.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/grid_fixture.h"
+#include "support/program_fixture.h"
 #include "number_text/io_failure.h"
 #include "support/temp_folder.h"
 

@@ -7,6 +7,8 @@
 
 #include "grid/select_grid.h"
 #include "number_text/io_failure.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
 #include "support/fake_form.h"
 #include "support/temp_folder.h"
 #include "window/dispatch.h"
@@ -16,6 +18,19 @@ namespace quorvel::testing {
 
 // The example grid: 50 to 51 north, 10 to 12 east, 3 rows and 3 columns.
 inline constexpr const char* ExampleGrid = "50 51 10 12 0.5 1\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n";
+
+// The example point file, and a 2 x 2 grid whose nodes are its first two
+// points, with 12.3456 at the first and -0.5 at the second; the third point
+// lies outside it. The result lines these give.
+inline constexpr const char* ExamplePoints =
+    "P1 45.5 15.25 100.0\r\n"
+    "   BASE-07 44.125 16.5 -3.2 tower north\r\n"
+    "LONGNAME_1234 46 14 0\r\n";
+inline constexpr const char* NodeGrid =
+    "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n";
+inline constexpr const char* ExampleLines =
+    "          P1   45.50000   15.25000   100.000    12.346\r\n"
+    "     BASE-07   44.12500   16.50000    -3.200    -0.500\r\n";
 
 // A program state on the heap after start-up, a fake window and a folder.
 class ProgramFixture : public ::testing::Test {
@@ -33,6 +48,17 @@ class ProgramFixture : public ::testing::Test {
   }
   bool SelectGridText(std::string_view bytes) {
     return SelectGrid(folder.Write("grid.txt", bytes));
+  }
+
+  // Runs "Select point file" on a file with these bytes.
+  bool SelectPoints(std::string_view bytes) {
+    form.AnswerNextDialog(folder.Write("points.txt", bytes));
+    return Dispatch(Button2Click, *state, form);
+  }
+  // Runs "Output to file" into the named file.
+  bool OutputTo(const std::string& path) {
+    form.AnswerNextDialog(path);
+    return Dispatch(Button3Click, *state, form);
   }
 
   std::string LastError() const {
