@@ -1,12 +1,11 @@
 #include "number_text/text_channel.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "number_text/io_failure.h"
+#include "support/second_copy.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -308,37 +307,18 @@ TEST_F(TextChannelTest, SharingBetweenChannelsOfOneProcess) {
 
 TEST_F(TextChannelTest, SharingBetweenTwoRunningCopies) {
   const std::string path = folder.Write("held.txt", "5");
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TextChannel holder;
-    AssignName(holder, path);
-    OpenWrite(holder);
-    const char status = PendingIoCode() == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &status, 1);
-    char done;
-    (void)!::read(release[0], &done, 1);
-    ::_exit(0);
-  }
-  char status = 0;
-  ASSERT_EQ(::read(ready[0], &status, 1), 1);
-  EXPECT_EQ(status, 'y');
   TextChannel channel;
   AssignName(channel, path);
-  OpenRead(channel);
-  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
-  OpenWrite(channel);
-  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
-  (void)!::write(release[1], "x", 1);
-  int exitStatus = 0;
-  ::waitpid(child, &exitStatus, 0);
+  {
+    testing::SecondCopy copy(path);
+    ASSERT_TRUE(copy.Holds());
+    OpenRead(channel);
+    EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+    OpenWrite(channel);
+    EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  }
   OpenRead(channel);  // the other copy has ended: its hold is gone
   EXPECT_EQ(TakeCode(), 0);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace

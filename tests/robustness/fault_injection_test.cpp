@@ -13,6 +13,7 @@
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "support/program_fixture.h"
+#include "support/second_copy.h"
 
 namespace quorvel {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using testing::ExampleGrid;
 using testing::ProgramFixture;
 using testing::ReadWholeFile;
+using testing::SecondCopy;
 
 using FaultInjectionTest = ProgramFixture;
 
@@ -68,43 +70,6 @@ TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
 }
-
-// A second running copy of the program that holds a file open for writing.
-class SecondCopy {
- public:
-  explicit SecondCopy(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(release_) != 0) std::abort();
-    child_ = ::fork();
-    if (child_ == 0) {
-      TextChannel channel;
-      AssignName(channel, path);
-      OpenWrite(channel);
-      WriteText(channel, "held");
-      const char status = PendingIoCode() == 0 ? 'y' : 'n';
-      (void)!::write(ready[1], &status, 1);
-      char done;
-      (void)!::read(release_[0], &done, 1);
-      ::_exit(0);
-    }
-    char status = 0;
-    holds_ = ::read(ready[0], &status, 1) == 1 && status == 'y';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~SecondCopy() {
-    (void)!::write(release_[1], "x", 1);
-    ::waitpid(child_, nullptr, 0);
-    ::close(release_[0]);
-    ::close(release_[1]);
-  }
-  bool Holds() const { return holds_; }
-
- private:
-  int release_[2];
-  pid_t child_ = -1;
-  bool holds_ = false;
-};
 
 TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
