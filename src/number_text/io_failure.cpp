@@ -4,8 +4,6 @@ namespace quorvel {
 
 namespace detail {
 
-thread_local std::int32_t pendingIoCode = 0;
-
 void RaisePendingIoCode() {
   const std::int32_t code = pendingIoCode;
   pendingIoCode = 0;

@@ -38,7 +38,9 @@ std::string IoMessage(std::int32_t code);
 // failed. Operations overwrite it; only CheckIo (and the handler dispatch after
 // an error) clears it.
 namespace detail {
-extern thread_local std::int32_t pendingIoCode;
+// Defined here, constant-initialised, so that every access is a plain
+// thread-local load (no wrapper call).
+inline thread_local std::int32_t pendingIoCode = 0;
 [[noreturn]] void RaisePendingIoCode();
 }  // namespace detail
 

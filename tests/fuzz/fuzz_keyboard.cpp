@@ -1,7 +1,7 @@
 // The keyboard entry: arbitrary sequences of changes of the six boxes over a
 // loaded grid: never crashes; Label15 only ever shows a number, "point
 // outside grid" or its start-up spaces.
-#include <regex>
+#include <cstring>
 
 #include "fuzz_check.h"
 #include "fuzz_program.h"
@@ -9,10 +9,21 @@
 
 namespace {
 
+// Blanks, an optional minus, digits, a point and exactly three digits, at
+// least 10 characters in all.
+bool IsFixedNumber(const std::string& caption) {
+  const char* p = caption.c_str();
+  p += std::strspn(p, " ");
+  if (*p == '-') ++p;
+  const std::size_t integerDigits = std::strspn(p, "0123456789");
+  if (integerDigits == 0 || p[integerDigits] != '.') return false;
+  p += integerDigits + 1;
+  return std::strspn(p, "0123456789") == 3 && p[3] == '\0' && caption.size() >= 10;
+}
+
 bool ShowsAValue(const std::string& caption) {
-  static const std::regex number(R"(^ *-?[0-9]+\.[0-9]{3}$)");
   return caption == std::string(18, ' ') || caption == "point outside grid" ||
-         (caption.size() >= 10 && std::regex_match(caption, number));
+         IsFixedNumber(caption);
 }
 
 }  // namespace

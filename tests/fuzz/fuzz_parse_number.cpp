@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <string>
 
 #include "fuzz_check.h"
@@ -16,10 +16,37 @@ namespace {
 
 // The syntax, written out independently: blanks, sign, then something (the
 // text may not end after the blanks or the sign): digits, point and digits,
-// exponent.
-const std::regex& NumberForm() {
-  static const std::regex form(R"(^ *([+-]?)(?=.)([0-9]*)(\.([0-9]*))?([eE]([+-]?[0-9]+))?$)");
-  return form;
+// exponent letter, sign and at least one digit, and nothing after.
+struct NumberForm {
+  std::string integerDigits;
+  std::string fractionDigits;
+  std::string exponent;  // with its sign; empty when there is none
+};
+
+bool Span(const std::string& text, std::size_t& i, const char* set, std::string* taken) {
+  const std::size_t start = i;
+  while (i < text.size() && text[i] != '\0' && std::strchr(set, text[i]) != nullptr) ++i;
+  if (taken != nullptr) *taken = text.substr(start, i - start);
+  return i > start;
+}
+
+bool HasNumberForm(const std::string& text, NumberForm& form) {
+  std::size_t i = 0;
+  Span(text, i, " ", nullptr);
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size()) return false;
+  Span(text, i, "0123456789", &form.integerDigits);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    Span(text, i, "0123456789", &form.fractionDigits);
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    const std::size_t start = ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!Span(text, i, "0123456789", nullptr)) return false;
+    form.exponent = text.substr(start, i - start);
+  }
+  return i == text.size();
 }
 
 int SignificantDigits(const std::string& digits) {
@@ -40,16 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(parsed.errorPos >= 0 && static_cast<std::size_t>(parsed.errorPos) <= size + 1);
   FUZZ_CHECK(!std::isnan(parsed.value));
-  if (size > 400) return 0;  // the regular expression recurses on long texts
-
-  std::smatch match;
-  const bool hasForm = std::regex_match(text, match, NumberForm());
+  NumberForm form;
+  const bool hasForm = HasNumberForm(text, form);
   FUZZ_CHECK(hasForm == (parsed.errorPos == 0));
   if (!hasForm) return 0;
 
-  const std::string integerDigits = match[2];
-  const std::string fractionDigits = match[4];
-  const std::string exponentText = match[6];
+  const std::string& integerDigits = form.integerDigits;
+  const std::string& fractionDigits = form.fractionDigits;
+  const std::string& exponentText = form.exponent;
   if (exponentText.size() > 6) return 0;
   const long exponent = exponentText.empty() ? 0 : std::strtol(exponentText.c_str(), nullptr, 10);
   const long scale = exponent - static_cast<long>(fractionDigits.size());
