@@ -4,6 +4,8 @@
 
 namespace quorvel {
 
+namespace {
+
 const char* FloatFailureMessage(FloatFailureKind kind) {
   switch (kind) {
     case FloatFailureKind::InvalidOperation:
@@ -15,6 +17,8 @@ const char* FloatFailureMessage(FloatFailureKind kind) {
   }
   return "Invalid floating point operation";
 }
+
+}  // namespace
 
 FloatFailure::FloatFailure(FloatFailureKind kind)
     : std::runtime_error(FloatFailureMessage(kind)), kind_(kind) {}
@@ -40,16 +44,6 @@ void RaiseOverflow() { throw FloatFailure(FloatFailureKind::Overflow); }
 
 Extended CheckedAdd(Extended a, Extended b) { return CheckStep(a + b, a, b); }
 
-Extended CheckedSub(Extended a, Extended b) { return CheckStep(a - b, a, b); }
-
 Extended CheckedMul(Extended a, Extended b) { return CheckStep(a * b, a, b); }
-
-Extended CheckedDiv(Extended a, Extended b) {
-  if (b == 0 && std::isfinite(a) && !std::isnan(b)) {
-    if (a == 0) throw FloatFailure(FloatFailureKind::InvalidOperation);
-    throw FloatFailure(FloatFailureKind::DivisionByZero);
-  }
-  return CheckStep(a / b, a, b);
-}
 
 }  // namespace quorvel

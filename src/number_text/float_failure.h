@@ -20,8 +20,6 @@ class FloatFailure : public std::runtime_error {
   FloatFailureKind kind_;
 };
 
-const char* FloatFailureMessage(FloatFailureKind kind);
-
 // Stores of an extended value into a double or a single, rounded to nearest.
 // A finite value beyond the type's range raises "Floating point overflow";
 // an infinity stays an infinity; a value too small becomes a denormal or zero.
@@ -40,10 +38,8 @@ inline float StoreSingle(Extended x) {
 }
 
 // Arithmetic steps whose failures the system reports: invalid operation
-// (0/0, inf - inf, 0 * inf), division by zero and overflow of the extended range.
+// (inf - inf, 0 * inf) and overflow of the extended range.
 Extended CheckedAdd(Extended a, Extended b);
-Extended CheckedSub(Extended a, Extended b);
 Extended CheckedMul(Extended a, Extended b);
-Extended CheckedDiv(Extended a, Extended b);
 
 }  // namespace quorvel

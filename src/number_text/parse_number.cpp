@@ -16,10 +16,9 @@ namespace {
 constexpr std::int64_t ScaleLimit = 5120;
 // The exponent is only compared with ScaleLimit, so it saturates well above it.
 constexpr std::int64_t ExponentCeiling = 1000000000;
-// Up to 19 digits the digit integer is exact, and up to 10^27 so is the power
-// of ten: one multiplication or division then gives the correctly rounded value.
-constexpr int ExactDigits = 19;
-constexpr int ExactScale = 27;
+// Up to 10^27 the power of ten is exact: with a digit integer of at most 19
+// digits, one multiplication or division then gives the correctly rounded value.
+constexpr int ExactScale = ExactPowersOfTen - 1;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,7 +40,6 @@ class DigitInteger {
 
   int Significant() const { return significant_; }
   bool IsZero() const { return exact_ == 0; }
-  std::uint64_t Exact() const { return exact_; }
 
   Extended Value() const {
     if (significant_ <= ExactDigits) return static_cast<Extended>(exact_);

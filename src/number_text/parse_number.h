@@ -8,6 +8,9 @@
 
 namespace quorvel {
 
+// Digit integers of up to 19 digits are exact: below 10^19 < 2^64.
+inline constexpr int ExactDigits = 19;
+
 struct ParsedNumber {
   // On failure: the integer of the digits read so far, with no point,
   // exponent or sign applied.
@@ -29,19 +32,18 @@ ParsedNumber ParseNumber(std::string_view text);
 // point among them, and nothing else. The result is exact to the bit, as
 // ParseNumber's. Gives false for any other text, leaving it to ParseNumber.
 inline bool ParseShortDecimal(const char* p, const char* end, Extended& value) {
-  constexpr int MaxDigits = 19;  // the digit integer stays exact in 64 bits
   if (p == end) return false;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   std::uint64_t digits = 0;
   int count = 0;
-  for (; p < end && *p >= '0' && *p <= '9' && count < MaxDigits; ++p, ++count) {
+  for (; p < end && *p >= '0' && *p <= '9' && count < ExactDigits; ++p, ++count) {
     digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
   }
   int fractionDigits = 0;
   if (p < end && *p == '.') {
     const char* const fractionStart = ++p;
-    for (; p < end && *p >= '0' && *p <= '9' && count < MaxDigits; ++p, ++count) {
+    for (; p < end && *p >= '0' && *p <= '9' && count < ExactDigits; ++p, ++count) {
       digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     fractionDigits = static_cast<int>(p - fractionStart);

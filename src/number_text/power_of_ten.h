@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "number_text/extended.h"
 
 namespace quorvel {
@@ -12,19 +14,15 @@ inline constexpr int MaxPowerOfTen = 4932;
 inline constexpr int ExactPowersOfTen = 28;
 
 namespace detail {
-constexpr Extended ExactPowerOfTen(int j) {
+inline constexpr std::array<Extended, ExactPowersOfTen> ExactPowerTable = [] {
+  std::array<Extended, ExactPowersOfTen> powers{};
   Extended p = 1;
-  for (int i = 0; i < j; ++i) p *= 10;
-  return p;
-}
-inline constexpr Extended ExactPowerTable[ExactPowersOfTen] = {
-    ExactPowerOfTen(0),  ExactPowerOfTen(1),  ExactPowerOfTen(2),  ExactPowerOfTen(3),
-    ExactPowerOfTen(4),  ExactPowerOfTen(5),  ExactPowerOfTen(6),  ExactPowerOfTen(7),
-    ExactPowerOfTen(8),  ExactPowerOfTen(9),  ExactPowerOfTen(10), ExactPowerOfTen(11),
-    ExactPowerOfTen(12), ExactPowerOfTen(13), ExactPowerOfTen(14), ExactPowerOfTen(15),
-    ExactPowerOfTen(16), ExactPowerOfTen(17), ExactPowerOfTen(18), ExactPowerOfTen(19),
-    ExactPowerOfTen(20), ExactPowerOfTen(21), ExactPowerOfTen(22), ExactPowerOfTen(23),
-    ExactPowerOfTen(24), ExactPowerOfTen(25), ExactPowerOfTen(26), ExactPowerOfTen(27)};
+  for (Extended& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
 Extended LargePowerOfTen(int j);
 }  // namespace detail
 

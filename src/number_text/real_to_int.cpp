@@ -12,9 +12,7 @@ namespace {
 
 std::int32_t ToInt32(Extended whole) {
   // The comparisons are false for a NaN, which therefore fails as well.
-  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) {
-    throw FloatFailure(FloatFailureKind::InvalidOperation);
-  }
+  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) RaiseInvalidConversion();
   return static_cast<std::int32_t>(whole);
 }
 

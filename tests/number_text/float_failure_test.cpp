@@ -49,6 +49,18 @@ TEST(RealToInt, OutOfRangeIsAnInvalidOperation) {
   EXPECT_EQ(TruncToInt(-2147483648.9L), -2147483648);
 }
 
+// The 32-bit float form that the interpolation uses gives the same results
+// and failures as the extended one.
+TEST(RealToInt, TruncationOfASingle) {
+  for (float x : {2.9f, -2.9f, 0.5f, -0.0f, 2999.9998f, 2147483520.0f, -2147483648.0f}) {
+    EXPECT_EQ(TruncToInt(x), TruncToInt(static_cast<Extended>(x))) << x;
+  }
+  for (float x : {2147483648.0f, -2147483904.0f, HUGE_VALF, -HUGE_VALF, NAN}) {
+    ExpectFailure([x] { TruncToInt(x); }, FloatFailureKind::InvalidOperation,
+                  "Invalid floating point operation");
+  }
+}
+
 TEST(Stores, BeyondTheTypeOverflowsInfinityAndTinyValuesPass) {
   const char* overflow = "Floating point overflow";
   ExpectFailure([] { StoreSingle(1e39L); }, FloatFailureKind::Overflow, overflow);
@@ -68,15 +80,19 @@ TEST(CheckedArithmetic, FailuresOfEachKind) {
                 "Invalid floating point operation");
   ExpectFailure([inf] { CheckedMul(0, inf); }, FloatFailureKind::InvalidOperation,
                 "Invalid floating point operation");
-  ExpectFailure([] { CheckedDiv(0, 0); }, FloatFailureKind::InvalidOperation,
-                "Invalid floating point operation");
-  ExpectFailure([] { CheckedDiv(1, 0); }, FloatFailureKind::DivisionByZero,
-                "Floating point division by zero");
   ExpectFailure([] { CheckedMul(1e4000L, 1e4000L); }, FloatFailureKind::Overflow,
                 "Floating point overflow");
   EXPECT_EQ(CheckedAdd(inf, 1), inf);
-  EXPECT_EQ(CheckedSub(1, 3), -2);
-  EXPECT_EQ(CheckedDiv(inf, 0), inf);
+  EXPECT_EQ(CheckedAdd(1, -3), -2);
+  EXPECT_EQ(CheckedMul(inf, -2), -inf);
+}
+
+TEST(FloatFailure, MessagesByKind) {
+  EXPECT_STREQ(FloatFailure(FloatFailureKind::InvalidOperation).what(),
+               "Invalid floating point operation");
+  EXPECT_STREQ(FloatFailure(FloatFailureKind::DivisionByZero).what(),
+               "Floating point division by zero");
+  EXPECT_STREQ(FloatFailure(FloatFailureKind::Overflow).what(), "Floating point overflow");
 }
 
 }  // namespace
