@@ -1,6 +1,7 @@
 #include "grid/select_grid.h"
 
 #include "grid/header_rules.h"
+#include "grid/interpolate.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
@@ -18,7 +19,7 @@ const char* const Unknown = " ?";
 // failed leaves nothing to close, and is passed over.
 void CloseLeftOpen(TextChannel& channel, bool& openFlag) {
   if (!openFlag) return;
-  if (channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing) {
+  if (IsOpen(channel)) {
     CloseChannel(channel);
     CheckIo();
   }
@@ -112,6 +113,12 @@ void LoadGridBody(ProgramState& state) {
   CloseChannel(state.GridFile);
   CheckIo();
   state.GridValid = true;
+}
+
+float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon) {
+  const GridHeader& h = state.Header;
+  return Interpolate(state.Store, state.NRows, state.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),
+                     StoreSingle(h.la1), StoreSingle(h.la2), lat, lon);
 }
 
 }  // namespace quorvel

@@ -13,4 +13,8 @@ void Button1Click(ProgramState& state, FormView& form);
 // first pass, then every value into the store.
 void LoadGridBody(ProgramState& state);
 
+// Interpolate over the loaded grid, with its bounds rounded from their
+// doubles to 32-bit floats as every caller passes them.
+float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon);
+
 }  // namespace quorvel

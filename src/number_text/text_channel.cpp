@@ -22,10 +22,6 @@ constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
 constexpr unsigned char Blank = 32;
 
-bool IsOpen(const TextChannel& channel) {
-  return channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing;
-}
-
 // Sharing between opens, in this process and in others: a reader holds a
 // shared lock, a writer an exclusive one, each on its own open file
 // description. Returns false on a conflict; a file system without such locks

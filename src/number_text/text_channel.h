@@ -40,6 +40,11 @@ struct TextChannel {
   std::array<unsigned char, ReadBlockSize> buffer{};
 };
 
+// True while the channel is open for reading or writing.
+inline bool IsOpen(const TextChannel& channel) {
+  return channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing;
+}
+
 // Names the channel; an empty name stands for standard input or output. An
 // open channel is closed first (its buffer written out, a failure ignored).
 void AssignName(TextChannel& channel, std::string_view name);

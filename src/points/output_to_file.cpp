@@ -1,7 +1,6 @@
 #include "points/output_to_file.h"
 
-#include "grid/interpolate.h"
-#include "number_text/float_failure.h"
+#include "grid/select_grid.h"
 #include "number_text/io_failure.h"
 
 namespace quorvel {
@@ -27,12 +26,8 @@ void WriteResultFile(ProgramState& state) {
   AssignName(state.OutputFile, state.OutputFileName);
   OpenWrite(state.OutputFile);
   CheckIo();
-  const GridHeader& h = state.Header;
-  const float fi1 = StoreSingle(h.fi1), fi2 = StoreSingle(h.fi2);
-  const float la1 = StoreSingle(h.la1), la2 = StoreSingle(h.la2);
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
-    const float v = Interpolate(state.Store, state.NRows, state.NCols, fi1, fi2, la1, la2,
-                                state.Points.Lat(k), state.Points.Lon(k));
+    const float v = InterpolateInLoadedGrid(state, state.Points.Lat(k), state.Points.Lon(k));
     if (v > OutsideLimit) {
       WriteResultLine(state.OutputFile, state.Points, k, v);
       state.NoneInside = false;

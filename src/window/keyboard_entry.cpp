@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "grid/interpolate.h"
+#include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/parse_number.h"
@@ -56,10 +56,7 @@ double Coordinate(double degrees, double minutes, double seconds) {
 }
 
 float InterpolateAtKeyPoint(const ProgramState& s) {
-  const GridHeader& h = s.Header;
-  return Interpolate(s.Store, s.NRows, s.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),
-                     StoreSingle(h.la1), StoreSingle(h.la2), StoreSingle(s.KeyLat),
-                     StoreSingle(s.KeyLon));
+  return InterpolateInLoadedGrid(s, StoreSingle(s.KeyLat), StoreSingle(s.KeyLon));
 }
 
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/dispatch.h"
 #include "window/form_view.h"
 #include "window/program_state.h"
 
@@ -15,5 +16,12 @@ void Edit3Change(ProgramState& state, FormView& form);  // latitude minutes
 void Edit4Change(ProgramState& state, FormView& form);  // longitude minutes
 void Edit5Change(ProgramState& state, FormView& form);  // latitude seconds
 void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
+
+// The change handler of an edit box.
+inline Handler EditChangeHandler(EditId edit) {
+  static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
+                                         Edit4Change, Edit5Change, Edit6Change};
+  return handlers[static_cast<int>(edit) - 1];
+}
 
 }  // namespace quorvel

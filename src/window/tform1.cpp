@@ -78,78 +78,32 @@ struct GraphicControl {
 };
 
 // The labels and shapes in creation order, which is also their painting order.
+// clang-format off
 const GraphicControl GraphicControls[] = {
-    {Kind::Label, LabelId::Label7, 184, 80, 96, 16, "no grid selected", 13, false, WindowText, true,
-     White},
-    {Kind::Label, LabelId::Label3, 472, 88, 34, 16, "  la 1", 13, true, WindowText, false, {}},
-    {Kind::Label,
-     LabelId::Label16,
-     520,
-     32,
-     266,
-     20,
-     "Area                          grid spacing",
-     16,
-     true,
-     WindowText,
-     false,
-     {}},
-    {Kind::Label, LabelId::Label1, 520, 64, 29, 16, "  fi 2", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label4, 568, 88, 34, 16, "  la 2", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label2, 520, 112, 29, 16, "  fi 1", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label6, 720, 104, 35, 16, "  d la", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label5, 720, 64, 30, 16, "  d fi", 13, true, WindowText, false, {}},
-    {Kind::Label,
-     LabelId::Label9,
-     160,
-     168,
-     162,
-     20,
-     "Input from keyboard",
-     16,
-     true,
-     Yellow,
-     false,
-     {}},
-    {Kind::Label, LabelId::Label13, 72, 232, 56, 16, "Latitude", 15, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label14, 72, 312, 69, 16, "Longitude", 15, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label15, 160, 384, 91, 20, "                  ", 16, true, Red, true,
-     White},
-    {Kind::Label, LabelId::Label11, 592, 264, 90, 16, "no file selected", 13, false, WindowText,
-     true, White},
-    {Kind::Label, LabelId::Label12, 592, 376, 93, 16, "no file specified", 13, false, WindowText,
-     true, White},
-    {Kind::Shape, {}, 88, 144, 753, 5, nullptr, 0, false, {}, false, {}},
-    {Kind::Shape, {}, 464, 176, 5, 273, nullptr, 0, false, {}, false, {}},
-    {Kind::Label, LabelId::Label8, 184, 104, 3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label,
-     LabelId::Label10,
-     592,
-     168,
-     113,
-     20,
-     "Input from file",
-     16,
-     true,
-     Yellow,
-     false,
-     {}},
-    {Kind::Label, LabelId::Label17, 592, 400, 3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label, LabelId::Label18, 592, 288, 3, 16, "", 13, false, Black, true, Yellow},
-    {Kind::Label, LabelId::Label19, 72, 388, 74, 16, "Grid Value", 15, true, Yellow, false, {}},
-    {Kind::Label,
-     LabelId::Label20,
-     176,
-     272,
-     167,
-     16,
-     "Deg         min             sec",
-     13,
-     true,
-     WindowText,
-     false,
-     {}},
+    {Kind::Label, LabelId::Label7,  184,  80,  96, 16, "no grid selected", 13, false, WindowText, true, White},
+    {Kind::Label, LabelId::Label3,  472,  88,  34, 16, "  la 1", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label16, 520,  32, 266, 20, "Area                          grid spacing", 16, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label1,  520,  64,  29, 16, "  fi 2", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label4,  568,  88,  34, 16, "  la 2", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label2,  520, 112,  29, 16, "  fi 1", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label6,  720, 104,  35, 16, "  d la", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label5,  720,  64,  30, 16, "  d fi", 13, true, WindowText, false, {}},
+    {Kind::Label, LabelId::Label9,  160, 168, 162, 20, "Input from keyboard", 16, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label13,  72, 232,  56, 16, "Latitude", 15, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label14,  72, 312,  69, 16, "Longitude", 15, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label15, 160, 384,  91, 20, "                  ", 16, true, Red, true, White},
+    {Kind::Label, LabelId::Label11, 592, 264,  90, 16, "no file selected", 13, false, WindowText, true, White},
+    {Kind::Label, LabelId::Label12, 592, 376,  93, 16, "no file specified", 13, false, WindowText, true, White},
+    {Kind::Shape, {},                88, 144, 753,  5, nullptr, 0, false, {}, false, {}},
+    {Kind::Shape, {},               464, 176,   5, 273, nullptr, 0, false, {}, false, {}},
+    {Kind::Label, LabelId::Label8,  184, 104,   3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label, LabelId::Label10, 592, 168, 113, 20, "Input from file", 16, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label17, 592, 400,   3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label, LabelId::Label18, 592, 288,   3, 16, "", 13, false, Black, true, Yellow},
+    {Kind::Label, LabelId::Label19,  72, 388,  74, 16, "Grid Value", 15, true, Yellow, false, {}},
+    {Kind::Label, LabelId::Label20, 176, 272, 167, 16, "Deg         min             sec", 13, true, WindowText, false, {}},
 };
+// clang-format on
 
 struct InputControl {
   int left, top, width, height;
@@ -163,12 +117,6 @@ const InputControl EditPlaces[] = {{160, 224, 57, 24}, {160, 304, 57, 24}, {232,
 
 Handler ButtonHandler(int index) {
   static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
-  return handlers[index];
-}
-
-Handler EditHandler(int index) {
-  static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
-                                         Edit4Change, Edit5Change, Edit6Change};
   return handlers[index];
 }
 
@@ -263,7 +211,8 @@ void TForm1::BuildButtonsAndEdits() {
     edit->setGeometry(place.left, place.top, place.width, place.height);
     edit->setFont(font);
     // Every change of the text: typing, deleting, pasting.
-    connect(edit, &QLineEdit::textChanged, this, [this, i] { Run(EditHandler(i)); });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, i] { Run(EditChangeHandler(static_cast<EditId>(i + 1))); });
     edits_[i] = edit;
   }
   // Buttons, then the edit boxes column by column: latitude and longitude
@@ -273,7 +222,7 @@ void TForm1::BuildButtonsAndEdits() {
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-void TForm1::Run(void (*handler)(ProgramState&, FormView&)) { Dispatch(handler, state_, *this); }
+void TForm1::Run(Handler handler) { Dispatch(handler, state_, *this); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {

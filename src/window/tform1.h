@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+#include "window/dispatch.h"
 #include "window/form_dialogs.h"
 #include "window/form_view.h"
 #include "window/program_state.h"
@@ -41,7 +42,7 @@ class TForm1 : public QWidget, public FormView {
  private:
   void BuildGraphicControls();
   void BuildButtonsAndEdits();
-  void Run(void (*handler)(ProgramState&, FormView&));
+  void Run(Handler handler);
 
   ProgramState& state_;
   FormDialogs& dialogs_;

@@ -33,20 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::ProgramState& s = *program.state;
   quorvel::initbool(s);
   s.KeyLat = s.KeyLon = 0;
-  static constexpr quorvel::Handler handlers[] = {quorvel::Edit1Change, quorvel::Edit2Change,
-                                                  quorvel::Edit3Change, quorvel::Edit4Change,
-                                                  quorvel::Edit5Change, quorvel::Edit6Change};
 
   quorvel::testing::FakeForm form;
   std::size_t i = 0;
   while (i + 2 <= size) {
-    const int box = data[i] % 6;
+    const auto box = static_cast<quorvel::EditId>(data[i] % 6 + 1);
     const std::size_t length = std::min<std::size_t>(data[i + 1] % 48, size - i - 2);
     const std::string text(reinterpret_cast<const char*>(data + i + 2), length);
     i += 2 + length;
-    form.SetEditText(static_cast<quorvel::EditId>(box + 1), text);
+    form.SetEditText(box, text);
     const std::size_t errors = form.Errors().size();
-    const bool noError = quorvel::Dispatch(handlers[box], s, form);
+    const bool noError = quorvel::Dispatch(quorvel::EditChangeHandler(box), s, form);
     FUZZ_CHECK(form.Errors().size() == errors + (noError ? 0 : 1));
     FUZZ_CHECK(ShowsAValue(form.Caption(quorvel::LabelId::Label15)));
     FUZZ_CHECK(quorvel::PendingIoCode() == 0);

@@ -21,9 +21,7 @@ class KeyboardEntryTest : public ProgramFixture {
   // shown.
   bool Type(EditId edit, const std::string& text) {
     form.SetEditText(edit, text);
-    static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
-                                           Edit4Change, Edit5Change, Edit6Change};
-    return Dispatch(handlers[static_cast<int>(edit) - 1], *state, form);
+    return Dispatch(EditChangeHandler(edit), *state, form);
   }
   std::string Shown() const { return form.Caption(LabelId::Label15); }
 };

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/program_fixture.h"
 #include "number_text/io_failure.h"
+#include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
