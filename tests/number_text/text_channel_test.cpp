@@ -1,8 +1,12 @@
 #include "number_text/text_channel.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "number_text/io_failure.h"
 #include "support/second_copy.h"
@@ -213,6 +217,26 @@ TEST_F(TextChannelTest, OpenFailures) {
   EXPECT_EQ(channel.name.size(), folder.Path().size() + 4001);
   OpenRead(channel);
   EXPECT_EQ(TakeCode(), IoCode::PathNotFound);
+}
+
+TEST_F(TextChannelTest, TooManyOpenFiles) {
+  const std::string path = folder.Write("f.txt", "1");
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+  rlimit limited = previous;
+  limited.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  TextChannel channel;
+  AssignName(channel, path);
+  OpenRead(channel);
+  const std::int32_t code = TakeCode();
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_EQ(code, IoCode::TooManyOpenFiles);
+  EXPECT_EQ(IoMessage(code), "Too many open files");
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
 }
 
 TEST_F(TextChannelTest, WritingGoesThroughTheBufferAndEndsLinesWithCrLf) {
