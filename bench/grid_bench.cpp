@@ -10,7 +10,7 @@
 #include "bench_inputs.h"
 #include "grid/interpolate.h"
 #include "grid/select_grid.h"
-#include "window/dispatch.h"
+#include "program/dispatch.h"
 
 namespace {
 

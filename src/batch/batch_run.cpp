@@ -6,7 +6,7 @@
 #include "grid/select_grid.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
-#include "window/dispatch.h"
+#include "program/dispatch.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "window/program_state.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

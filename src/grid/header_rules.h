@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "grid/grid_store.h"
 #include "number_text/extended.h"
+#include "program/grid_store.h"
 
 namespace quorvel {
 

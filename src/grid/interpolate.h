@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "grid/grid_store.h"
+#include "program/grid_store.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "window/form_view.h"
-#include "window/program_state.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

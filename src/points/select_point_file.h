@@ -3,8 +3,8 @@
 #include <string>
 
 #include "number_text/text_channel.h"
-#include "window/form_view.h"
-#include "window/program_state.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

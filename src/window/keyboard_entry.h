@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/dispatch.h"
-#include "window/form_view.h"
-#include "window/program_state.h"
+#include "program/dispatch.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "window/form_dialogs.h"
+#include "program/form_dialogs.h"
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 #include "grid/select_grid.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
+#include "program/dispatch.h"
 #include "window/caption_text.h"
-#include "window/dispatch.h"
 #include "window/keyboard_entry.h"
 
 // The pictures are built into the window's library; Qt finds them once this

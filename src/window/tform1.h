@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <array>
 
-#include "window/dispatch.h"
-#include "window/form_dialogs.h"
-#include "window/form_view.h"
-#include "window/program_state.h"
+#include "program/dispatch.h"
+#include "program/form_dialogs.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

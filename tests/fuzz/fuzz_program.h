@@ -9,9 +9,9 @@
 
 #include "grid/select_grid.h"
 #include "number_text/io_failure.h"
+#include "program/dispatch.h"
+#include "program/program_state.h"
 #include "support/fake_form.h"
-#include "window/dispatch.h"
-#include "window/program_state.h"
 
 namespace quorvel::fuzz {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/form_view.h"
+#include "program/form_view.h"
 
 namespace quorvel::testing {
 

@@ -9,10 +9,10 @@
 #include "number_text/io_failure.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
+#include "program/dispatch.h"
+#include "program/program_state.h"
 #include "support/fake_form.h"
 #include "support/temp_folder.h"
-#include "window/dispatch.h"
-#include "window/program_state.h"
 
 namespace quorvel::testing {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "window/form_view.h"
-#include "window/program_state.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 

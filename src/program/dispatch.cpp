@@ -1,4 +1,4 @@
-#include "window/dispatch.h"
+#include "program/dispatch.h"
 
 #include <unistd.h>
 

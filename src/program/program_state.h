@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "grid/grid_store.h"
 #include "number_text/text_channel.h"
-#include "points/point_table.h"
+#include "program/grid_store.h"
+#include "program/point_table.h"
 
 namespace quorvel {
 

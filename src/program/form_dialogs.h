@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "window/form_view.h"
+#include "program/form_view.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "window/program_state.h"
+#include "program/program_state.h"
 
 namespace quorvel {
 
