@@ -29,18 +29,16 @@ namespace {
 // non-NaN operands is an invalid operation, an infinity out of finite ones an
 // overflow.
 Extended CheckStep(Extended result, Extended a, Extended b) {
-  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
-    throw FloatFailure(FloatFailureKind::InvalidOperation);
-  }
-  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) {
-    throw FloatFailure(FloatFailureKind::Overflow);
-  }
+  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) RaiseInvalidOperation();
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) RaiseOverflow();
   return result;
 }
 
 }  // namespace
 
 void RaiseOverflow() { throw FloatFailure(FloatFailureKind::Overflow); }
+
+void RaiseInvalidOperation() { throw FloatFailure(FloatFailureKind::InvalidOperation); }
 
 Extended CheckedAdd(Extended a, Extended b) { return CheckStep(a + b, a, b); }
 

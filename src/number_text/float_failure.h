@@ -20,10 +20,13 @@ class FloatFailure : public std::runtime_error {
   FloatFailureKind kind_;
 };
 
+// The one way of raising each floating-point failure.
+[[noreturn]] void RaiseOverflow();
+[[noreturn]] void RaiseInvalidOperation();
+
 // Stores of an extended value into a double or a single, rounded to nearest.
 // A finite value beyond the type's range raises "Floating point overflow";
 // an infinity stays an infinity; a value too small becomes a denormal or zero.
-[[noreturn]] void RaiseOverflow();
 
 inline double StoreDouble(Extended x) {
   const double d = static_cast<double>(x);

@@ -14,19 +14,19 @@ void RaisePendingIoCode() {
 
 std::string IoMessage(std::int32_t code) {
   switch (code) {
-    case 2:
+    case IoCode::FileNotFound:
       return "File not found";
-    case 3:
+    case IoCode::PathNotFound:
       return "Invalid filename";
-    case 4:
+    case IoCode::TooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case IoCode::AccessDenied:
       return "File access denied";
-    case 100:
+    case IoCode::ReadBeyondEnd:
       return "Read beyond end of file";
-    case 101:
+    case IoCode::LayerDiskFull:
       return "Disk full";
-    case 106:
+    case IoCode::InvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);

@@ -7,14 +7,24 @@
 
 namespace quorvel {
 
-// Codes the text-file layer records itself, beside the operating system's.
+// The input/output codes: the operating system's numbers the user sees, and
+// the codes the text-file layer records itself.
 namespace IoCode {
+// The operating system's numbers.
 inline constexpr std::int32_t FileNotFound = 2;
 inline constexpr std::int32_t PathNotFound = 3;
 inline constexpr std::int32_t TooManyOpenFiles = 4;
 inline constexpr std::int32_t AccessDenied = 5;
 inline constexpr std::int32_t SharingViolation = 32;
-inline constexpr std::int32_t DiskFull = 112;
+// A full disk as the operating system reports it. This is what a failed
+// write records; it shows as "I/O error 112".
+inline constexpr std::int32_t SystemDiskFull = 112;
+// The layer's own codes.
+// Known to the messages ("Read beyond end of file", "Disk full") but never
+// recorded: reading past the end gives 0, and a full disk records the
+// system's number above.
+inline constexpr std::int32_t ReadBeyondEnd = 100;
+inline constexpr std::int32_t LayerDiskFull = 101;
 inline constexpr std::int32_t NotAssigned = 102;
 inline constexpr std::int32_t NotOpen = 103;
 inline constexpr std::int32_t NotOpenForInput = 104;

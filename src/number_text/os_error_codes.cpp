@@ -31,9 +31,9 @@ constexpr ErrnoCode ErrnoCodes[] = {
     {EROFS, 19},  // write-protected medium
     {EAGAIN, IoCode::SharingViolation},
     {ETXTBSY, IoCode::SharingViolation},
-    {ENOSPC, IoCode::DiskFull},
-    {EDQUOT, IoCode::DiskFull},
-    {EFBIG, IoCode::DiskFull},
+    {ENOSPC, IoCode::SystemDiskFull},
+    {EDQUOT, IoCode::SystemDiskFull},
+    {EFBIG, IoCode::SystemDiskFull},
     {EPIPE, 109},  // the reader of a pipe went away
     {EIO, 1117},   // device input/output error
     {EINVAL, 87},  // the device refuses the operation

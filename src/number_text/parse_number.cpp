@@ -43,7 +43,7 @@ class DigitInteger {
 
   Extended Value() const {
     if (significant_ <= ExactDigits) return static_cast<Extended>(exact_);
-    if (std::isinf(rounded_)) throw FloatFailure(FloatFailureKind::Overflow);
+    if (std::isinf(rounded_)) RaiseOverflow();
     return rounded_;
   }
 
@@ -63,7 +63,7 @@ Extended RoundedValue(std::string_view text, std::int64_t scale) {
   digits += 'e';
   digits += std::to_string(scale);
   const Extended value = std::strtold(digits.c_str(), nullptr);
-  if (std::isinf(value)) throw FloatFailure(FloatFailureKind::Overflow);
+  if (std::isinf(value)) RaiseOverflow();
   return value;
 }
 

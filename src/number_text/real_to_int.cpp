@@ -2,17 +2,13 @@
 
 #include <cmath>
 
-#include "number_text/float_failure.h"
-
 namespace quorvel {
-
-void RaiseInvalidConversion() { throw FloatFailure(FloatFailureKind::InvalidOperation); }
 
 namespace {
 
 std::int32_t ToInt32(Extended whole) {
   // The comparisons are false for a NaN, which therefore fails as well.
-  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) RaiseInvalidConversion();
+  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) RaiseInvalidOperation();
   return static_cast<std::int32_t>(whole);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "number_text/extended.h"
+#include "number_text/float_failure.h"
 
 namespace quorvel {
 
@@ -13,14 +14,12 @@ std::int32_t RoundToInt(Extended x);
 // Rounds toward zero; failures as for RoundToInt.
 std::int32_t TruncToInt(Extended x);
 
-[[noreturn]] void RaiseInvalidConversion();
-
 // TruncToInt of a 32-bit float: the same result and failures, without the
 // switches of the x87 rounding mode that converting an extended value takes.
 inline std::int32_t TruncToInt(float x) {
   // Every float in this range truncates into the 32-bit range; the
   // comparisons are false for a NaN, which therefore fails as well.
-  if (!(x > -2147483904.0f && x < 2147483648.0f)) RaiseInvalidConversion();
+  if (!(x > -2147483904.0f && x < 2147483648.0f)) RaiseInvalidOperation();
   return static_cast<std::int32_t>(x);
 }
 

@@ -226,7 +226,7 @@ Extended ReadNumber(TextChannel& channel) {
                                          ? start + TextChannel::MaxTokenLength
                                          : blockEnd;
   const unsigned char* p = start;
-  while (p<limit&& * p> Blank) ++p;
+  while (p != limit && *p > Blank) ++p;
   if (p < blockEnd || p - start == TextChannel::MaxTokenLength) {
     channel.position = static_cast<int>(p - channel.buffer.data());
     return ConvertToken(reinterpret_cast<const char*>(start), static_cast<int>(p - start));

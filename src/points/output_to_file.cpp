@@ -7,9 +7,10 @@ namespace quorvel {
 
 namespace {
 
-// A result at or below this counts as outside the grid. It lies above the
-// outside value, so that value never passes.
-constexpr float OutsideLimit = -9.0e8f;
+// A result at or below this gets no line in the result file. It lies above
+// the outside value, so that value never passes; it is not the keyboard
+// entry's limit, which lies lower.
+constexpr float ResultFileOutsideLimit = -9.0e8f;
 
 void WriteResultLine(TextChannel& file, PointTable& points, std::int32_t k, float value) {
   WriteText(file, "  ");
@@ -28,7 +29,7 @@ void WriteResultFile(ProgramState& state) {
   CheckIo();
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     const float v = InterpolateInLoadedGrid(state, state.Points.Lat(k), state.Points.Lon(k));
-    if (v > OutsideLimit) {
+    if (v > ResultFileOutsideLimit) {
       WriteResultLine(state.OutputFile, state.Points, k, v);
       state.NoneInside = false;
     } else {

@@ -17,8 +17,10 @@ namespace {
 constexpr Extended OneSixtieth = 0x8888888888888889p-69L;
 constexpr Extended OneThirtySixHundredth = 0x91A2B3C4D5E6F809p-75L;
 
-// A value below this is outside the grid; it lies above the outside value.
-constexpr float OutsideLimit = -8.0e9f;
+// A value below this is shown as outside the grid. It lies above the outside
+// value and well below the result file's limit, so the keyboard shows grid
+// values that a result file would leave out.
+constexpr float KeyboardOutsideLimit = -8.0e9f;
 const char* const OutsideText = "point outside grid";
 
 enum class Axis { Latitude, Longitude };
@@ -82,7 +84,8 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
 
   if (state.GridValid && state.LatValid && state.LonValid) {
     std::string shown = FormatFixed(InterpolateAtKeyPoint(state), 10, 3);
-    if (!(InterpolateAtKeyPoint(state) >= OutsideLimit)) shown = OutsideText;
+    // A second lookup on purpose: the outside test keeps its own call; Interpolate is pure.
+    if (!(InterpolateAtKeyPoint(state) >= KeyboardOutsideLimit)) shown = OutsideText;
     form.SetCaption(LabelId::Label15, shown);
   }
 }

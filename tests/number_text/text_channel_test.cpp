@@ -274,7 +274,7 @@ TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
   WriteText(channel, "short");
   EXPECT_EQ(TakeCode(), 0);
   CloseChannel(channel);
-  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
+  EXPECT_EQ(TakeCode(), IoCode::SystemDiskFull);
   EXPECT_EQ(channel.mode, ChannelMode::Writing);
   CloseChannel(channel);  // the lost buffer is gone: now it closes
   EXPECT_EQ(TakeCode(), 0);
@@ -291,12 +291,12 @@ TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
 
   OpenWrite(channel);
   WriteText(channel, std::string(200, 'x'));  // the first full buffer fails
-  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
+  EXPECT_EQ(TakeCode(), IoCode::SystemDiskFull);
   EXPECT_EQ(channel.position, 0);  // the rest of that text was not written
   // A character device flushes at every line end.
   WriteLineEnd(channel);
-  EXPECT_EQ(TakeCode(), IoCode::DiskFull);
-  EXPECT_EQ(IoMessage(IoCode::DiskFull), "I/O error 112");
+  EXPECT_EQ(TakeCode(), IoCode::SystemDiskFull);
+  EXPECT_EQ(IoMessage(IoCode::SystemDiskFull), "I/O error 112");
 }
 
 TEST_F(TextChannelTest, SharingBetweenChannelsOfOneProcess) {
