@@ -1,34 +1,76 @@
 #include "window/qt_form_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include "window/qt_text.h"
 
 namespace quorvel {
 
-bool QtFormDialogs::Execute(DialogId dialog, std::string& fileName) {
-  // No title, filter, default suffix or starting folder of its own. The open
-  // dialogs also return a name that does not exist (opening it then fails);
-  // the save dialog replaces a file without asking.
-  QFileDialog fileDialog(parent_);
-  fileDialog.setWindowTitle(QString());
-  if (dialog == DialogId::SaveDialog1) {
-    fileDialog.setAcceptMode(QFileDialog::AcceptSave);
-    fileDialog.setOption(QFileDialog::DontConfirmOverwrite);
-  } else {
-    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
+namespace {
+
+bool IsPattern(const QString& name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// Qt's own file dialog, on every desktop, so that patterns behave the same
+// everywhere: confirming a name that holds a wildcard filters the listing by
+// it and keeps the dialog open.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList typed = selectedFiles();
+    if (!typed.isEmpty()) {
+      const QFileInfo name(typed.front());
+      if (IsPattern(name.fileName())) {
+        setDirectory(name.absolutePath());
+        // "*.*" lists every file, also those whose name has no dot.
+        const QString pattern =
+            name.fileName() == QLatin1String("*.*") ? QStringLiteral("*") : name.fileName();
+        setNameFilter(pattern);
+        return;
+      }
+    }
+    QFileDialog::accept();
   }
+};
+
+}  // namespace
+
+QtFormDialogs::QtFormDialogs(QWidget* parent)
+    : parent_(parent), openFolder_(QDir::currentPath()), saveFolder_(QDir::currentPath()) {}
+
+bool QtFormDialogs::Execute(DialogId dialog, std::string& fileName) {
+  // No filter list or default suffix. The open dialogs also return a name
+  // that does not exist (opening it then fails); the save dialog replaces a
+  // file without asking.
+  const bool save = dialog == DialogId::SaveDialog1;
+  QString& folder = save ? saveFolder_ : openFolder_;
+  FileDialog fileDialog(parent_, save ? QStringLiteral("Save As") : QStringLiteral("Open"), folder);
+  fileDialog.setOption(QFileDialog::DontUseNativeDialog);
+  fileDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save) fileDialog.setOption(QFileDialog::DontConfirmOverwrite);
   fileDialog.setFileMode(QFileDialog::AnyFile);
-  fileDialog.selectFile(QString::fromLocal8Bit(fileName.data(), qsizetype(fileName.size())));
-  if (fileDialog.exec() != QDialog::Accepted) return false;
-  const QStringList chosen = fileDialog.selectedFiles();
-  if (chosen.isEmpty()) return false;
-  fileName = chosen.front().toLocal8Bit().toStdString();
+  fileDialog.selectFile(ToQString(fileName));
+
+  const bool chosen = fileDialog.exec() == QDialog::Accepted;
+  const QStringList files = fileDialog.selectedFiles();
+  if (!chosen || files.isEmpty()) {
+    folder = fileDialog.directory().absolutePath();
+    return false;
+  }
+  folder = QFileInfo(files.front()).absolutePath();
+  fileName = ToBytes(files.front());
   return true;
 }
 
 void QtFormDialogs::ShowError(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(title.c_str()),
-                  QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok, parent_);
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok,
+                  parent_);
   box.exec();
 }
 

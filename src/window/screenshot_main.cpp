@@ -6,6 +6,7 @@
 #include <string>
 
 #include "window/qt_form_dialogs.h"
+#include "window/qt_text.h"
 #include "window/tform1.h"
 
 namespace {
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
   form1.Button(1)->click();
   const char* typed[] = {"46", "15", "30", "14", "20", "0"};  // Edit1 to Edit6
   for (int e = 0; e < 6; ++e) {
-    form1.Edit(static_cast<quorvel::EditId>(e + 1))->setText(QString::fromLatin1(typed[e]));
+    form1.Edit(static_cast<quorvel::EditId>(e + 1))->setText(quorvel::ToQString(typed[e]));
   }
-  const QString output = QString::fromLocal8Bit(argv[1]);
+  const QString output = quorvel::ToQString(argv[1]);
   bool saved = false;
   QTimer::singleShot(300, [&] {
     saved = form1.grab().save(output);

@@ -12,6 +12,8 @@
 #include "program/dispatch.h"
 #include "window/caption_text.h"
 #include "window/keyboard_entry.h"
+#include "window/qt_text.h"
+#include "window/window_button.h"
 
 // The pictures are built into the window's library; Qt finds them once this
 // has run, which must happen outside any namespace.
@@ -43,10 +45,6 @@ QFont ControlFont(int pixelHeight, bool bold) {
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
   return font;
-}
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // A filled rectangle: white fill, one-pixel black outline.
@@ -199,7 +197,7 @@ void TForm1::BuildButtonsAndEdits() {
   const QFont font = ControlFont(13, false);
   for (int i = 0; i < 3; ++i) {
     const InputControl& place = ButtonPlaces[i];
-    auto* button = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), client_);
+    auto* button = new WindowButton(ToQString(ButtonCaptions[i]), client_);
     button->setGeometry(place.left, place.top, place.width, place.height);
     button->setFont(font);
     connect(button, &QPushButton::clicked, this, [this, i] { Run(ButtonHandler(i)); });
@@ -220,6 +218,8 @@ void TForm1::BuildButtonsAndEdits() {
   QWidget* order[] = {buttons_[0], buttons_[1], buttons_[2], edits_[0], edits_[1],
                       edits_[2],   edits_[3],   edits_[4],   edits_[5]};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  // The first control of the tab order has the focus when the window shows.
+  buttons_[0]->setFocus();
 }
 
 void TForm1::Run(Handler handler) { Dispatch(handler, state_, *this); }
@@ -233,11 +233,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::SetCaption(LabelId label, const std::string& caption) {
   QLabel* control = Label(label);
-  control->setText(FromBytes(DisplayedCaption(caption)));
+  control->setText(ToQString(DisplayedCaption(caption)));
   FitLabel(control);
 }
 
-std::string TForm1::EditText(EditId edit) { return Edit(edit)->text().toLocal8Bit().toStdString(); }
+std::string TForm1::EditText(EditId edit) { return ToBytes(Edit(edit)->text()); }
 
 bool TForm1::ExecuteDialog(DialogId dialog, std::string& fileName) {
   return dialogs_.Execute(dialog, fileName);

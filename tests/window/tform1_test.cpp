@@ -13,6 +13,7 @@
 #include "number_text/io_failure.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
+#include "window/qt_text.h"
 
 namespace quorvel {
 namespace {
@@ -50,9 +51,7 @@ class TForm1Test : public ::testing::Test {
     form = std::make_unique<TForm1>(*state, dialogs);
   }
 
-  std::string Caption(LabelId label) const {
-    return form->Label(label)->text().toLocal8Bit().toStdString();
-  }
+  std::string Caption(LabelId label) const { return ToBytes(form->Label(label)->text()); }
   void Click(int button, std::optional<std::string> answer) {
     dialogs.answers.push_back(std::move(answer));
     QTest::mouseClick(form->Button(button), Qt::LeftButton);
@@ -285,6 +284,44 @@ TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form->Button(1));
+}
+
+TEST_F(TForm1Test, EnterPressesTheFocusedButton) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Button(2)->setFocus();
+  QTest::keyClick(form->Button(2), Qt::Key_Return);
+  form->Button(3)->setFocus();
+  QTest::keyClick(form->Button(3), Qt::Key_Enter, Qt::KeypadModifier);
+  form->Button(1)->setFocus();
+  QTest::keyClick(form->Button(1), Qt::Key_Space);
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_EQ(dialogs.calls[0].first, DialogId::OpenDialog2);
+  EXPECT_EQ(dialogs.calls[1].first, DialogId::SaveDialog1);
+  EXPECT_EQ(dialogs.calls[2].first, DialogId::OpenDialog1);
+}
+
+// Black pixels along the row a focus frame would take inside the button.
+int DarkPixelsOnFrameRow(QWidget* button) {
+  const QImage image = button->grab().toImage();
+  const int y = 4 * image.height() / button->height();
+  int dark = 0;
+  for (int x = 4; x < image.width() - 4; ++x) dark += qGray(image.pixel(x, y)) < 48;
+  return dark;
+}
+
+TEST_F(TForm1Test, TheFocusedButtonShowsAFrameFromStartUp) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_EQ(QApplication::focusWidget(), form->Button(1));
+  EXPECT_GT(DarkPixelsOnFrameRow(form->Button(1)), 20);
+  EXPECT_EQ(DarkPixelsOnFrameRow(form->Button(2)), 0);
+  // The frame moves with the focus.
+  QTest::keyClick(form->Button(1), Qt::Key_Tab);
+  EXPECT_EQ(DarkPixelsOnFrameRow(form->Button(1)), 0);
+  EXPECT_GT(DarkPixelsOnFrameRow(form->Button(2)), 20);
 }
 
 }  // namespace
