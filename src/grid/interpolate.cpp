@@ -54,11 +54,13 @@ float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t column
   const Extended fy = row.fraction;
 
   // Each term is the product of its two weights, then its value; the terms
-  // are added from left to right.
-  Extended s = (1 - fx) * (1 - fy) * sw;
-  s = s + (1 - fx) * fy * nw;
-  s = s + (1 - fy) * fx * se;
-  s = s + fx * fy * ne;
+  // are added from left to right. The weights lie in [0, 1]; an infinite
+  // value met by a zero weight, or two infinite terms of opposite signs, is
+  // an invalid operation, as every other step of the system reports it.
+  Extended s = CheckedMul((1 - fx) * (1 - fy), sw);
+  s = CheckedAdd(s, CheckedMul((1 - fx) * fy, nw));
+  s = CheckedAdd(s, CheckedMul((1 - fy) * fx, se));
+  s = CheckedAdd(s, CheckedMul(fx * fy, ne));
   return StoreSingle(s);
 }
 

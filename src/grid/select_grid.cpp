@@ -89,10 +89,20 @@ void Button1Click(ProgramState& state, FormView& form) {
   OpenRead(state.GridFile);
   CheckIo();
   ReadHeader(state.GridFile, state.Header);
-  CloseChannel(state.GridFile);
-  CheckIo();
+  // A file that cannot be read a second time (a pipe, a FIFO, the standard
+  // input) stays open, and the second pass goes on from here.
+  const bool readAgain = CanReadAgain(state.GridFile);
+  if (readAgain) {
+    CloseChannel(state.GridFile);
+    CheckIo();
+  }
 
-  switch (TestHeader(state.Header)) {
+  const HeaderVerdict verdict = TestHeader(state.Header);
+  if (verdict != HeaderVerdict::Valid && !readAgain) {
+    CloseChannel(state.GridFile);
+    CheckIo();
+  }
+  switch (verdict) {
     case HeaderVerdict::BrokenRules:
       ShowInvalidHeader(NotAValidGridFile, form);
       return;
@@ -113,10 +123,14 @@ void LoadGridBody(ProgramState& state) {
   state.NRows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
   state.NCols = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
 
-  AssignName(state.GridFile, state.GridFileName);
-  OpenRead(state.GridFile);
-  CheckIo();
-  ReadHeader(state.GridFile, state.Header);
+  // Opened again and its header read again, unless the first pass kept it
+  // open at the body because it cannot be read twice.
+  if (!IsOpen(state.GridFile)) {
+    AssignName(state.GridFile, state.GridFileName);
+    OpenRead(state.GridFile);
+    CheckIo();
+    ReadHeader(state.GridFile, state.Header);
+  }
 
   AdviseLargePages(state.Store);
   // North to south, each row west to east; each value has its own check.

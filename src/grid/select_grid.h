@@ -10,7 +10,9 @@ namespace quorvel {
 void Button1Click(ProgramState& state, FormView& form);
 
 // The second pass over the grid file: the grid's size from the header of the
-// first pass, then every value into the store.
+// first pass, then every value into the store. A grid file that the first
+// pass left open (one that cannot be read twice) is read on from where it
+// stands; any other is opened again and its header read again.
 void LoadGridBody(ProgramState& state);
 
 // Interpolate over the loaded grid, with its bounds rounded from their

@@ -40,9 +40,20 @@ inline float StoreSingle(Extended x) {
   return f;
 }
 
-// Arithmetic steps whose failures the system reports: invalid operation
-// (inf - inf, 0 * inf) and overflow of the extended range.
-Extended CheckedAdd(Extended a, Extended b);
-Extended CheckedMul(Extended a, Extended b);
+// The result of one arithmetic step whose operands were a and b: a NaN out of
+// non-NaN operands is an invalid operation (inf - inf, 0 * inf), an infinity
+// out of finite ones an overflow of the extended range.
+inline Extended CheckStep(Extended result, Extended a, Extended b) {
+  if (__builtin_isnan(result) && !__builtin_isnan(a) && !__builtin_isnan(b)) {
+    RaiseInvalidOperation();
+  }
+  if (__builtin_isinf(result) && __builtin_isfinite(a) && __builtin_isfinite(b)) RaiseOverflow();
+  return result;
+}
+
+// Arithmetic steps whose failures the system reports. Inline: the
+// interpolation runs them for every point.
+inline Extended CheckedAdd(Extended a, Extended b) { return CheckStep(a + b, a, b); }
+inline Extended CheckedMul(Extended a, Extended b) { return CheckStep(a * b, a, b); }
 
 }  // namespace quorvel

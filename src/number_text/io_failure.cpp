@@ -1,13 +1,16 @@
 #include "number_text/io_failure.h"
 
+#include <cstring>
+
 namespace quorvel {
 
 namespace detail {
 
 void RaisePendingIoCode() {
   const std::int32_t code = pendingIoCode;
-  pendingIoCode = 0;
-  throw IoFailure(code);
+  const int systemError = pendingSystemError;
+  ClearPendingIoCode();
+  throw IoFailure(code, systemError);
 }
 
 }  // namespace detail
@@ -33,7 +36,12 @@ std::string IoMessage(std::int32_t code) {
   }
 }
 
-IoFailure::IoFailure(std::int32_t code) : std::runtime_error(IoMessage(code)), code_(code) {}
+IoFailure::IoFailure(std::int32_t code, int systemError)
+    : std::runtime_error(IoMessage(code)), code_(code), systemError_(systemError) {}
+
+std::string IoFailure::SystemText() const {
+  return systemError_ == 0 ? std::string() : std::string(std::strerror(systemError_));
+}
 
 std::string BoxText(std::string_view message) {
   std::string text(message);

@@ -35,11 +35,17 @@ inline constexpr std::int32_t InvalidNumericInput = 106;
 // An input/output error that ends the running handler.
 class IoFailure : public std::runtime_error {
  public:
-  explicit IoFailure(std::int32_t code);
+  // systemError: the operating system's error number behind the code, 0 when
+  // the code is the layer's own.
+  explicit IoFailure(std::int32_t code, int systemError = 0);
   std::int32_t Code() const { return code_; }
+  // The operating system's own words for the failure ("No space left on
+  // device"), or an empty text when the code is the layer's own.
+  std::string SystemText() const;
 
  private:
   std::int32_t code_;
+  int systemError_;
 };
 
 std::string IoMessage(std::int32_t code);
@@ -51,12 +57,17 @@ namespace detail {
 // Defined here, constant-initialised, so that every access is a plain
 // thread-local load (no wrapper call).
 inline thread_local std::int32_t pendingIoCode = 0;
+inline thread_local int pendingSystemError = 0;
 [[noreturn]] void RaisePendingIoCode();
 }  // namespace detail
 
 inline std::int32_t PendingIoCode() { return detail::pendingIoCode; }
-inline void RecordIoCode(std::int32_t code) { detail::pendingIoCode = code; }
-inline void ClearPendingIoCode() { detail::pendingIoCode = 0; }
+// systemError: the operating system's error number behind the code, if any.
+inline void RecordIoCode(std::int32_t code, int systemError = 0) {
+  detail::pendingIoCode = code;
+  detail::pendingSystemError = systemError;
+}
+inline void ClearPendingIoCode() { RecordIoCode(0); }
 
 // Raises the pending failure, if any, after resetting the code to 0. It runs
 // after every value of a grid, so the check itself stays inline.

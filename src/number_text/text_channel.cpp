@@ -36,10 +36,35 @@ bool TakeSharingLock(int handle, short lockType) {
   return errno != EAGAIN && errno != EACCES;
 }
 
-void CloseHandle(TextChannel& channel, bool recordFailure) {
-  if (::close(channel.handle) != 0 && recordFailure) RecordIoCode(IoCodeForErrno(errno));
-  channel.handle = -1;
+// Lets go of the channel's file without writing anything more: a replacement
+// being written is dropped, and the file it was to replace stays as it was.
+void LetGo(TextChannel& channel) {
+  if (IsReplacing(channel))
+    DropReplacement(channel.handle, channel.replacement);
+  else if (channel.handle >= 0)
+    ::close(channel.handle);
+  if (channel.heldHandle >= 0) ::close(channel.heldHandle);
+  channel.handle = channel.heldHandle = -1;
   channel.mode = ChannelMode::Closed;
+}
+
+// Closes the channel's file after its buffer has been written out: a
+// replacement takes the file's name unless one of its writes failed.
+void CloseHandle(TextChannel& channel, bool recordFailure) {
+  if (IsReplacing(channel) && channel.writeFailed) {
+    LetGo(channel);
+    return;
+  }
+  int error = 0;
+  if (IsReplacing(channel)) {
+    error = CommitReplacement(channel.handle, channel.replacement);
+  } else if (::close(channel.handle) != 0) {
+    error = errno;
+  }
+  if (channel.heldHandle >= 0) ::close(channel.heldHandle);
+  channel.handle = channel.heldHandle = -1;
+  channel.mode = ChannelMode::Closed;
+  if (error != 0 && recordFailure) RecordSystemFailure(error);
 }
 
 // Writes the buffered bytes out. On failure the code is recorded and the
@@ -52,7 +77,8 @@ bool FlushBuffer(TextChannel& channel) {
     const ssize_t n = ::write(channel.handle, channel.buffer.data() + written, count - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RecordIoCode(IoCodeForErrno(errno));
+      RecordSystemFailure(errno);
+      channel.writeFailed = true;
       return false;
     }
     written += static_cast<int>(n);
@@ -68,7 +94,7 @@ bool Refill(TextChannel& channel) {
     const ssize_t n = ::read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RecordIoCode(IoCodeForErrno(errno));
+      RecordSystemFailure(errno);
       return false;
     }
     if (n == 0) {
@@ -102,9 +128,21 @@ bool CheckWritable(const TextChannel& channel) {
 }
 
 // Opens the named file, or duplicates the standard stream for an empty name.
-int OpenHandle(const TextChannel& channel, int flags, int standardStream) {
-  if (channel.name.empty()) return ::fcntl(standardStream, F_DUPFD_CLOEXEC, 0);
-  return ::open(channel.name.c_str(), flags | O_CLOEXEC, 0666);
+// A named file for writing is created when it does not exist (created tells)
+// and never emptied here.
+int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created) {
+  created = false;
+  if (channel.name.empty()) {
+    return ::fcntl(mode == ChannelMode::Reading ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  }
+  const char* name = channel.name.c_str();
+  if (mode == ChannelMode::Reading) return ::open(name, O_RDONLY | O_CLOEXEC);
+  const int handle = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (handle >= 0) {
+    created = true;
+    return handle;
+  }
+  return errno == EEXIST ? ::open(name, O_WRONLY | O_CLOEXEC) : -1;
 }
 
 std::int32_t OpenFailureCode(const TextChannel& channel, int error) {
@@ -116,15 +154,17 @@ void StartOpen(TextChannel& channel) {
   if (IsOpen(channel)) CloseChannel(channel);
   // A close whose buffer could not be written out (its code is recorded)
   // leaves the file open; it is let go before the new open.
-  if (IsOpen(channel)) CloseHandle(channel, false);
+  if (IsOpen(channel)) LetGo(channel);
   channel.position = 0;
   channel.end = 0;
   channel.physicalEnd = false;
   channel.flushPerLine = false;
+  channel.writeFailed = false;
+  channel.readableAgain = false;
 }
 
 // What refuses an open file, or 0: a folder opened as a file; a conflict with
-// the sharing of another open; a writer's file that cannot be emptied.
+// the sharing of another open.
 std::int32_t Refusal(const TextChannel& channel, int handle, const struct stat& info,
                      ChannelMode mode) {
   const bool named = !channel.name.empty();
@@ -134,37 +174,68 @@ std::int32_t Refusal(const TextChannel& channel, int handle, const struct stat& 
     return 0;
   }
   if (named && !TakeSharingLock(handle, F_WRLCK)) return IoCode::SharingViolation;
-  if (named && S_ISREG(info.st_mode) && ::ftruncate(handle, 0) != 0) return IoCodeForErrno(errno);
   return 0;
 }
 
+// A regular file opened for writing, held by handle, is written to a
+// temporary that replaces it on close. Where the folder takes no new file
+// but the file itself may be written, it is emptied and written in place.
+// Returns 0 or the errno that refuses the write.
+int StartWriting(TextChannel& channel, int handle, bool created) {
+  const int temporary = BeginReplacement(channel.name, handle, created, channel.replacement);
+  if (temporary >= 0) {
+    channel.heldHandle = handle;
+    channel.handle = temporary;
+    return 0;
+  }
+  const int error = errno;
+  if (!created && (error == EACCES || error == EPERM) && ::ftruncate(handle, 0) == 0) {
+    channel.handle = handle;
+    return 0;
+  }
+  return error;
+}
+
 // Opens the channel's file for reading or writing, after closing what it
-// holds. A writer opens without truncating and empties the file only once it
-// holds it alone, so a refused open never damages a file that someone else
-// holds.
+// holds. A writer never damages the file it opens: a refused open leaves it
+// as it was, and its new content replaces it only on a successful close.
 void Open(TextChannel& channel, ChannelMode mode) {
   if (channel.mode == ChannelMode::Unassigned) {
     RecordIoCode(IoCode::NotAssigned);
     return;
   }
   StartOpen(channel);
-  const int handle = mode == ChannelMode::Reading
-                         ? OpenHandle(channel, O_RDONLY, STDIN_FILENO)
-                         : OpenHandle(channel, O_WRONLY | O_CREAT, STDOUT_FILENO);
+  bool created = false;
+  const int handle = OpenHandle(channel, mode, created);
   if (handle < 0) {
-    RecordIoCode(OpenFailureCode(channel, errno));
+    const int error = errno;
+    RecordSystemFailure(OpenFailureCode(channel, error), error);
     return;
   }
   struct stat info {};
-  const std::int32_t refusal =
-      ::fstat(handle, &info) != 0 ? IoCodeForErrno(errno) : Refusal(channel, handle, info, mode);
-  if (refusal != 0) {
+  std::int32_t refusal = 0;
+  int error = 0;
+  if (::fstat(handle, &info) != 0) {
+    error = errno;
+  } else {
+    refusal = Refusal(channel, handle, info, mode);
+  }
+  const bool named = !channel.name.empty();
+  if (refusal == 0 && error == 0 && mode == ChannelMode::Writing && named &&
+      S_ISREG(info.st_mode)) {
+    error = StartWriting(channel, handle, created);
+  } else if (refusal == 0 && error == 0) {
+    channel.handle = handle;
+  }
+  if (refusal != 0 || error != 0) {
     ::close(handle);
-    RecordIoCode(refusal);
+    if (created) ::unlink(channel.name.c_str());
+    if (refusal != 0) RecordIoCode(refusal);
+    if (error != 0) RecordSystemFailure(OpenFailureCode(channel, error), error);
     return;
   }
-  channel.handle = handle;
   channel.flushPerLine = mode == ChannelMode::Writing && S_ISCHR(info.st_mode);
+  channel.readableAgain = mode == ChannelMode::Reading && named && S_ISREG(info.st_mode);
   channel.mode = mode;
 }
 
@@ -179,8 +250,10 @@ Extended ConvertToken(const char* token, int length) {
 
 }  // namespace
 
-TextChannel::~TextChannel() {
-  if (handle >= 0) ::close(handle);
+TextChannel::~TextChannel() { LetGo(*this); }
+
+bool CanReadAgain(const TextChannel& channel) {
+  return channel.mode == ChannelMode::Reading && channel.readableAgain;
 }
 
 void AssignName(TextChannel& channel, std::string_view name) {
@@ -188,8 +261,9 @@ void AssignName(TextChannel& channel, std::string_view name) {
   // that close is not recorded.
   if (channel.mode == ChannelMode::Writing) {
     const std::int32_t pending = PendingIoCode();
+    const int pendingError = detail::pendingSystemError;
     FlushBuffer(channel);
-    RecordIoCode(pending);
+    RecordIoCode(pending, pendingError);
   }
   if (IsOpen(channel)) CloseHandle(channel, false);
   channel.name.assign(name);
@@ -208,6 +282,10 @@ void CloseChannel(TextChannel& channel) {
   // A buffer that cannot be written out keeps the channel open for writing.
   if (channel.mode == ChannelMode::Writing && !FlushBuffer(channel)) return;
   CloseHandle(channel, true);
+}
+
+void DiscardWrite(TextChannel& channel) {
+  if (channel.mode == ChannelMode::Writing && IsReplacing(channel)) LetGo(channel);
 }
 
 Extended ReadNumber(TextChannel& channel) {
@@ -240,7 +318,7 @@ Extended ReadNumber(TextChannel& channel) {
   while (length < TextChannel::MaxTokenLength && Refill(channel)) {
     const unsigned char* q = channel.buffer.data();
     const unsigned char* const end = q + channel.end;
-    while (q<end&& * q> Blank && length < TextChannel::MaxTokenLength) {
+    while (q != end && *q > Blank && length < TextChannel::MaxTokenLength) {
       token[length++] = static_cast<char>(*q++);
     }
     channel.position = static_cast<int>(q - channel.buffer.data());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "number_text/extended.h"
+#include "number_text/file_replacement.h"
 
 namespace quorvel {
 
@@ -37,6 +38,15 @@ struct TextChannel {
   bool physicalEnd = false;
   int position = 0;
   int end = 0;
+  // A regular file opened for writing is written to a temporary beside it,
+  // which replaces it on a successful close; until then the file itself is
+  // held open (heldHandle), which keeps the sharing rules.
+  FileReplacement replacement;
+  int heldHandle = -1;
+  // A write of the buffer failed: the file is never replaced with this write.
+  bool writeFailed = false;
+  // Open for reading on a regular file by name (see CanReadAgain).
+  bool readableAgain = false;
   std::array<unsigned char, ReadBlockSize> buffer{};
 };
 
@@ -45,12 +55,28 @@ inline bool IsOpen(const TextChannel& channel) {
   return channel.mode == ChannelMode::Reading || channel.mode == ChannelMode::Writing;
 }
 
+// True while the file being written goes to a temporary that replaces the
+// file on a successful close.
+inline bool IsReplacing(const TextChannel& channel) {
+  return !channel.replacement.temporary.empty();
+}
+
+// True when the channel's file, open for reading, can be opened and read once
+// more from its start: a regular file by name, not a pipe, a FIFO, a terminal
+// or the standard input.
+bool CanReadAgain(const TextChannel& channel);
+
 // Names the channel; an empty name stands for standard input or output. An
 // open channel is closed first (its buffer written out, a failure ignored).
 void AssignName(TextChannel& channel, std::string_view name);
 void OpenRead(TextChannel& channel);
 void OpenWrite(TextChannel& channel);
 void CloseChannel(TextChannel& channel);
+// Drops a file being written: its temporary goes, and the file it was to
+// replace stays as it was (a name that did not exist before does not appear).
+// The channel is then closed. A channel writing in place (a device, standard
+// output) is left as it is.
+void DiscardWrite(TextChannel& channel);
 
 Extended ReadNumber(TextChannel& channel);
 unsigned char ReadChar(TextChannel& channel);

@@ -2,6 +2,8 @@
 
 #include "grid/select_grid.h"
 #include "number_text/io_failure.h"
+#include "number_text/same_file.h"
+#include "program/dispatch.h"
 
 namespace quorvel {
 
@@ -28,6 +30,7 @@ void WriteResultFile(ProgramState& state) {
   OpenWrite(state.OutputFile);
   CheckIo();
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
+    state.PointLine = k;
     const float v = InterpolateInLoadedGrid(state, state.Points.Lat(k), state.Points.Lon(k));
     if (v > ResultFileOutsideLimit) {
       WriteResultLine(state.OutputFile, state.Points, k, v);
@@ -38,6 +41,21 @@ void WriteResultFile(ProgramState& state) {
   }
   CloseChannel(state.OutputFile);
   CheckIo();
+}
+
+// A result named like the loaded grid file or the chosen point file would
+// replace that input: refused before anything is touched.
+void RefuseAnInputAsResult(const ProgramState& state) {
+  const struct {
+    const std::string& name;
+    const char* what;
+  } inputs[] = {{state.GridFileName, "grid file"}, {state.PointFileName, "point file"}};
+  for (const auto& input : inputs) {
+    if (NameTheSameFile(state.OutputFileName, input.name)) {
+      throw CommandRefused("The result file " + state.OutputFileName + " is the " + input.what +
+                           " " + input.name + "; choose another name");
+    }
+  }
 }
 
 }  // namespace
@@ -53,7 +71,14 @@ void Button3Click(ProgramState& state, FormView& form) {
 
   if (state.GridValid && state.PointsOk) {
     form.SetCaption(LabelId::Label17, "");
-    WriteResultFile(state);
+    RefuseAnInputAsResult(state);
+    // A run that fails in any way leaves the old result file as it was.
+    try {
+      WriteResultFile(state);
+    } catch (...) {
+      DiscardWrite(state.OutputFile);
+      throw;
+    }
   }
 
   // Each later status replaces an earlier one.

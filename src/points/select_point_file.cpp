@@ -1,6 +1,7 @@
 #include "points/select_point_file.h"
 
 #include <array>
+#include <string>
 
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
@@ -40,6 +41,19 @@ void ReadPointNumbers(TextChannel& file, PointTable& points, std::int32_t k) {
   CheckIo();
 }
 
+// Why a read that no error ended leaves the table not valid: the line and
+// what was wrong with it, for the batch command's message.
+std::string ProblemOf(const PointTable& points, std::int32_t count, bool tableFull) {
+  if (tableFull) return "more than " + std::to_string(MaxPoints) + " points";
+  if (count == 0) return "the file holds no point";
+  const std::string& name = points.PointName[count - 1];
+  const std::string line = "line " + std::to_string(count) + ": ";
+  const std::size_t end = name.find('\x1a');
+  if (end == std::string::npos) return line + "name longer than 254 characters";
+  if (name.find_first_not_of(" \t\r\n") >= end) return line + "empty line after the last point";
+  return line + "the file ends in the name, with no space and numbers after it";
+}
+
 }  // namespace
 
 void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
@@ -64,6 +78,7 @@ void Button2Click(ProgramState& state, FormView& form) {
     form.SetCaption(LabelId::Label18, NotAValidPointFile);
     state.PointFileOpen = true;
     state.PointsOk = false;
+    state.PointLine = 0;
     bool nameOk = true;
     state.PointFileName = fileName;
     AssignName(state.PointFile, state.PointFileName);
@@ -72,16 +87,19 @@ void Button2Click(ProgramState& state, FormView& form) {
     form.SetCaption(LabelId::Label11, state.PointFileName);
 
     std::int32_t k = 0;
+    bool tableFull = false;
     for (;;) {
       const bool atEnd = AtEnd(state.PointFile);
       CheckIo();
       if (atEnd || !nameOk) break;
       // The table is full and data follows: answered like a failed name.
       if (k == MaxPoints) {
+        tableFull = true;
         nameOk = false;
         break;
       }
       ++k;
+      state.PointLine = k;
       ReadPointName(state.PointFile, state.Points.Name(k), nameOk);
       ReadPointNumbers(state.PointFile, state.Points, k);
     }
@@ -94,6 +112,9 @@ void Button2Click(ProgramState& state, FormView& form) {
       form.SetCaption(LabelId::Label18, "");
       form.SetCaption(LabelId::Label17, "");
       RightJustifyNames(state.Points, state.PointCount, namePad);
+      state.PointFileProblem.clear();
+    } else {
+      state.PointFileProblem = ProblemOf(state.Points, state.PointCount, tableFull);
     }
   }
   if (!state.PointsOk) form.SetCaption(LabelId::Label18, NotAValidPointFile);

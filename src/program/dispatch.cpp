@@ -26,17 +26,20 @@ const std::string& ApplicationTitle() {
 }
 
 bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
-  std::string message;
+  HandlerFailure& failure = state.LastFailure;
+  failure = HandlerFailure();
   try {
     handler(state, form);
     return true;
-  } catch (const IoFailure& failure) {
-    message = failure.what();
-  } catch (const FloatFailure& failure) {
-    message = failure.what();
+  } catch (const IoFailure& error) {
+    failure = {HandlerFailure::Kind::InputOutput, error.what(), error.SystemText()};
+  } catch (const FloatFailure& error) {
+    failure = {HandlerFailure::Kind::FloatingPoint, error.what(), ""};
+  } catch (const CommandRefused& error) {
+    failure = {HandlerFailure::Kind::Refused, error.what(), ""};
   }
   ClearPendingIoCode();
-  form.ShowError(BoxText(message), ApplicationTitle());
+  form.ShowError(BoxText(failure.message), ApplicationTitle());
   return false;
 }
 

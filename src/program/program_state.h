@@ -9,6 +9,15 @@
 
 namespace quorvel {
 
+// How the latest handler that failed ended, for a caller that tells more
+// than the error box does (the batch command).
+struct HandlerFailure {
+  enum class Kind { None, InputOutput, FloatingPoint, Refused };
+  Kind kind = Kind::None;
+  std::string message;     // the error's own message, as the box shows it
+  std::string systemText;  // the operating system's words, when it failed
+};
+
 // The one record that every handler reads and writes. The program keeps one
 // in static storage; a record made with new ProgramState() starts, like that
 // one, as all zeros and empty texts.
@@ -45,6 +54,13 @@ struct ProgramState {
   TextChannel GridFile;
   TextChannel PointFile;
   TextChannel OutputFile;
+
+  // Details the window does not show and the batch command prints.
+  HandlerFailure LastFailure;
+  // The point file's line being read, or the table entry being written.
+  std::int32_t PointLine = 0;
+  // Why the latest point file read is not valid, or empty.
+  std::string PointFileProblem;
 };
 
 // The start-up values, set once after the window's controls exist.

@@ -91,5 +91,27 @@ TEST_F(InterpolateTest, ValuesAtTheLimitsOfASingle) {
   EXPECT_EQ(At(50.5f, 10.5f), 0.0f);
 }
 
+// 1e6000 reads as an infinity. Where its node weighs nothing (0 x inf), or
+// two infinities of opposite signs meet (inf - inf), the step is an invalid
+// operation; where it weighs, the result is that infinity.
+TEST_F(InterpolateTest, InfiniteValuesFailWhereTheRulesSay) {
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n-1e6000 8 9\r\n"));
+  const float inf = HUGE_VALF;
+  EXPECT_EQ(At(50.5f, 11.0f), inf);   // on the node
+  EXPECT_EQ(At(50.25f, 11.0f), inf);  // half way to it
+  EXPECT_EQ(At(51.0f, 10.0f), 1.0f);  // no infinity among the four nodes
+  EXPECT_EQ(At(60.0f, 11.0f), OutsideValue);
+  for (auto [lat, lon] : {std::pair{50.25f, 10.0f},  // +inf weighs 0
+                          {50.25f, 10.5f}}) {        // -inf and +inf both weigh
+    try {
+      At(lat, lon);
+      ADD_FAILURE() << lat << " " << lon;
+    } catch (const FloatFailure& failure) {
+      EXPECT_EQ(failure.Kind(), FloatFailureKind::InvalidOperation);
+      EXPECT_STREQ(failure.what(), "Invalid floating point operation");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

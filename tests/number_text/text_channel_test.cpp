@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -251,8 +253,8 @@ TEST_F(TextChannelTest, WritingGoesThroughTheBufferAndEndsLinesWithCrLf) {
     WriteNumber(channel, 2.0625, 10, 3);
     WriteLineEnd(channel);
   }
-  // Below 128 bytes nothing has reached the file yet.
-  EXPECT_EQ(ReadWholeFile(path), "");
+  // The old file stays whole until the close replaces it.
+  EXPECT_EQ(ReadWholeFile(path), "an older and longer content to be replaced");
   CloseChannel(channel);
   EXPECT_EQ(TakeCode(), 0);
   const std::string line = "       2.063\r\n";
@@ -260,10 +262,75 @@ TEST_F(TextChannelTest, WritingGoesThroughTheBufferAndEndsLinesWithCrLf) {
 
   OpenWrite(channel);
   const std::string big(300, 'z');
-  WriteText(channel, big);
-  EXPECT_EQ(ReadWholeFile(path), std::string(256, 'z'));  // two full buffers
+  WriteText(channel, big);  // two full buffers have been written ...
+  EXPECT_EQ(ReadWholeFile(path), line + line + line);  // ... to the temporary
   CloseChannel(channel);
   EXPECT_EQ(ReadWholeFile(path), big);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+// A result is written beside the file it replaces and takes its name only
+// when the close succeeds; a dropped write leaves everything as it was.
+TEST_F(TextChannelTest, AFileIsReplacedOnlyByACompleteWrite) {
+  const std::string path = folder.Write("old.txt", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  TextChannel channel;
+  AssignName(channel, path);
+  OpenWrite(channel);
+  WriteText(channel, std::string(1000, 'n'));
+  ASSERT_EQ(folder.Names().size(), 2u);  // the file and its temporary
+  DiscardWrite(channel);
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
+
+  // A name that did not exist does not appear when its write is dropped.
+  AssignName(channel, folder.File("new.txt"));
+  OpenWrite(channel);
+  ASSERT_EQ(TakeCode(), 0);
+  DiscardWrite(channel);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
+
+  // A replaced file keeps its permissions, and a link to it stays a link.
+  ASSERT_EQ(::symlink("old.txt", folder.File("link.txt").c_str()), 0);
+  AssignName(channel, folder.File("link.txt"));
+  OpenWrite(channel);
+  WriteText(channel, "new");
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), 0);
+  EXPECT_EQ(ReadWholeFile(path), "new");
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.File("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.txt", "old.txt"}));
+}
+
+// Where a write of the buffer failed (here a file-size limit), the close
+// never gives the partial file the name, even when it is tried again.
+TEST_F(TextChannelTest, AFailedWriteNeverReplacesTheFile) {
+  const std::string path = folder.Write("old.txt", "old");
+  TextChannel channel;
+  AssignName(channel, path);
+  OpenWrite(channel);
+  {
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 200;
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    WriteText(channel, std::string(1000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+  }
+  EXPECT_EQ(TakeCode(), IoCode::SystemDiskFull);
+  CloseChannel(channel);
+  EXPECT_EQ(TakeCode(), 0);
+  EXPECT_EQ(channel.mode, ChannelMode::Closed);
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
 }
 
 TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {

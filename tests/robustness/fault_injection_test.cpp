@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
@@ -51,20 +52,20 @@ TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
   std::string points;
   for (int k = 0; k < 50; ++k) points += "P" + std::to_string(k) + " 50.5 11 1\r\n";
   ASSERT_TRUE(SelectPoints(points));
-  const std::string result = folder.File("result.txt");
+  const std::string result = folder.Write("result.txt", "the old result\r\n");
+  const std::vector<std::string> before = folder.Names();
   {
     FileSizeLimit limit(1000);
     EXPECT_FALSE(OutputTo(result));
   }
   EXPECT_EQ(LastError(), "I/O error 112.");
+  EXPECT_EQ(state->LastFailure.systemText, "File too large");
   EXPECT_TRUE(state->OutputFileOpen);
-  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Writing);
   EXPECT_EQ(form.Caption(LabelId::Label17), "");
-  // What was written before the failure is whole lines' bytes up to the limit.
-  const std::string written = ReadWholeFile(result);
-  EXPECT_EQ(written.size(), 1000u);
-  EXPECT_EQ(written.substr(0, 56), "          P0   50.50000   11.00000     1.000     5.000\r\n");
-  // The next "Select grid" closes the result file.
+  // The old result is whole, and nothing of the failed run is left.
+  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+  EXPECT_EQ(folder.Names(), before);
+  // The next "Select grid" passes over the result file, which is let go.
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(Button1Click, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::testing {
 
@@ -18,6 +19,8 @@ class TempFolder {
   std::string File(std::string_view name) const;
   // Writes the bytes to a file in the folder and gives its path.
   std::string Write(std::string_view name, std::string_view bytes) const;
+  // The names in the folder, hidden ones included, sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::string path_;

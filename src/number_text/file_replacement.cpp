@@ -1,0 +1,141 @@
+#include "number_text/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvel {
+
+namespace {
+
+// The names a signal handler removes: the temporaries being written, and
+// targets created only to hold their name. Fixed slots of plain bytes, so
+// that the handler needs nothing but unlink.
+struct PendingName {
+  std::atomic<bool> used{false};
+  char path[PATH_MAX];
+};
+constexpr int PendingSlots = 8;
+PendingName pendingNames[PendingSlots];
+
+void Register(const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  for (PendingName& slot : pendingNames) {
+    if (slot.used.load()) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.used.store(true);
+    return;
+  }
+}
+
+void Unregister(const std::string& path) {
+  for (PendingName& slot : pendingNames) {
+    if (slot.used.load() && path == slot.path) slot.used.store(false);
+  }
+}
+
+extern "C" void RemovePendingAndDie(int signal) {
+  for (PendingName& slot : pendingNames) {
+    if (slot.used.load()) ::unlink(slot.path);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The target's real name, so that a link to the file stays a link and the
+// file it points to is the one replaced.
+std::string ResolvedTarget(const std::string& name) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return name;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+}  // namespace
+
+int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
+                     FileReplacement& replacement) {
+  struct stat held {};
+  if (::fstat(heldHandle, &held) != 0) return -1;
+  replacement.target = ResolvedTarget(name);
+  replacement.targetCreated = createdNow;
+
+  // A hidden name beside the target; the target's own name is cut so that
+  // the whole stays within the system's limit for one name.
+  const std::string prefix =
+      FolderOf(replacement.target) + "/." + BaseOf(replacement.target).substr(0, 200) + ".";
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    replacement.temporary =
+        prefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
+    const int handle =
+        ::open(replacement.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (handle < 0 && errno == EEXIST) continue;
+    if (handle < 0) return -1;
+    Register(replacement.temporary);
+    if (createdNow) Register(replacement.target);
+    // The new file gets the old one's permissions (a file created for this
+    // write has those every new file gets).
+    (void)::fchmod(handle, held.st_mode & 07777);
+    return handle;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int CommitReplacement(int handle, FileReplacement& replacement) {
+  int error = 0;
+  if (::fsync(handle) != 0) error = errno;
+  if (::close(handle) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    DropReplacement(-1, replacement);
+    return error;
+  }
+  Unregister(replacement.temporary);
+  Unregister(replacement.target);
+  replacement = FileReplacement();
+  return 0;
+}
+
+void DropReplacement(int handle, FileReplacement& replacement) {
+  if (handle >= 0) ::close(handle);
+  ::unlink(replacement.temporary.c_str());
+  Unregister(replacement.temporary);
+  if (replacement.targetCreated) {
+    ::unlink(replacement.target.c_str());
+    Unregister(replacement.target);
+  }
+  replacement = FileReplacement();
+}
+
+void PrepareSignalsForFileWriting() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A signal ignored by whoever started the process stays ignored.
+    if (std::signal(signal, RemovePendingAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+}
+
+}  // namespace quorvel

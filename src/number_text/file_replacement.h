@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+// A file written anew without risk to the one it replaces: the new bytes go
+// to a temporary file in the same folder, which takes the file's name only
+// once it is complete. Until then the old file stays whole, and a failure,
+// an interruption or a full disk leaves it as it was, with no temporary
+// behind.
+struct FileReplacement {
+  std::string target;     // the name the new content takes, links resolved
+  std::string temporary;  // where it is written until then
+  // The target did not exist before this write: it was created empty to
+  // hold the name, and goes again when the write is dropped.
+  bool targetCreated = false;
+};
+
+// Starts a replacement of the file held open by heldHandle (name as the
+// user gave it; createdNow when this write created it). Gives the handle of
+// the temporary, or -1 with errno set when none can be made.
+int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
+                     FileReplacement& replacement);
+
+// Makes the temporary, written through handle, durable and gives it the
+// target's name; closes handle. Gives 0, or the errno of the step that
+// failed, in which case the replacement has been dropped.
+int CommitReplacement(int handle, FileReplacement& replacement);
+
+// Removes the temporary, and the target too when this write created it.
+// Closes handle unless it is -1.
+void DropReplacement(int handle, FileReplacement& replacement);
+
+// Signals that would end the process now remove the temporaries first, and a
+// file-size limit makes a write fail (as a full disk does) instead of ending
+// the process. Every program that writes files calls this once at start.
+void PrepareSignalsForFileWriting();
+
+}  // namespace quorvel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+// True when both names lead to one existing file, however they are spelt:
+// through a link, a "./" or another path (the same device and file number).
+bool NameTheSameFile(const std::string& first, const std::string& second);
+
+}  // namespace quorvel
