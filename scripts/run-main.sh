@@ -5,9 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+echo "==> Checking the packages Quorvel needs"
 bash scripts/setup.sh
+echo "==> Configuring the build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target quorvel quorvel-batch >/dev/null
+echo "==> Building quorvel and quorvel-batch (the first build takes a few minutes)"
+cmake --build build -j "$(nproc)" --target quorvel quorvel-batch | grep --line-buffered '^\[' || true
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec ./build/src/quorvel

@@ -4,15 +4,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+stage() { echo "==> $*"; }
+
+stage "Checking the packages Quorvel needs"
 bash scripts/setup.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+stage "Configuring the normal build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+stage "Building (the first build takes a few minutes)"
 cmake --build build -j "$jobs"
+stage "Running the tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+stage "Configuring the build under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON \
+  -DQUORVEL_BENCHMARKS=OFF >/dev/null
+stage "Building under the sanitizers"
 cmake --build build-sanitize -j "$jobs"
+stage "Running the tests under the sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+stage "All tests passed"

@@ -26,8 +26,11 @@ if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+echo "==> Installing packages: ${missing[*]}"
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
-"${as_root[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Another installation that holds the package manager's lock is waited for.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${as_root[@]}" "${apt[@]}" update
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${apt[@]}" install -y --no-install-recommends \
+  "${missing[@]}"

@@ -17,10 +17,12 @@ const char* BatchUsage();
 
 // The batch road without a window: start-up, then "Select grid", "Select
 // point file" and "Output to file" through the window's own handlers, each
-// dialog answered by its argument ("-" as the result file names standard
-// output). After each command the status texts it set are printed (grid:,
-// points:, run:), and an error box as "error: ..." on err; the run stops at
-// the first command that fails. args are the arguments after the program name.
+// dialog answered by its argument ("-" names the standard input or output; an
+// empty argument is a wrong call). After each command the status texts it set
+// are printed (grid:, points:, run:); every failure is printed on err as
+// "error: " with the file it concerns, the system's own words where the system
+// failed, and the line of a point file. The run stops at the first command
+// that fails. args are the arguments after the program name.
 int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err);
 

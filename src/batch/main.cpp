@@ -1,10 +1,13 @@
 // quorvel-batch: the batch road of the window without a window.
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "number_text/file_replacement.h"
 
 namespace {
 
@@ -17,6 +20,14 @@ quorvel::ProgramState state;
 int main(int argc, char** argv) {
   // A reader of standard output that goes away shows as a write error.
   std::signal(SIGPIPE, SIG_IGN);
+  quorvel::PrepareSignalsForFileWriting();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return quorvel::RunBatch(state, args, std::cout, std::cerr);
+  int status = quorvel::RunBatch(state, args, std::cout, std::cerr);
+  // What went to standard output must have arrived there.
+  std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "error: standard output: %s\n", std::strerror(errno));
+    if (status == quorvel::BatchWritten) status = quorvel::BatchFailed;
+  }
+  return status;
 }

@@ -51,30 +51,73 @@ TEST_F(BatchTest, AGoodRunWritesTheResultFile) {
 }
 
 TEST_F(BatchTest, AFailingCommandStopsTheRun) {
+  const std::string badGrid = folder.Write("bad.grd", "0 0 0 0 0 0\r\n");
+  const std::string missing = folder.File("none.grd");
+  const std::string noFolder = folder.File("none/result.txt");
+  // A point file that fails, and what the error says after its name.
+  const auto badPoints = [&](const char* name, const std::string& bytes) {
+    return folder.Write(name, bytes);
+  };
   const struct {
     const char* what;
     std::string grid, points, result;
-    const char* out;
-    const char* err;
+    std::string out;
+    std::string err;
   } cases[] = {
-      {"bad grid", folder.Write("bad.grd", "0 0 0 0 0 0\r\n"), points, result,
-       "grid: not a valid grid file\n", ""},
-      {"missing grid", folder.File("none.grd"), points, result, "grid: not a valid grid file\n",
-       "error: File not found.\n"},
-      {"bad point file", grid, folder.Write("bad.txt", Points + std::string("\r\n")), result,
-       "points: not a valid point file\n", ""},
-      {"bad number in the point file", grid, folder.Write("bad2.txt", "A 1 x 3\r\n"), result,
-       "points: not a valid point file\n", "error: Invalid numeric input.\n"},
-      {"no result folder", grid, points, folder.File("none/result.txt"), "",
-       "error: Invalid filename.\n"},
+      {"bad grid", badGrid, points, result, "grid: not a valid grid file\n",
+       "error: grid file " + badGrid + ": not a valid grid file\n"},
+      {"missing grid", missing, points, result, "grid: not a valid grid file\n",
+       "error: grid file " + missing + ": File not found (No such file or directory)\n"},
+      {"trailing empty line", grid, badPoints("p1.txt", Points + std::string("\r\n")), result,
+       "points: not a valid point file\n", "line 4: empty line after the last point"},
+      {"empty point file", grid, badPoints("p2.txt", ""), result,
+       "points: not a valid point file\n", ": the file holds no point"},
+      {"name too long", grid, badPoints("p3.txt", std::string(256, 'N') + " 1 2 3\r\n"), result,
+       "points: not a valid point file\n", "line 1: name longer than 254 characters"},
+      {"name at the end", grid, badPoints("p4.txt", "P 1 2 3\r\nLAST"), result,
+       "points: not a valid point file\n",
+       "line 2: the file ends in the name, with no space and numbers after it"},
+      {"bad number", grid, badPoints("p5.txt", "A 1 2 3\r\nB 1 x 3\r\n"), result,
+       "points: not a valid point file\n",
+       "error: point file " + folder.File("p5.txt") + ", line 2: Invalid numeric input\n"},
+      {"no result folder", grid, points, noFolder, "",
+       "error: result file " + noFolder + ": Invalid filename (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Run({c.grid, c.points, c.result}), BatchFailed);
     EXPECT_EQ(out, c.out);
-    EXPECT_EQ(err, c.err);
+    if (c.err.rfind("error: ", 0) == 0) {
+      EXPECT_EQ(err, c.err);
+    } else {  // a point file's problem: the file's name, then what was wrong
+      EXPECT_EQ(err, "error: point file " + c.points + ": not a valid point file" +
+                         (c.err[0] == ':' ? c.err : ": " + c.err) + "\n");
+    }
     EXPECT_EQ(::access(result.c_str(), F_OK), -1);
   }
+}
+
+// A result named like one of its inputs, however it is spelt, is refused
+// with both names, and nothing is touched.
+TEST_F(BatchTest, AResultNamedLikeAnInputIsRefused) {
+  ASSERT_EQ(::symlink(grid.c_str(), folder.File("link.txt").c_str()), 0);
+  const std::string dotted = folder.Path() + "/./points.txt";
+  const struct {
+    std::string result;
+    std::string input;
+    const char* what;
+  } cases[] = {{grid, grid, "grid file"},
+               {folder.File("link.txt"), grid, "grid file"},
+               {dotted, points, "point file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(Run({grid, points, c.result}), BatchFailed);
+    EXPECT_EQ(err, "error: The result file " + c.result + " is the " + c.what + " " + c.input +
+                       "; choose another name\n");
+    EXPECT_EQ(ReadWholeFile(grid), Grid);
+    EXPECT_EQ(ReadWholeFile(points), Points);
+  }
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"grid.txt", "link.txt", "points.txt"}));
 }
 
 TEST_F(BatchTest, NoPointInsideStillWritesTheFile) {
@@ -87,6 +130,21 @@ TEST_F(BatchTest, WrongCallsAndHelp) {
   EXPECT_EQ(Run({grid, points}), BatchWrongCall);
   EXPECT_EQ(err, std::string(BatchUsage()) + "\n");
   EXPECT_EQ(Run({}), BatchWrongCall);
+  // An empty name (an unset shell variable) never means a standard stream.
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } wrong[] = {
+      {{"", points, result}, "GRID_FILE is empty; name a file, or - for standard input"},
+      {{grid, "", result}, "POINT_FILE is empty; name a file, or - for standard input"},
+      {{grid, points, ""}, "RESULT_FILE is empty; name a file, or - for standard output"},
+      {{"-", "-", result}, "GRID_FILE and POINT_FILE cannot both be - (standard input)"},
+  };
+  for (const auto& w : wrong) {
+    EXPECT_EQ(Run(w.args), BatchWrongCall);
+    EXPECT_EQ(err, "error: " + std::string(w.error) + "\n" + BatchUsage() + "\n");
+    EXPECT_EQ(out, "");
+  }
   EXPECT_EQ(Run({"--help"}), BatchWritten);
   EXPECT_EQ(out, std::string(BatchUsage()) + "\n");
 }

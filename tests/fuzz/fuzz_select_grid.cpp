@@ -3,6 +3,8 @@
 // table.
 #include "fuzz_check.h"
 #include "fuzz_program.h"
+#include "grid/select_grid.h"
+#include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 
 namespace {
@@ -15,6 +17,24 @@ constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::L
 bool SizesFitTheStore(const quorvel::ProgramState& s) {
   return s.NRows >= 1 && s.NRows <= quorvel::MaxGridDim && s.NCols >= 1 &&
          s.NCols <= quorvel::MaxGridDim;
+}
+
+// At the corners, the middle and between nodes of a loaded grid, a lookup
+// gives a value or an infinity, or fails as the rules say; never a NaN.
+void LookUpEverywhere(const quorvel::ProgramState& s) {
+  const quorvel::GridHeader& h = s.Header;
+  for (double fy : {0.0, 0.37, 0.5, 1.0}) {
+    for (double fx : {0.0, 0.61, 0.5, 1.0}) {
+      try {
+        const float v = quorvel::InterpolateInLoadedGrid(
+            s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
+            static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+        FUZZ_CHECK(v == v);
+      } catch (const quorvel::FloatFailure& failure) {
+        FUZZ_CHECK(failure.Kind() == quorvel::FloatFailureKind::InvalidOperation);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -37,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SizesFitTheStore(s));
     FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Header.fi1, 8, 2));
     FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Header.dla, 8, 3));
+    LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
     FUZZ_CHECK(status == "not a valid grid file" ||

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "points/select_point_file.h"
 #include "support/program_fixture.h"
@@ -120,6 +121,46 @@ TEST_F(OutputToFileTest, AResultFileThatCannotBeCreated) {
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(Button1Click, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
+}
+
+// A run that fails in the middle (here an infinite grid value that a weight
+// of 0 meets) leaves the old result whole and nothing else behind.
+TEST_F(OutputToFileTest, AFailedRunKeepsTheOldResult) {
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n7 8 9\r\n"));
+  ASSERT_TRUE(SelectPoints("A 51 10 1\r\nB 50.25 10 1\r\nC 51 11 1\r\n"));
+  folder.Write("result.txt", "kept");
+  const std::vector<std::string> before = folder.Names();
+  EXPECT_EQ(Output(), "kept");
+  EXPECT_FALSE(last);
+  EXPECT_EQ(LastError(), "Invalid floating point operation.");
+  EXPECT_EQ(folder.Names(), before);
+  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_EQ(Status(), "");
+  // Without the failing point the run replaces the file.
+  ASSERT_TRUE(SelectPoints("A 51 10 1\r\n"));
+  EXPECT_EQ(Output(), "           A   51.00000   10.00000     1.000     1.000\r\n");
+  EXPECT_EQ(folder.Names(), before);
+}
+
+// A result named like the loaded grid or the chosen point file, however it
+// is spelt, is refused in an error box, and no file is touched.
+TEST_F(OutputToFileTest, AResultNamedLikeAnInputIsRefused) {
+  ASSERT_TRUE(SelectGridText(NodeGrid));
+  ASSERT_TRUE(SelectPoints(ExamplePoints));
+  const std::string grid = folder.File("grid.txt");
+  const std::string points = folder.File("points.txt");
+  const std::string dotted = folder.Path() + "/./grid.txt";
+  EXPECT_FALSE(OutputTo(dotted));
+  EXPECT_EQ(LastError(),
+            "The result file " + dotted + " is the grid file " + grid + "; choose another name.");
+  EXPECT_FALSE(OutputTo(points));
+  EXPECT_EQ(LastError(), "The result file " + points + " is the point file " + points +
+                             "; choose another name.");
+  EXPECT_EQ(ReadWholeFile(grid), NodeGrid);
+  EXPECT_EQ(ReadWholeFile(points), ExamplePoints);
+  EXPECT_EQ(Status(), "");
+  // Another name runs as before.
+  EXPECT_TRUE(OutputTo(folder.File("result.txt")));
 }
 
 TEST_F(OutputToFileTest, AFullDiskInTheMiddleOfTheResult) {

@@ -180,6 +180,18 @@ TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
   EXPECT_EQ(Shown(), "     2.000");
 }
 
+// An infinite grid value that its node's weight of 0 meets (0 x inf): an
+// invalid operation in step 6, not a value or "point outside grid".
+TEST_F(KeyboardEntryTest, AnInfiniteGridValueWithAWeightOfZero) {
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n7 8 9\r\n"));
+  ASSERT_TRUE(Type(EditId::Edit1, "51"));
+  ASSERT_TRUE(Type(EditId::Edit2, "10"));
+  EXPECT_EQ(Shown(), "     1.000");
+  EXPECT_FALSE(Type(EditId::Edit1, "50.25"));
+  EXPECT_EQ(LastError(), "Invalid floating point operation.");
+  EXPECT_EQ(Shown(), "     1.000");
+}
+
 // Step 4: a sum beyond the range of a double leaves the coordinate and the
 // flag as they were.
 TEST_F(KeyboardEntryTest, ASumBeyondTheRangeOfADouble) {

@@ -1,0 +1,153 @@
+// The batch command as a whole process: standard streams, pipes and FIFOs,
+// signals and limits of the process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+const std::string Program = QUORVEL_BATCH_PROGRAM;
+
+// A grid of 150 x 150 values, some 250 KB: far more than one read block.
+std::string LargeGrid() {
+  std::string grid = "50 51.49 10 11.49 0.01 0.01\r\n";
+  char value[32];
+  for (int i = 0; i < 150 * 150; ++i) {
+    std::snprintf(value, sizeof value, "%.4f%s", (i * 7919 % 100003) / 97.0,
+                  i % 150 == 149 ? "\r\n" : " ");
+    grid += value;
+  }
+  return grid;
+}
+
+// count points spread over the grid, with names of nameLength characters.
+std::string SpreadPoints(int count, int nameLength) {
+  std::string points;
+  char line[64];
+  for (int k = 0; k < count; ++k) {
+    std::snprintf(line, sizeof line, " %.5f %.5f %d\r\n", 50 + (k % 149) * 0.01 + 0.003,
+                  10 + (k % 139) * 0.0107, k);
+    std::string name = "P" + std::to_string(k);
+    name.resize(std::max<std::size_t>(name.size(), nameLength), 'x');
+    points += name + line;
+  }
+  return points;
+}
+
+// Runs the script under bash; gives its exit status, or 128 + the signal.
+int Shell(const std::string& script) {
+  const int status = std::system(("bash -c '" + script + "'").c_str());
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+class BatchProcessTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::string grid = folder.Write("grid.txt", LargeGrid());
+  std::string points = folder.Write("points.txt", SpreadPoints(500, 4));
+  std::string out = folder.File("out.txt");
+  std::string err = folder.File("err.txt");
+};
+
+// A grid read from a pipe, /dev/stdin or a FIFO gives exactly what the file
+// gives, and the FIFO never hangs.
+TEST_F(BatchProcessTest, GridsAndPointsFromPipesGiveWhatTheFilesGive) {
+  ASSERT_EQ(Shell(Program + " " + grid + " " + points + " - >" + out + " 2>" + err), 0);
+  const std::string expected = ReadWholeFile(out);
+  const std::string expectedErr = ReadWholeFile(err);
+  ASSERT_GT(expected.size(), 20000u);
+  const std::string fifo = folder.File("grid.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string roads[] = {
+      "cat " + grid + " | " + Program + " - " + points + " -",
+      "cat " + grid + " | " + Program + " /dev/stdin " + points + " -",
+      Program + " - " + points + " - <" + grid,
+      "(cat " + grid + " >" + fifo + " &); " + Program + " " + fifo + " " + points + " -",
+      "cat " + points + " | " + Program + " " + grid + " - -",
+  };
+  for (const std::string& road : roads) {
+    SCOPED_TRACE(road);
+    EXPECT_EQ(Shell("timeout 60 " + std::string("bash -c \"") + road + "\" >" + out + " 2>" + err),
+              0);
+    EXPECT_EQ(ReadWholeFile(out), expected);
+    EXPECT_EQ(ReadWholeFile(err), expectedErr);
+  }
+}
+
+// A result beyond the file-size limit is an input/output failure, as a full
+// disk is: named, with exit status 1, and the old result stays whole.
+TEST_F(BatchProcessTest, AFileSizeLimitFailsTheRunAndKeepsTheOldResult) {
+  const std::string result = folder.Write("result.txt", "the old result\r\n");
+  EXPECT_EQ(Shell("ulimit -f 4; exec " + Program + " " + grid + " " + points + " " + result + " >" +
+                  out + " 2>" + err),
+            1);
+  EXPECT_EQ(ReadWholeFile(err),
+            "error: result file " + result + ": I/O error 112 (File too large)\n");
+  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"err.txt", "grid.txt", "out.txt",
+                                                      "points.txt", "result.txt"}));
+}
+
+// Ctrl-C in the middle of writing a large result: the process ends by the
+// signal, the old result is whole and no temporary file is left.
+TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
+  const std::string many = folder.Write("many.txt", SpreadPoints(100000, 200));
+  const std::string result = folder.Write("result.txt", "the old result\r\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(Program.c_str(), Program.c_str(), grid.c_str(), many.c_str(), result.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait until the temporary result is being written, then interrupt.
+  bool writing = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!writing && std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
+    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(writing);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+  }
+  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
+}
+
+// A write error on standard output is a failure, never a silent success.
+TEST_F(BatchProcessTest, AFailedWriteToStandardOutputExitsNonZero) {
+  EXPECT_EQ(Shell(Program + " --help >/dev/full 2>" + err), 1);
+  EXPECT_EQ(ReadWholeFile(err), "error: standard output: No space left on device\n");
+  EXPECT_EQ(Shell(Program + " " + grid + " " + points + " - >&- 2>" + err), 1);
+  EXPECT_EQ(ReadWholeFile(err), "error: standard output: I/O error 6 (Bad file descriptor)\n");
+  // An empty name is a wrong call at once, never a wait on standard input
+  // (here one that never ends).
+  const std::string endless = folder.File("endless.fifo");
+  ASSERT_EQ(::mkfifo(endless.c_str(), 0600), 0);
+  EXPECT_EQ(Shell("timeout 20 " + Program + " \"\" " + points + " x <>" + endless + " 2>/dev/null"),
+            2);
+}
+
+}  // namespace
+}  // namespace quorvel
