@@ -64,6 +64,24 @@ void BM_FormatFixed(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatFixed)->Unit(benchmark::kMillisecond);
 
+// The fast path of the result line's layouts, into one reused text.
+void BM_AppendFixed(benchmark::State& state) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-10000.0f, 10000.0f);
+  std::vector<float> values(1000000);
+  for (float& v : values) v = value(random);
+  std::string line;
+  for (auto _ : state) {
+    for (float v : values) {
+      line.clear();
+      quorvel::AppendFixed(line, v, 11, 5);
+      benchmark::DoNotOptimize(line.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_AppendFixed)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -13,4 +13,8 @@ namespace quorvel {
 // 255, decimals above 216 as 216; negative ones act as 0.
 std::string FormatFixed(Extended x, int width, int decimals);
 
+// Appends FormatFixed(x, width, decimals) to out, the same bytes, faster for
+// the layouts of the result line (up to 9 decimals, values below 10^12).
+void AppendFixed(std::string& out, Extended x, int width, int decimals);
+
 }  // namespace quorvel

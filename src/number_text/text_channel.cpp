@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -90,6 +91,19 @@ bool FlushBuffer(TextChannel& channel) {
 // this operation, as the end of the data.
 bool Refill(TextChannel& channel) {
   if (channel.physicalEnd) return false;
+  if (channel.memory != nullptr) {
+    const std::size_t n = std::min<std::size_t>(channel.memoryLeft, TextChannel::ReadBlockSize);
+    if (n == 0) {
+      channel.physicalEnd = true;
+      return false;
+    }
+    std::memcpy(channel.buffer.data(), channel.memory, n);
+    channel.memory += n;
+    channel.memoryLeft -= n;
+    channel.position = 0;
+    channel.end = static_cast<int>(n);
+    return true;
+  }
   for (;;) {
     const ssize_t n = ::read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize);
     if (n < 0) {
@@ -161,6 +175,8 @@ void StartOpen(TextChannel& channel) {
   channel.flushPerLine = false;
   channel.writeFailed = false;
   channel.readableAgain = false;
+  channel.memory = channel.memoryBase = nullptr;
+  channel.memoryLeft = 0;
 }
 
 // What refuses an open file, or 0: a folder opened as a file; a conflict with
@@ -272,6 +288,18 @@ void AssignName(TextChannel& channel, std::string_view name) {
 
 void OpenRead(TextChannel& channel) { Open(channel, ChannelMode::Reading); }
 
+void OpenReadMemory(TextChannel& channel, const char* data, std::size_t size) {
+  StartOpen(channel);
+  channel.memory = channel.memoryBase = reinterpret_cast<const unsigned char*>(data);
+  channel.memoryLeft = size;
+  channel.mode = ChannelMode::Reading;
+}
+
+std::size_t MemoryOffset(const TextChannel& channel) {
+  return static_cast<std::size_t>(channel.memory - channel.memoryBase) -
+         static_cast<std::size_t>(channel.end - channel.position);
+}
+
 void OpenWrite(TextChannel& channel) { Open(channel, ChannelMode::Writing); }
 
 void CloseChannel(TextChannel& channel) {
@@ -374,6 +402,32 @@ void WriteText(TextChannel& channel, std::string_view text) {
     done += chunk;
     // A failed write ends the operation: the rest of the text is not written.
     if (channel.position == TextChannel::WriteBufferSize && !FlushBuffer(channel)) return;
+  }
+}
+
+std::size_t ReadRaw(TextChannel& channel, char* destination, std::size_t size) {
+  if (!CheckReadable(channel)) return 0;
+  for (;;) {
+    const ssize_t n = ::read(channel.handle, destination, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    RecordSystemFailure(errno);
+    return 0;
+  }
+}
+
+void WriteBlock(TextChannel& channel, std::string_view bytes) {
+  if (!CheckWritable(channel)) return;
+  if (channel.position > 0 && !FlushBuffer(channel)) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(channel.handle, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RecordSystemFailure(errno);
+      channel.writeFailed = true;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ struct TextChannel {
   bool writeFailed = false;
   // Open for reading on a regular file by name (see CanReadAgain).
   bool readableAgain = false;
+  // Reading bytes in memory instead of a file (OpenReadMemory): the next
+  // bytes to fetch, how many are left, and where they began.
+  const unsigned char* memory = nullptr;
+  std::size_t memoryLeft = 0;
+  const unsigned char* memoryBase = nullptr;
   std::array<unsigned char, ReadBlockSize> buffer{};
 };
 
@@ -70,6 +76,11 @@ bool CanReadAgain(const TextChannel& channel);
 // open channel is closed first (its buffer written out, a failure ignored).
 void AssignName(TextChannel& channel, std::string_view name);
 void OpenRead(TextChannel& channel);
+// Reads the bytes in memory by the same rules as a file; their end is the end
+// of the data. The bytes must stay while the channel reads them.
+void OpenReadMemory(TextChannel& channel, const char* data, std::size_t size);
+// How far a channel opened by OpenReadMemory has read into its bytes.
+std::size_t MemoryOffset(const TextChannel& channel);
 void OpenWrite(TextChannel& channel);
 void CloseChannel(TextChannel& channel);
 // Drops a file being written: its temporary goes, and the file it was to
@@ -87,5 +98,12 @@ bool AtEnd(TextChannel& channel);
 void WriteText(TextChannel& channel, std::string_view text);
 void WriteNumber(TextChannel& channel, Extended x, int width, int decimals);
 void WriteLineEnd(TextChannel& channel);
+
+// Bulk transfers for streams that need no 128-byte buffer: ReadRaw reads up
+// to size bytes straight from the file of a channel open for reading and not
+// yet read otherwise (0 at the end, or on a failure, whose code it records);
+// WriteBlock writes what is buffered, then the bytes, straight to the file.
+std::size_t ReadRaw(TextChannel& channel, char* destination, std::size_t size);
+void WriteBlock(TextChannel& channel, std::string_view bytes);
 
 }  // namespace quorvel

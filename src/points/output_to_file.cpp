@@ -1,6 +1,7 @@
 #include "points/output_to_file.h"
 
 #include "grid/select_grid.h"
+#include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/same_file.h"
 #include "program/dispatch.h"
@@ -32,7 +33,7 @@ void WriteResultFile(ProgramState& state) {
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     state.PointLine = k;
     const float v = InterpolateInLoadedGrid(state, state.Points.Lat(k), state.Points.Lon(k));
-    if (v > ResultFileOutsideLimit) {
+    if (GetsAResultLine(v)) {
       WriteResultLine(state.OutputFile, state.Points, k, v);
       state.NoneInside = false;
     } else {
@@ -59,6 +60,19 @@ void RefuseAnInputAsResult(const ProgramState& state) {
 }
 
 }  // namespace
+
+bool GetsAResultLine(float interpolated) { return interpolated > ResultFileOutsideLimit; }
+
+void AppendResultLine(std::string& out, std::string_view name, float lat, float lon, float value,
+                      float interpolated) {
+  out += "  ";
+  out += name;
+  AppendFixed(out, lat, 11, 5);
+  AppendFixed(out, lon, 11, 5);
+  AppendFixed(out, value, 10, 3);
+  AppendFixed(out, interpolated, 10, 3);
+  out += "\r\n";
+}
 
 void Button3Click(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "program/form_view.h"
 #include "program/program_state.h"
 
@@ -9,5 +12,14 @@ namespace quorvel {
 // loaded and the point table is usable, writes one fixed-width line for every
 // point inside the grid.
 void Button3Click(ProgramState& state, FormView& form);
+
+// True when an interpolated value gets a line in the result file: above the
+// result file's outside limit of -9.0e8.
+bool GetsAResultLine(float interpolated);
+
+// Appends the bytes of a point's result line, CR LF included, as "Output to
+// file" writes them; the name as RightJustifyName left it.
+void AppendResultLine(std::string& out, std::string_view name, float lat, float lon, float value,
+                      float interpolated);
 
 }  // namespace quorvel

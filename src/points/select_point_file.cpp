@@ -11,50 +11,36 @@ namespace quorvel {
 namespace {
 
 const char* const NotAValidPointFile = "not a valid point file";
-constexpr int NameWidth = 10;
-
-// Entry k (1 to 10) holds 10 - k spaces.
-using NamePadTable = std::array<std::string, NameWidth + 1>;
-
-NamePadTable FillNamePad() {
-  NamePadTable pad;
-  for (int k = 1; k <= NameWidth; ++k) pad[k] = std::string(NameWidth - k, ' ');
-  return pad;
-}
-
-// Puts spaces in front of every name shorter than 10 characters.
-void RightJustifyNames(PointTable& points, std::int32_t count, const NamePadTable& pad) {
-  for (std::int32_t k = 1; k <= count; ++k) {
-    std::string& name = points.Name(k);
-    const std::size_t length = name.size() > NameWidth ? NameWidth : name.size();
-    name.insert(0, pad[length]);
-  }
-}
-
-// The line statement: three numbers, each stored as a 32-bit float as soon as
-// it is read, then the rest of the line; one check for them all.
-void ReadPointNumbers(TextChannel& file, PointTable& points, std::int32_t k) {
-  points.Lat(k) = StoreSingle(ReadNumber(file));
-  points.Lon(k) = StoreSingle(ReadNumber(file));
-  points.Value(k) = StoreSingle(ReadNumber(file));
-  SkipLine(file);
-  CheckIo();
-}
 
 // Why a read that no error ended leaves the table not valid: the line and
 // what was wrong with it, for the batch command's message.
 std::string ProblemOf(const PointTable& points, std::int32_t count, bool tableFull) {
   if (tableFull) return "more than " + std::to_string(MaxPoints) + " points";
   if (count == 0) return "the file holds no point";
-  const std::string& name = points.PointName[count - 1];
-  const std::string line = "line " + std::to_string(count) + ": ";
-  const std::size_t end = name.find('\x1a');
-  if (end == std::string::npos) return line + "name longer than 254 characters";
-  if (name.find_first_not_of(" \t\r\n") >= end) return line + "empty line after the last point";
-  return line + "the file ends in the name, with no space and numbers after it";
+  return "line " + std::to_string(count) + ": " + FailedNameProblem(points.PointName[count - 1]);
 }
 
 }  // namespace
+
+void ReadPointNumbers(TextChannel& channel, float& lat, float& lon, float& value) {
+  lat = StoreSingle(ReadNumber(channel));
+  lon = StoreSingle(ReadNumber(channel));
+  value = StoreSingle(ReadNumber(channel));
+  SkipLine(channel);
+  CheckIo();
+}
+
+void RightJustifyName(std::string& name) {
+  constexpr std::size_t NameWidth = 10;
+  if (name.size() < NameWidth) name.insert(0, NameWidth - name.size(), ' ');
+}
+
+std::string FailedNameProblem(const std::string& name) {
+  const std::size_t end = name.find('\x1a');
+  if (end == std::string::npos) return "name longer than 254 characters";
+  if (name.find_first_not_of(" \t\r\n") >= end) return "empty line after the last point";
+  return "the file ends in the name, with no space and numbers after it";
+}
 
 void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
   ok = true;
@@ -72,7 +58,6 @@ void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
 }
 
 void Button2Click(ProgramState& state, FormView& form) {
-  const NamePadTable namePad = FillNamePad();
   std::string fileName = "*.*";
   if (form.ExecuteDialog(DialogId::OpenDialog2, fileName)) {
     form.SetCaption(LabelId::Label18, NotAValidPointFile);
@@ -101,7 +86,8 @@ void Button2Click(ProgramState& state, FormView& form) {
       ++k;
       state.PointLine = k;
       ReadPointName(state.PointFile, state.Points.Name(k), nameOk);
-      ReadPointNumbers(state.PointFile, state.Points, k);
+      ReadPointNumbers(state.PointFile, state.Points.Lat(k), state.Points.Lon(k),
+                       state.Points.Value(k));
     }
     state.PointCount = k;
     CloseChannel(state.PointFile);
@@ -111,7 +97,7 @@ void Button2Click(ProgramState& state, FormView& form) {
       state.PointsOk = true;
       form.SetCaption(LabelId::Label18, "");
       form.SetCaption(LabelId::Label17, "");
-      RightJustifyNames(state.Points, state.PointCount, namePad);
+      for (std::int32_t j = 1; j <= state.PointCount; ++j) RightJustifyName(state.Points.Name(j));
       state.PointFileProblem.clear();
     } else {
       state.PointFileProblem = ProblemOf(state.Points, state.PointCount, tableFull);

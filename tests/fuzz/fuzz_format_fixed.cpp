@@ -26,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (integerBit != (exponentField != 0)) return 0;
 
   const std::string text = quorvel::FormatFixed(x, width, decimals);
+  // The fast path gives the same bytes.
+  std::string appended = "#";
+  quorvel::AppendFixed(appended, x, width, decimals);
+  FUZZ_CHECK(appended == "#" + text);
   const int effectiveWidth = width < 0 ? 0 : (width > 255 ? 255 : width);
   const int effectiveDecimals = decimals < 0 ? 0 : (decimals > 216 ? 216 : decimals);
   FUZZ_CHECK(text.size() >= static_cast<std::size_t>(effectiveWidth));

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -97,6 +101,44 @@ TEST(FormatFixed, WidthAndDecimalLimits) {
   EXPECT_EQ(wide.substr(0, 19), "0.33333333333333331");
   EXPECT_EQ(wide.substr(19), std::string(199, '0'));
   EXPECT_EQ(FormatFixed(2.5, -4, -1), "3");
+}
+
+// The fast path of the result line's layouts gives exactly the bytes of the
+// exact path: random 32-bit floats of every magnitude and random doubles,
+// ties and carries, and every layout the system uses.
+TEST(FormatFixed, TheFastPathGivesTheSameBytes) {
+  const struct {
+    int width, decimals;
+  } layouts[] = {{11, 5}, {10, 3}, {8, 2}, {8, 3}, {0, 0}, {4, 9}, {12, 1}};
+  std::vector<Extended> values = {
+      0.0L,  -0.0L,     0.0625L, 0.015625L, 9.9996L,        -0.0004L,    0.5L,       1e-45L,
+      1e12L, 999999.5L, 1e13L,   3.4e38L,   -8999999488.0L, 12345678.0L, 1.0L / 120, 359.999999L};
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 300000; ++i) {
+    const auto bits = static_cast<std::uint32_t>(random());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+    const std::uint64_t wide = random();
+    double d;
+    std::memcpy(&d, &wide, sizeof d);
+    if (std::isfinite(d) && i % 4 == 0) values.push_back(d);
+    // Values with few decimals, as point files hold them.
+    values.push_back(
+        static_cast<float>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000) / 1e4f);
+  }
+  std::size_t compared = 0;
+  for (const Extended x : values) {
+    for (const auto& layout : layouts) {
+      std::string fast = "ab";
+      AppendFixed(fast, x, layout.width, layout.decimals);
+      const std::string exact = FormatFixed(x, layout.width, layout.decimals);
+      ASSERT_EQ(fast, "ab" + exact)
+          << static_cast<double>(x) << " " << layout.width << " " << layout.decimals;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000000u);
 }
 
 }  // namespace
