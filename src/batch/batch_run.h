@@ -14,6 +14,7 @@ inline constexpr int BatchFailed = 1;
 inline constexpr int BatchWrongCall = 2;
 
 const char* BatchUsage();
+const char* BatchVersion();
 
 // The batch road without a window: start-up, then "Select grid", "Select
 // point file" and "Output to file" through the window's own handlers, each

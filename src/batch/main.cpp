@@ -1,4 +1,6 @@
 // quorvel-batch: the batch road of the window without a window.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,11 @@ quorvel::ProgramState state;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The stream road allocates and frees blocks of a megabyte or two all the
+  // time: keeping them in the heap, instead of mapping and unmapping them,
+  // spares the system zeroing fresh pages for each.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   // A reader of standard output that goes away shows as a write error.
   std::signal(SIGPIPE, SIG_IGN);
   quorvel::PrepareSignalsForFileWriting();

@@ -145,6 +145,23 @@ void LoadGridBody(ProgramState& state) {
   state.GridValid = true;
 }
 
+void PrefetchNodes(const ProgramState& state, float lat, float lon) {
+  const GridHeader& h = state.Header;
+  // Plain float arithmetic: a node nearby is enough for a hint.
+  const float row = (lat - static_cast<float>(h.fi1)) / static_cast<float>(h.fi2 - h.fi1) *
+                    static_cast<float>(state.NRows - 1);
+  const float column = (lon - static_cast<float>(h.la1)) / static_cast<float>(h.la2 - h.la1) *
+                       static_cast<float>(state.NCols - 1);
+  if (!(row >= 0 && row < static_cast<float>(state.NRows) && column >= 0 &&
+        column < static_cast<float>(state.NCols))) {
+    return;
+  }
+  const auto r = static_cast<std::int32_t>(row) + 1;
+  const auto c = static_cast<std::int32_t>(column) + 1;
+  __builtin_prefetch(state.Store.values.data() + GridStore::Index(c, r));
+  if (c < state.NCols) __builtin_prefetch(state.Store.values.data() + GridStore::Index(c + 1, r));
+}
+
 float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon) {
   const GridHeader& h = state.Header;
   return Interpolate(state.Store, state.NRows, state.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),

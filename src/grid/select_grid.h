@@ -19,4 +19,8 @@ void LoadGridBody(ProgramState& state);
 // doubles to 32-bit floats as every caller passes them.
 float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon);
 
+// Asks the processor to fetch the store's nodes around (lat, lon) ahead of a
+// lookup there. Only a hint: it changes no value and raises nothing.
+void PrefetchNodes(const ProgramState& state, float lat, float lon);
+
 }  // namespace quorvel

@@ -1,10 +1,12 @@
 #include "number_text/format_fixed.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "number_text/power_of_ten.h"
 
@@ -23,20 +25,63 @@ constexpr std::uint64_t LeadingPlaceUnit = 1000000000000000000ULL;  // 10^18
 // is exactly 1.
 constexpr Extended IntegerRounder = 0x1p63L;
 
+// 10^0 to 10^19.
+constexpr auto PowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 10;
+  return powers;
+}();
+
 // digits / 10^n for n from 0 to 17, each by a constant divisor, which the
 // compiler turns into a multiplication.
-template <int N = 0>
-std::uint64_t DropDigits(std::uint64_t digits, int n) {
-  if constexpr (N > 17) {
-    return 0;
-  } else {
-    constexpr std::uint64_t Divisor = [] {
-      std::uint64_t power = 1;
-      for (int i = 0; i < N; ++i) power *= 10;
-      return power;
-    }();
-    return n == N ? digits / Divisor : DropDigits<N + 1>(digits, n);
+template <std::size_t N>
+std::uint64_t DivideByPowerOfTen(std::uint64_t digits) {
+  return digits / PowersOfTen[N];
+}
+template <std::size_t... N>
+constexpr std::array<std::uint64_t (*)(std::uint64_t), sizeof...(N)> PowerDividers(
+    std::index_sequence<N...>) {
+  return {&DivideByPowerOfTen<N>...};
+}
+constexpr auto PowerOfTenDividers = PowerDividers(std::make_index_sequence<18>());
+
+std::uint64_t DropDigits(std::uint64_t digits, int n) { return PowerOfTenDividers[n](digits); }
+
+// "00" to "99".
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}();
+
+// Writes the count last decimal digits of value so that they end at end;
+// gives where they begin. Four digits a step, each four as two independent
+// pairs, so that few steps wait on each other.
+char* WriteDigits(char* end, std::uint64_t value, int count) {
+  for (; count >= 4; count -= 4) {
+    const auto group = static_cast<std::uint32_t>(value % 10000);
+    value /= 10000;
+    end -= 4;
+    std::memcpy(end, &DigitPairs[2 * (group / 100)], 2);
+    std::memcpy(end + 2, &DigitPairs[2 * (group % 100)], 2);
+  }
+  const auto rest = static_cast<std::uint32_t>(value % 10000);
+  if (count >= 2) {
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * (rest % 100)], 2);
+  }
+  if (count % 2 == 1) *--end = static_cast<char>('0' + (count >= 2 ? rest / 100 : rest) % 10);
+  return end;
+}
+
+int DecimalLength(std::uint64_t value) {
+  int length = 1;
+  while (length < 20 && value >= PowersOfTen[length]) ++length;
+  return length;
 }
 
 // The binary exponent e of a normal extended value (m = f x 2^e, 1 <= f < 2),
@@ -181,25 +226,18 @@ std::string FormatFixed(Extended x, int width, int decimals) {
   return result;
 }
 
-void AppendFixed(std::string& out, Extended x, int width, int decimals) {
-  // The fast path takes finite values in the fixed form whose places all lie
-  // within the 18 digits of round(m x 10^17); it reads them off that integer,
-  // which both paths compute with the same extended steps.
-  constexpr int FastDecimals = 9;
-  if (!std::isfinite(x) || decimals < 0 || decimals > FastDecimals || width > MaxWidth) {
-    out += FormatFixed(x, width, decimals);
-    return;
-  }
-  int k = 0;
-  const Extended m = ScaleMagnitude(x, k);
+namespace {
+
+constexpr int FastDecimals = 9;
+
+// The fixed form from the digit integer D = round(m x 10^17) of |x| = m x
+// 10^k, for layouts whose places all lie within D's 18 digits (lastKept at
+// most 18): reads them off D and rounds half away from zero on the place
+// after them, as the digit string does.
+void AppendFromDigits(std::string& out, std::uint64_t digits, int k, bool negative, int width,
+                      int decimals) {
   const int lastKept = k + 1 + decimals;
-  if (lastKept > MantissaDigits) {
-    out += FormatFixed(x, width, decimals);
-    return;
-  }
-  // The places 0 to lastKept as one integer, rounded half away from zero on
-  // the place after them.
-  std::uint64_t kept = DigitInteger(m);
+  std::uint64_t kept = digits;
   if (lastKept < MantissaDigits) {
     const std::uint64_t withNext = DropDigits(kept, MantissaDigits - 1 - lastKept);
     kept = withNext / 10 + (withNext % 10 >= 5 ? 1 : 0);
@@ -207,19 +245,119 @@ void AppendFixed(std::string& out, Extended x, int width, int decimals) {
   // The text, built from its end: decimals, point, integer digits, sign.
   char text[32];
   char* p = text + sizeof text;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-  }
+  const std::uint64_t whole = DropDigits(kept, decimals);
+  p = WriteDigits(p, kept - whole * PowersOfTen[decimals], decimals);
   if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-  } while (kept != 0);
-  if (std::signbit(x)) *--p = '-';
+  p = WriteDigits(p, whole, DecimalLength(whole));
+  if (negative) *--p = '-';
   const int length = static_cast<int>(text + sizeof text - p);
   if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
   out.append(p, static_cast<std::size_t>(length));
+}
+
+using Wide = unsigned __int128;
+
+int BitLength(Wide v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  const auto low = static_cast<std::uint64_t>(v);
+  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// v / 2^shift rounded to an integer, ties to even.
+Wide ShiftRoundEven(Wide v, int shift) {
+  if (shift <= 0) return v << -shift;
+  if (shift >= 128) return 0;
+  const Wide kept = v >> shift;
+  const Wide dropped = v - (kept << shift);
+  const Wide half = Wide{1} << (shift - 1);
+  return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
+}
+
+// The digit integer D and k of a positive 32-bit float M x 2^E, computed in
+// integers to the same value the extended steps give; false where that is not
+// certain without them (the caller takes the extended steps then).
+bool SingleDigits(std::uint32_t mantissa, int exponent, std::uint64_t& digits, int& k) {
+  constexpr std::uint64_t TenTo17 = 100000000000000000ULL;
+  const int binaryExponent = 31 - __builtin_clz(mantissa) + exponent;
+  const int j = binaryExponent >= 4 ? binaryExponent * 1233 / 4096 : 0;
+  if (j == 0) {
+    // Below 16 (or below 10): m is the float itself, and D comes of two exact
+    // roundings: the product m x 10^17 to 64 bits, then to an integer.
+    k = 0;
+    const Wide product = Wide{mantissa} * TenTo17;
+    const int drop = std::max(0, BitLength(product) - 64);
+    const Wide rounded = ShiftRoundEven(product, drop);
+    digits = static_cast<std::uint64_t>(ShiftRoundEven(rounded, -(exponent + drop)));
+    return true;
+  }
+  if (j > 16) return false;
+  // One division by 10^j then: m x 10^17 is V = M x 10^(17-j) x 2^E up to two
+  // roundings to 64 bits, less than 0.18 in all below 1.6e18, so D is V
+  // rounded wherever V lies further than 3/16 from a half.
+  const Wide value = Wide{mantissa} * PowersOfTen[17 - j];
+  // A second division, where m would still be 16 or more (or might round to
+  // 16), is left to the extended steps.
+  constexpr Wide SecondDivisionFrom = 16 * Wide{TenTo17} - 2;
+  k = j;
+  if (exponent >= 0) {
+    if (BitLength(value) + exponent > 120) return false;
+    const Wide whole = value << exponent;
+    digits = static_cast<std::uint64_t>(whole);
+    return whole < SecondDivisionFrom;
+  }
+  const int fractionBits = -exponent;  // at most 19 from 16 on
+  const Wide whole = value >> fractionBits;
+  const Wide fraction = value - (whole << fractionBits);
+  const Wide half = Wide{1} << (fractionBits - 1);
+  const Wide distance = fraction > half ? fraction - half : half - fraction;
+  // distance / 2^fractionBits > 3/16
+  if (whole >= SecondDivisionFrom || distance * 16 <= Wide{3} << fractionBits) return false;
+  digits = static_cast<std::uint64_t>(whole + (fraction > half ? 1 : 0));
+  return true;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, Extended x, int width, int decimals) {
+  // The fast path takes finite values in the fixed form whose places all lie
+  // within the 18 digits of round(m x 10^17); it reads them off that integer,
+  // which both paths compute with the same extended steps.
+  if (!std::isfinite(x) || decimals < 0 || decimals > FastDecimals || width > MaxWidth) {
+    out += FormatFixed(x, width, decimals);
+    return;
+  }
+  int k = 0;
+  const Extended m = ScaleMagnitude(x, k);
+  if (k + 1 + decimals > MantissaDigits) {
+    out += FormatFixed(x, width, decimals);
+    return;
+  }
+  AppendFromDigits(out, DigitInteger(m), k, std::signbit(x), width, decimals);
+}
+
+void AppendFixed(std::string& out, float x, int width, int decimals) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const bool negative = (bits >> 31) != 0;
+  const int field = static_cast<int>((bits >> 23) & 0xff);
+  const std::uint32_t fraction = bits & 0x7fffff;
+  std::uint64_t digits = 0;
+  int k = 0;
+  bool known = false;
+  if (field == 0 && fraction == 0) {
+    known = true;  // a zero of either sign
+  } else if (field != 0xff) {
+    const std::uint32_t mantissa = field == 0 ? fraction : (fraction | 0x800000);
+    const int exponent = (field == 0 ? 1 : field) - 150;
+    known = SingleDigits(mantissa, exponent, digits, k);
+  }
+  if (!known || decimals < 0 || decimals > FastDecimals || width > MaxWidth ||
+      k + 1 + decimals > MantissaDigits) {
+    AppendFixed(out, static_cast<Extended>(x), width, decimals);
+    return;
+  }
+  AppendFromDigits(out, digits, k, negative, width, decimals);
 }
 
 }  // namespace quorvel

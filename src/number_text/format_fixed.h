@@ -16,5 +16,9 @@ std::string FormatFixed(Extended x, int width, int decimals);
 // Appends FormatFixed(x, width, decimals) to out, the same bytes, faster for
 // the layouts of the result line (up to 9 decimals, values below 10^12).
 void AppendFixed(std::string& out, Extended x, int width, int decimals);
+// The same for a 32-bit float, faster still: its digits come of integer
+// arithmetic that gives the value of the extended steps, which it takes only
+// where that value is not certain.
+void AppendFixed(std::string& out, float x, int width, int decimals);
 
 }  // namespace quorvel

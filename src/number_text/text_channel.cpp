@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "number_text/format_fixed.h"
@@ -59,7 +60,7 @@ void CloseHandle(TextChannel& channel, bool recordFailure) {
   int error = 0;
   if (IsReplacing(channel)) {
     error = CommitReplacement(channel.handle, channel.replacement);
-  } else if (::close(channel.handle) != 0) {
+  } else if (channel.handle >= 0 && ::close(channel.handle) != 0) {  // none for memory
     error = errno;
   }
   if (channel.heldHandle >= 0) ::close(channel.heldHandle);
@@ -92,12 +93,14 @@ bool FlushBuffer(TextChannel& channel) {
 bool Refill(TextChannel& channel) {
   if (channel.physicalEnd) return false;
   if (channel.memory != nullptr) {
-    const std::size_t n = std::min<std::size_t>(channel.memoryLeft, TextChannel::ReadBlockSize);
+    // The bytes are read where they are, in blocks as large as a position
+    // counts.
+    const std::size_t n = std::min<std::size_t>(channel.memoryLeft, INT_MAX);
     if (n == 0) {
       channel.physicalEnd = true;
       return false;
     }
-    std::memcpy(channel.buffer.data(), channel.memory, n);
+    channel.block = channel.memory;
     channel.memory += n;
     channel.memoryLeft -= n;
     channel.position = 0;
@@ -106,6 +109,7 @@ bool Refill(TextChannel& channel) {
   }
   for (;;) {
     const ssize_t n = ::read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize);
+    channel.block = channel.buffer.data();
     if (n < 0) {
       if (errno == EINTR) continue;
       RecordSystemFailure(errno);
@@ -125,7 +129,7 @@ bool Refill(TextChannel& channel) {
 // at a character 26.
 inline int Peek(TextChannel& channel) {
   if (channel.position == channel.end && !Refill(channel)) return EndOfData;
-  const unsigned char c = channel.buffer[channel.position];
+  const unsigned char c = channel.block[channel.position];
   return c == CtrlZ ? EndOfData : c;
 }
 
@@ -326,15 +330,15 @@ Extended ReadNumber(TextChannel& channel) {
   if (c == EndOfData) return 0;
 
   // Most tokens lie whole within the current block and are converted there.
-  const unsigned char* const start = channel.buffer.data() + channel.position;
-  const unsigned char* const blockEnd = channel.buffer.data() + channel.end;
+  const unsigned char* const start = channel.block + channel.position;
+  const unsigned char* const blockEnd = channel.block + channel.end;
   const unsigned char* const limit = blockEnd - start > TextChannel::MaxTokenLength
                                          ? start + TextChannel::MaxTokenLength
                                          : blockEnd;
   const unsigned char* p = start;
   while (p != limit && *p > Blank) ++p;
   if (p < blockEnd || p - start == TextChannel::MaxTokenLength) {
-    channel.position = static_cast<int>(p - channel.buffer.data());
+    channel.position = static_cast<int>(p - channel.block);
     return ConvertToken(reinterpret_cast<const char*>(start), static_cast<int>(p - start));
   }
 
@@ -344,12 +348,12 @@ Extended ReadNumber(TextChannel& channel) {
   std::memcpy(token, start, length);
   channel.position = channel.end;
   while (length < TextChannel::MaxTokenLength && Refill(channel)) {
-    const unsigned char* q = channel.buffer.data();
+    const unsigned char* q = channel.block;
     const unsigned char* const end = q + channel.end;
     while (q != end && *q > Blank && length < TextChannel::MaxTokenLength) {
       token[length++] = static_cast<char>(*q++);
     }
-    channel.position = static_cast<int>(q - channel.buffer.data());
+    channel.position = static_cast<int>(q - channel.block);
     if (q < end) break;
   }
   return ConvertToken(token, length);

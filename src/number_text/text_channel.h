@@ -54,6 +54,8 @@ struct TextChannel {
   std::size_t memoryLeft = 0;
   const unsigned char* memoryBase = nullptr;
   std::array<unsigned char, ReadBlockSize> buffer{};
+  // The bytes being read: the buffer, or the bytes in memory themselves.
+  const unsigned char* block = buffer.data();
 };
 
 // True while the channel is open for reading or writing.

@@ -44,8 +44,8 @@ void WriteResultFile(ProgramState& state) {
   CheckIo();
 }
 
-// A result named like the loaded grid file or the chosen point file would
-// replace that input: refused before anything is touched.
+}  // namespace
+
 void RefuseAnInputAsResult(const ProgramState& state) {
   const struct {
     const std::string& name;
@@ -58,8 +58,6 @@ void RefuseAnInputAsResult(const ProgramState& state) {
     }
   }
 }
-
-}  // namespace
 
 bool GetsAResultLine(float interpolated) { return interpolated > ResultFileOutsideLimit; }
 

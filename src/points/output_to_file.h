@@ -13,6 +13,11 @@ namespace quorvel {
 // point inside the grid.
 void Button3Click(ProgramState& state, FormView& form);
 
+// Refuses (CommandRefused) a result file named like the grid file or the
+// point file of the state, however it is spelt: writing it would replace that
+// input.
+void RefuseAnInputAsResult(const ProgramState& state);
+
 // True when an interpolated value gets a line in the result file: above the
 // result file's outside limit of -9.0e8.
 bool GetsAResultLine(float interpolated);

@@ -5,6 +5,7 @@
 
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
+#include "number_text/parse_number.h"
 
 namespace quorvel {
 
@@ -28,6 +29,49 @@ void ReadPointNumbers(TextChannel& channel, float& lat, float& lon, float& value
   value = StoreSingle(ReadNumber(channel));
   SkipLine(channel);
   CheckIo();
+}
+
+bool ReadOrdinaryPointLine(TextChannel& channel, std::string& name, float& lat, float& lon,
+                           float& value) {
+  if (channel.mode != ChannelMode::Reading) return false;
+  const unsigned char* const begin = channel.block + channel.position;
+  const unsigned char* const end = channel.block + channel.end;
+  const unsigned char* p = begin;
+  while (p != end && *p == ' ') ++p;
+  const unsigned char* const nameStart = p;
+  while (p != end && *p > ' ') ++p;
+  // The name's space must be among the first MaxNameField characters.
+  if (p == end || *p != ' ' || p == nameStart || p - begin + 1 > MaxNameField) return false;
+  const unsigned char* const nameEnd = p++;
+
+  const auto separator = [](unsigned char c) {
+    return c <= ' ' && c != '\r' && c != '\n' && c != 26;
+  };
+  float* const numbers[] = {&lat, &lon, &value};
+  float parsed[3];
+  for (int i = 0; i < 3; ++i) {
+    while (p != end && separator(*p)) ++p;
+    const unsigned char* const token = p;
+    while (p != end && *p > ' ') ++p;
+    Extended number;
+    if (p == end || p == token ||
+        !ParseShortDecimal(reinterpret_cast<const char*>(token), reinterpret_cast<const char*>(p),
+                           number)) {
+      return false;
+    }
+    parsed[i] = static_cast<float>(number);  // at most 19 digits: never beyond a float
+  }
+  // The rest of the line and its end.
+  while (p != end && *p != '\r' && *p != '\n' && *p != 26) ++p;
+  if (p == end || *p == 26) return false;
+  if (*p++ == '\r') {
+    if (p == end) return false;  // whether an LF follows is not known here
+    if (*p == '\n') ++p;
+  }
+  name.assign(reinterpret_cast<const char*>(nameStart), nameEnd - nameStart);
+  for (int i = 0; i < 3; ++i) *numbers[i] = parsed[i];
+  channel.position = static_cast<int>(p - channel.block);
+  return true;
 }
 
 void RightJustifyName(std::string& name) {

@@ -26,6 +26,17 @@ void ReadPointName(TextChannel& channel, std::string& name, bool& ok);
 // check for them all.
 void ReadPointNumbers(TextChannel& channel, float& lat, float& lon, float& value);
 
+// Reads an ordinary point line whole, straight from the channel's block:
+// leading spaces, a name of characters above the space, one space, three
+// plain decimal numbers (a sign and up to 19 digits with a point among them)
+// separated by blanks or other control characters than CR, LF and 26, then
+// anything up to and with the line end (CR LF, CR or LF). Gives what
+// ReadPointName and ReadPointNumbers would give for it. For any other line,
+// or one that does not end within the block, gives false and consumes
+// nothing.
+bool ReadOrdinaryPointLine(TextChannel& channel, std::string& name, float& lat, float& lon,
+                           float& value);
+
 // A name as the result file shows it: right-justified to 10 characters with
 // spaces in front; a longer name is not changed.
 void RightJustifyName(std::string& name);

@@ -135,6 +135,12 @@ TEST(FormatFixed, TheFastPathGivesTheSameBytes) {
       const std::string exact = FormatFixed(x, layout.width, layout.decimals);
       ASSERT_EQ(fast, "ab" + exact)
           << static_cast<double>(x) << " " << layout.width << " " << layout.decimals;
+      // A value that is a 32-bit float also through the float path.
+      if (const auto single = static_cast<float>(x); single == x) {
+        std::string fromSingle = "ab";
+        AppendFixed(fromSingle, single, layout.width, layout.decimals);
+        ASSERT_EQ(fromSingle, fast) << single << " " << layout.width << " " << layout.decimals;
+      }
       ++compared;
     }
   }

@@ -1,0 +1,68 @@
+#include "batch/batch_form.h"
+
+namespace quorvel {
+
+bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
+  fileName = files_[static_cast<int>(command_)].ChannelName();
+  return true;
+}
+
+void BatchForm::ShowError(const std::string&, const std::string&) {
+  const HandlerFailure& failure = state_.LastFailure;
+  err_ << "error: ";
+  if (failure.kind != HandlerFailure::Kind::Refused) err_ << Concerning(failure) << ": ";
+  err_ << failure.message;
+  if (!failure.systemText.empty()) err_ << " (" << failure.systemText << ")";
+  err_ << '\n';
+}
+
+void BatchForm::ShowGridProblem() {
+  err_ << "error: grid file " << files_[0].Shown() << ": " << captions_[LabelId::Label8] << '\n';
+}
+
+void BatchForm::ShowPointFileProblem() {
+  err_ << "error: point file " << files_[1].Shown() << ": not a valid point file";
+  if (!state_.PointFileProblem.empty()) err_ << ": " << state_.PointFileProblem;
+  err_ << '\n';
+}
+
+std::string BatchForm::Concerning(const HandlerFailure& failure) const {
+  const std::string points = "point file " + files_[1].Shown();
+  switch (command_) {
+    case Command::SelectGrid:
+      return "grid file " + files_[0].Shown();
+    case Command::SelectPointFile:
+      return state_.PointLine > 0 ? points + ", line " + std::to_string(state_.PointLine) : points;
+    case Command::OutputToFile:
+      if (failure.kind == HandlerFailure::Kind::FloatingPoint) {
+        return "grid file " + files_[0].Shown() + ", at the point of " + points + ", line " +
+               std::to_string(state_.PointLine);
+      }
+      return files_[2].given == "-" ? "standard output" : "result file " + files_[2].given;
+  }
+  return "";
+}
+
+namespace {
+
+struct StatusLabel {
+  LabelId label;
+  const char* prefix;
+};
+
+constexpr StatusLabel StatusLabels[] = {
+    {LabelId::Label8, "grid: "}, {LabelId::Label18, "points: "}, {LabelId::Label17, "run: "}};
+
+}  // namespace
+
+void PrintStatuses(const BatchForm& form, std::ostream& out) {
+  for (const StatusLabel& status : StatusLabels) {
+    const auto found = form.Captions().find(status.label);
+    if (found != form.Captions().end() && !found->second.empty()) {
+      out << status.prefix << found->second << '\n';
+    }
+  }
+  out.flush();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "program/form_view.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// A file argument as the user gave it, and as the channels name it ("-" is
+// the standard stream, an empty channel name).
+struct FileArgument {
+  std::string given;
+  std::string ChannelName() const { return given == "-" ? std::string() : given; }
+  std::string Shown() const { return given == "-" ? "standard input" : given; }
+};
+
+enum class Command { SelectGrid, SelectPointFile, OutputToFile };
+
+// The window as the batch command shows it: dialogs answered by the command's
+// argument, captions kept per command, error boxes printed with the file they
+// concern and the system's own words. files: the grid, point and result file.
+class BatchForm : public FormView {
+ public:
+  BatchForm(const ProgramState& state, const FileArgument (&files)[3], std::ostream& err)
+      : state_(state), files_(files), err_(err) {}
+
+  void StartCommand(Command command) {
+    command_ = command;
+    captions_.clear();
+  }
+  const std::map<LabelId, std::string>& Captions() const { return captions_; }
+
+  void SetCaption(LabelId label, const std::string& caption) override {
+    captions_[label] = caption;
+  }
+  std::string EditText(EditId) override { return ""; }
+  bool ExecuteDialog(DialogId, std::string& fileName) override;
+  void ShowError(const std::string&, const std::string&) override;
+
+  // Why the grid is not loaded, after a "Select grid" that no error ended.
+  void ShowGridProblem();
+  // The point file's own problem, after a read that no error ended.
+  void ShowPointFileProblem();
+
+ private:
+  // What a failure of the running command concerns.
+  std::string Concerning(const HandlerFailure& failure) const;
+
+  const ProgramState& state_;
+  const FileArgument (&files_)[3];
+  std::ostream& err_;
+  Command command_ = Command::SelectGrid;
+  std::map<LabelId, std::string> captions_;
+};
+
+// Prints the status texts the last command set (grid:, points:, run:), the
+// empty ones left out.
+void PrintStatuses(const BatchForm& form, std::ostream& out);
+
+}  // namespace quorvel

@@ -1,0 +1,106 @@
+#include "batch/piece_pipeline.h"
+
+#include <algorithm>
+
+#include "number_text/io_failure.h"
+
+namespace quorvel {
+
+PiecePipeline::PiecePipeline(const ProgramState& state, TextChannel& input, int workers)
+    : state_(state),
+      reader_(input, stop_),
+      maxInFlight_(static_cast<std::size_t>(2 * std::max(workers, 1) + 2)) {
+  if (workers <= 0) {
+    inlineChannel_ = std::make_unique<TextChannel>();
+    return;
+  }
+  threads_.emplace_back(&PiecePipeline::ReadPieces, this);
+  for (int i = 0; i < workers; ++i) threads_.emplace_back(&PiecePipeline::ReadPoints, this);
+}
+
+PiecePipeline::~PiecePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_.store(true);
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void PiecePipeline::ReadPieces() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_.load() || inFlight_ < maxInFlight_; });
+      if (stop_.load()) break;
+    }
+    Piece piece;
+    const bool more = reader_.Next(piece);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!more) {
+      // The code of a failed read is pending on this thread; it is handed to
+      // the caller's.
+      readFailure_ = PendingIoCode();
+      readFailureError_ = detail::pendingSystemError;
+      ClearPendingIoCode();
+      break;
+    }
+    waiting_.push_back(std::move(piece));
+    ++inFlight_;
+    ++produced_;
+    changed_.notify_all();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  readerEnded_ = true;
+  changed_.notify_all();
+}
+
+void PiecePipeline::ReadPoints() {
+  TextChannel channel;
+  for (;;) {
+    Piece piece;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_.load() || !waiting_.empty() || readerEnded_; });
+      if (stop_.load() || waiting_.empty()) return;
+      // The oldest piece first: the caller waits for them in order.
+      auto oldest =
+          std::min_element(waiting_.begin(), waiting_.end(),
+                           [](const Piece& a, const Piece& b) { return a.sequence < b.sequence; });
+      piece = std::move(*oldest);
+      waiting_.erase(oldest);
+    }
+    PieceResult result =
+        ReadPiece(state_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::int64_t sequence = piece.sequence;
+    done_.emplace(sequence, Done{std::move(piece), std::move(result)});
+    changed_.notify_all();
+  }
+}
+
+bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
+  if (inlineChannel_ != nullptr) {
+    if (!reader_.Next(piece)) return false;
+    result =
+        ReadPiece(state_, piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock,
+                [&] { return done_.count(next_) > 0 || (readerEnded_ && next_ == produced_); });
+  const auto found = done_.find(next_);
+  if (found == done_.end()) {
+    if (readFailure_ != 0) RecordIoCode(readFailure_, readFailureError_);
+    return false;
+  }
+  piece = std::move(found->second.piece);
+  result = std::move(found->second.result);
+  done_.erase(found);
+  ++next_;
+  --inFlight_;
+  changed_.notify_all();
+  return true;
+}
+
+}  // namespace quorvel

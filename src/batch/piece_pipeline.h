@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "batch/piece_reader.h"
+#include "batch/point_stream.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// Reads the pieces of a point file on one thread, reads their points on
+// worker threads, and hands the results back in file order. Pieces in
+// flight are bounded, so memory does not grow with the file. With no
+// workers, each piece is read when it is asked for, on the caller's thread.
+class PiecePipeline {
+ public:
+  PiecePipeline(const ProgramState& state, TextChannel& input, int workers);
+  ~PiecePipeline();
+  PiecePipeline(const PiecePipeline&) = delete;
+  PiecePipeline& operator=(const PiecePipeline&) = delete;
+
+  // The next piece in file order and what its points gave; false after the
+  // last. A failed read of the input leaves its code pending on the caller's
+  // thread.
+  bool Next(Piece& piece, PieceResult& result);
+
+ private:
+  struct Done {
+    Piece piece;
+    PieceResult result;
+  };
+
+  void ReadPieces();
+  void ReadPoints();
+
+  const ProgramState& state_;
+  std::atomic<bool> stop_{false};
+  PieceReader reader_;
+  std::unique_ptr<TextChannel> inlineChannel_;  // for reading without workers
+  const std::size_t maxInFlight_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Piece> waiting_;  // read, not yet taken by a worker (a stack)
+  std::map<std::int64_t, Done> done_;
+  std::size_t inFlight_ = 0;  // read and not yet handed back
+  std::int64_t produced_ = 0;
+  std::int64_t next_ = 0;
+  bool readerEnded_ = false;
+  std::int32_t readFailure_ = 0;
+  int readFailureError_ = 0;
+
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+#include "batch/piece_reader.h"
+
+#include <poll.h>
+
+#include <cstring>
+
+#include "number_text/io_failure.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// Where the last whole line of bytes ends, or 0: after its last LF, or else
+// after the last CR that has a byte after it other than LF.
+std::size_t LastLineEnd(const std::string& bytes) {
+  const void* lf = ::memrchr(bytes.data(), '\n', bytes.size());
+  if (lf != nullptr) return static_cast<const char*>(lf) - bytes.data() + 1;
+  if (bytes.size() < 2) return 0;
+  const void* cr = ::memrchr(bytes.data(), '\r', bytes.size() - 1);
+  return cr == nullptr ? 0 : static_cast<const char*>(cr) - bytes.data() + 1;
+}
+
+}  // namespace
+
+bool PieceReader::ReadMore(std::string& bytes) {
+  // Waits for input in short steps, so that a stop is seen while a pipe is
+  // quiet.
+  pollfd ready{input_.handle, POLLIN, 0};
+  while (!stop_.load() && ::poll(&ready, 1, 100) == 0) {
+  }
+  if (stop_.load()) return false;
+  const std::size_t old = bytes.size();
+  bytes.resize(old + ReadSize);
+  const std::size_t n = ReadRaw(input_, bytes.data() + old, ReadSize);
+  bytes.resize(old + n);
+  if (n == 0) return false;
+  const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);
+  if (ctrlZ != nullptr) {
+    bytes.resize(static_cast<const char*>(ctrlZ) - bytes.data());
+    return false;
+  }
+  return true;
+}
+
+bool PieceReader::Next(Piece& piece) {
+  if (finalGiven_ || stop_.load()) return false;
+  std::string bytes = std::move(rest_);
+  rest_.clear();
+  for (;;) {
+    if (!end_ && !ReadMore(bytes)) {
+      if (stop_.load() || PendingIoCode() != 0) return false;
+      end_ = true;
+    }
+    if (end_) {
+      piece = {sequence_++, std::move(bytes), true};
+      finalGiven_ = true;
+      return true;
+    }
+    const std::size_t cut = LastLineEnd(bytes);
+    if (cut > 0) {
+      rest_.assign(bytes, cut, std::string::npos);
+      bytes.resize(cut);
+      piece = {sequence_++, std::move(bytes), false};
+      return true;
+    }
+  }
+}
+
+}  // namespace quorvel

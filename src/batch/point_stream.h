@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "number_text/text_channel.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// What one piece of a point file gave: the result lines of its points and how
+// its reading ended.
+struct PieceResult {
+  enum class End {
+    Complete,  // every point of the piece was read whole
+    RanOver,   // the point starting at runOverAt needs bytes after the piece
+    Failed     // the point numbered failedPoint is a bad line: failure says why
+  };
+  std::string lines;
+  std::int64_t points = 0;  // points read whole, a failed one not included
+  std::int64_t written = 0;
+  std::int64_t outside = 0;
+  End end = End::Complete;
+  std::size_t runOverAt = 0;
+  std::int64_t failedPoint = 0;  // from 1 within the piece
+  std::string failure;
+};
+
+// Reads the points of a piece of a point file, by the rules of "Select point
+// file", and gives the result line of every point inside the loaded grid, by
+// the rules of "Output to file". The piece must begin where a point begins;
+// final tells that the file's data ends with it (otherwise a point that runs
+// into its end is left to be read again with the bytes that follow). channel
+// is scratch space, reused between calls.
+PieceResult ReadPiece(const ProgramState& state, const char* data, std::size_t size, bool final,
+                      TextChannel& channel);
+
+}  // namespace quorvel

@@ -1,0 +1,185 @@
+#include "batch/stream_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "batch/batch_run.h"
+#include "batch/piece_pipeline.h"
+#include "grid/select_grid.h"
+#include "number_text/io_failure.h"
+#include "points/output_to_file.h"
+#include "program/dispatch.h"
+
+namespace quorvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The failure of a file operation, as the batch command tells it.
+std::string Told(const IoFailure& failure) {
+  std::string text = failure.what();
+  const std::string system = failure.SystemText();
+  if (!system.empty()) text += " (" + system + ")";
+  return text;
+}
+
+// Points done and points a second, on one line that is written over.
+class ProgressLine {
+ public:
+  ProgressLine(bool shown, std::ostream& err) : shown_(shown), err_(err) {}
+  void Update(std::int64_t points) {
+    if (!shown_ || Clock::now() - last_ < std::chrono::milliseconds(100)) return;
+    last_ = Clock::now();
+    const double seconds = SecondsSince(start_);
+    char line[96];
+    std::snprintf(line, sizeof line, "\r%lld points, %.0f points/s   ",
+                  static_cast<long long>(points), seconds > 0 ? points / seconds : 0.0);
+    err_ << line << std::flush;
+    written_ = true;
+  }
+  void Clear() {
+    if (written_) err_ << '\r' << std::string(60, ' ') << '\r' << std::flush;
+  }
+
+ private:
+  bool shown_;
+  std::ostream& err_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_ = start_;
+  bool written_ = false;
+};
+
+struct Totals {
+  std::int64_t points = 0;
+  std::int64_t written = 0;
+  std::int64_t outside = 0;
+};
+
+// Reads every point of input and writes its result line to output, in file
+// order. A bad line gives its error text; an input or output failure raises
+// IoFailure.
+std::optional<std::string> StreamPoints(const ProgramState& state, TextChannel& input,
+                                        TextChannel& output, int workers, ProgressLine& progress,
+                                        Totals& totals) {
+  PiecePipeline pipeline(state, input, workers);
+  TextChannel channel;
+  // A point that ran over the end of its piece, with every byte after its
+  // start: read again with the next piece.
+  std::string ranOver;
+  Piece piece;
+  PieceResult result;
+  while (pipeline.Next(piece, result)) {
+    const std::string* bytes = &piece.bytes;
+    if (!ranOver.empty()) {
+      ranOver += piece.bytes;
+      result = ReadPiece(state, ranOver.data(), ranOver.size(), piece.final, channel);
+      bytes = &ranOver;
+    }
+    WriteBlock(output, result.lines);
+    CheckIo();
+    totals.written += result.written;
+    totals.outside += result.outside;
+    if (result.end == PieceResult::End::Failed) {
+      return "line " + std::to_string(totals.points + result.failedPoint) + ": " + result.failure;
+    }
+    totals.points += result.points;
+    ranOver =
+        result.end == PieceResult::End::RanOver ? bytes->substr(result.runOverAt) : std::string();
+    progress.Update(totals.points);
+  }
+  CheckIo();  // a failed read of the input
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& out,
+              std::ostream& err) {
+  const Clock::time_point start = Clock::now();
+  std::ostream& statusOut = options.result.given == "-" ? err : out;
+  initbool(state);
+  const FileArgument files[3] = {options.grid, options.points, options.result};
+  BatchForm form(state, files, err);
+  form.StartCommand(Command::SelectGrid);
+  const bool noError = Dispatch(Button1Click, state, form);
+  PrintStatuses(form, statusOut);
+  if (!noError) return BatchFailed;
+  if (!state.GridValid) {
+    form.ShowGridProblem();
+    return BatchFailed;
+  }
+
+  state.PointFileName = options.points.ChannelName();
+  state.OutputFileName = options.result.ChannelName();
+  TextChannel& input = state.PointFile;
+  TextChannel& output = state.OutputFile;
+  const std::string pointFile = "point file " + options.points.Shown();
+  const std::string resultFile = options.result.given == "-"
+                                     ? std::string("standard output")
+                                     : "result file " + options.result.given;
+  const std::string* concerning = &pointFile;
+  Totals totals;
+  ProgressLine progress(options.progress, err);
+  std::optional<std::string> badLine;
+  try {
+    RefuseAnInputAsResult(state);
+    AssignName(input, state.PointFileName);
+    OpenRead(input);
+    CheckIo();
+    concerning = &resultFile;
+    AssignName(output, state.OutputFileName);
+    OpenWrite(output);
+    CheckIo();
+    const int workers = options.workers > 0
+                            ? options.workers
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    badLine = StreamPoints(state, input, output, workers == 1 ? 0 : workers, progress, totals);
+    progress.Clear();
+    if (!badLine && totals.points == 0) badLine = "the point file holds no point";
+    if (!badLine) {
+      CloseChannel(output);
+      CheckIo();
+    }
+  } catch (const CommandRefused& refused) {
+    err << "error: " << refused.what() << '\n';
+    return BatchFailed;
+  } catch (const IoFailure& failure) {
+    progress.Clear();
+    DiscardWrite(output);
+    err << "error: " << *concerning << ": " << Told(failure) << '\n';
+    return BatchFailed;
+  }
+  CloseChannel(input);
+  ClearPendingIoCode();
+  if (badLine) {
+    DiscardWrite(output);
+    // Standard output keeps the lines before the bad one.
+    if (IsOpen(output)) CloseChannel(output);
+    ClearPendingIoCode();
+    err << "error: " << *badLine << '\n';
+    return BatchFailed;
+  }
+
+  const char* status = totals.written == 0  ? "No points inside grid area"
+                       : totals.outside > 0 ? "Some points outside grid area"
+                                            : nullptr;
+  if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
+  if (!options.quiet) {
+    char summary[160];
+    std::snprintf(summary, sizeof summary,
+                  "stream: %lld points read, %lld written, %lld outside, %.2f s\n",
+                  static_cast<long long>(totals.points), static_cast<long long>(totals.written),
+                  static_cast<long long>(totals.outside), SecondsSince(start));
+    err << summary << std::flush;
+  }
+  return BatchWritten;
+}
+
+}  // namespace quorvel
