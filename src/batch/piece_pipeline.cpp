@@ -6,9 +6,10 @@
 
 namespace quorvel {
 
-PiecePipeline::PiecePipeline(const ProgramState& state, TextChannel& input, int workers)
+PiecePipeline::PiecePipeline(const ProgramState& state, TextChannel& input, int workers,
+                             std::size_t readSize)
     : state_(state),
-      reader_(input, stop_),
+      reader_(input, stop_, readSize),
       maxInFlight_(static_cast<std::size_t>(2 * std::max(workers, 1) + 2)) {
   if (workers <= 0) {
     inlineChannel_ = std::make_unique<TextChannel>();

@@ -21,7 +21,8 @@ namespace quorvel {
 // workers, each piece is read when it is asked for, on the caller's thread.
 class PiecePipeline {
  public:
-  PiecePipeline(const ProgramState& state, TextChannel& input, int workers);
+  PiecePipeline(const ProgramState& state, TextChannel& input, int workers,
+                std::size_t readSize = PieceReader::DefaultReadSize);
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;

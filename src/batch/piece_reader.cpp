@@ -32,8 +32,8 @@ bool PieceReader::ReadMore(std::string& bytes) {
   }
   if (stop_.load()) return false;
   const std::size_t old = bytes.size();
-  bytes.resize(old + ReadSize);
-  const std::size_t n = ReadRaw(input_, bytes.data() + old, ReadSize);
+  bytes.resize(old + readSize_);
+  const std::size_t n = ReadRaw(input_, bytes.data() + old, readSize_);
   bytes.resize(old + n);
   if (n == 0) return false;
   const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);

@@ -23,13 +23,16 @@ struct Piece {
 class PieceReader {
  public:
   // stop, when set, ends a wait for input (checked ten times a second).
-  PieceReader(TextChannel& input, const std::atomic<bool>& stop) : input_(input), stop_(stop) {}
+  // readSize: the bytes one read asks for.
+  PieceReader(TextChannel& input, const std::atomic<bool>& stop,
+              std::size_t readSize = DefaultReadSize)
+      : input_(input), stop_(stop), readSize_(readSize) {}
 
   // The next piece; false after the final one, or when a read failed (its
   // code is then pending) or stop was set.
   bool Next(Piece& piece);
 
-  static constexpr std::size_t ReadSize = std::size_t{1} << 20;
+  static constexpr std::size_t DefaultReadSize = std::size_t{1} << 20;
 
  private:
   // Reads once more onto bytes; false at the end of the data.
@@ -37,6 +40,7 @@ class PieceReader {
 
   TextChannel& input_;
   const std::atomic<bool>& stop_;
+  const std::size_t readSize_;
   std::string rest_;  // bytes after the last line end, for the next piece
   std::int64_t sequence_ = 0;
   bool end_ = false;

@@ -66,9 +66,9 @@ struct Totals {
 // order. A bad line gives its error text; an input or output failure raises
 // IoFailure.
 std::optional<std::string> StreamPoints(const ProgramState& state, TextChannel& input,
-                                        TextChannel& output, int workers, ProgressLine& progress,
-                                        Totals& totals) {
-  PiecePipeline pipeline(state, input, workers);
+                                        TextChannel& output, int workers, std::size_t readSize,
+                                        ProgressLine& progress, Totals& totals) {
+  PiecePipeline pipeline(state, input, workers, readSize);
   TextChannel channel;
   // A point that ran over the end of its piece, with every byte after its
   // start: read again with the next piece.
@@ -140,7 +140,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     const int workers = options.workers > 0
                             ? options.workers
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    badLine = StreamPoints(state, input, output, workers == 1 ? 0 : workers, progress, totals);
+    badLine = StreamPoints(state, input, output, workers == 1 ? 0 : workers, options.readSize,
+                           progress, totals);
     progress.Clear();
     if (!badLine && totals.points == 0) badLine = "the point file holds no point";
     if (!badLine) {

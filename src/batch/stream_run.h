@@ -18,6 +18,8 @@ struct StreamOptions {
   bool progress = false;
   // No summary line at the end.
   bool quiet = false;
+  // The bytes one read of the point file asks for; pieces are about as large.
+  std::size_t readSize = std::size_t{1} << 20;
 };
 
 // The stream road of the batch command: "Select grid" as in the window, then

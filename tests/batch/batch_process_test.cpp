@@ -135,6 +135,57 @@ TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
             (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
 }
 
+// The stream road in pipes, interrupted, and on a terminal.
+TEST_F(BatchProcessTest, TheStreamRoadInPipesAndOnATerminal) {
+  ASSERT_EQ(Shell(Program + " " + grid + " " + points + " - >" + out + " 2>" + err), 0);
+  const std::string expected = ReadWholeFile(out);
+  EXPECT_EQ(Shell("cat " + points + " | " + Program + " --stream -q " + grid + " | cat >" + out),
+            0);
+  EXPECT_EQ(ReadWholeFile(out), expected);
+
+  // On a terminal: a progress line while it runs, and the summary.
+  const std::string many = folder.Write("many.txt", SpreadPoints(600000, 8));
+  const std::string command = Program + " --stream " + grid + " " + many + " /dev/null";
+  EXPECT_EQ(Shell("script -qfec \"" + command + "\" /dev/null >" + err), 0);
+  const std::string shown = ReadWholeFile(err);
+  EXPECT_NE(shown.find(" points/s"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("stream: 600000 points read, 600000 written, 0 outside, "),
+            std::string::npos)
+      << shown;
+  // Not on a terminal: the summary alone; with --quiet, nothing.
+  EXPECT_EQ(Shell(command + " 2>" + err), 0);
+  EXPECT_EQ(ReadWholeFile(err).rfind("stream: 600000 points read", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(err).find(" points/s"), std::string::npos);
+  EXPECT_EQ(Shell("script -qfec \"" + command + " --quiet\" /dev/null >" + err), 0);
+  EXPECT_EQ(ReadWholeFile(err), "");
+}
+
+TEST_F(BatchProcessTest, AnInterruptedStreamKeepsTheOldResult) {
+  const std::string many = folder.Write("many.txt", SpreadPoints(400000, 120));
+  const std::string result = folder.Write("result.txt", "the old result\r\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(Program.c_str(), Program.c_str(), "--stream", "--quiet", grid.c_str(), many.c_str(),
+            result.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  bool writing = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!writing && std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
+    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(writing);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
+}
+
 // A write error on standard output is a failure, never a silent success.
 TEST_F(BatchProcessTest, AFailedWriteToStandardOutputExitsNonZero) {
   EXPECT_EQ(Shell(Program + " --help >/dev/full 2>" + err), 1);
