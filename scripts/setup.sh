@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Quorvel
 # needs. Quick when all of them are there already; needs root (or sudo) when
-# something is missing. With --fuzz, also clang and its libFuzzer runtime.
+# something is missing. With --fuzz, also clang and its libFuzzer runtime; with
+# --bench, the peers the benchmarks compare with.
 set -euo pipefail
 
 packages=(
@@ -9,11 +10,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core
-  time
+  time parallel
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  --bench) packages+=(proj-bin proj-data gmt python3-numpy python3-scipy parallel) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

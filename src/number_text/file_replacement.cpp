@@ -1,6 +1,7 @@
 #include "number_text/file_replacement.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +71,25 @@ std::string ResolvedTarget(const std::string& name) {
   return target;
 }
 
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  static_assert(sizeof previous_ >= sizeof(sigset_t));
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : CleanupSignals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(previous_));
+}
+
+SignalsHeld::~SignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
+}
+
+void RemoveOnSignal(const std::string& path) { Register(path); }
+
+void ForgetRemovalOnSignal(const std::string& path) { Unregister(path); }
 
 int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
                      FileReplacement& replacement) {
@@ -92,7 +111,11 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
     if (handle < 0 && errno == EEXIST) continue;
     if (handle < 0) return -1;
     Register(replacement.temporary);
-    if (createdNow) Register(replacement.target);
+    if (createdNow) {
+      // Recorded under the name the open made, which may be a link's.
+      Unregister(name);
+      Register(replacement.target);
+    }
     // The new file gets the old one's permissions (a file created for this
     // write has those every new file gets).
     (void)::fchmod(handle, held.st_mode & 07777);
@@ -103,6 +126,7 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
 }
 
 int CommitReplacement(int handle, FileReplacement& replacement) {
+  const SignalsHeld held;
   int error = 0;
   if (::fsync(handle) != 0) error = errno;
   if (::close(handle) != 0 && error == 0) error = errno;
@@ -120,6 +144,7 @@ int CommitReplacement(int handle, FileReplacement& replacement) {
 }
 
 void DropReplacement(int handle, FileReplacement& replacement) {
+  const SignalsHeld held;
   if (handle >= 0) ::close(handle);
   ::unlink(replacement.temporary.c_str());
   Unregister(replacement.temporary);
@@ -132,7 +157,7 @@ void DropReplacement(int handle, FileReplacement& replacement) {
 
 void PrepareSignalsForFileWriting() {
   std::signal(SIGXFSZ, SIG_IGN);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : CleanupSignals) {
     // A signal ignored by whoever started the process stays ignored.
     if (std::signal(signal, RemovePendingAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
   }

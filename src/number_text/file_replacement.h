@@ -32,6 +32,25 @@ int CommitReplacement(int handle, FileReplacement& replacement);
 // Closes handle unless it is -1.
 void DropReplacement(int handle, FileReplacement& replacement);
 
+// Holds back the signals that remove temporaries, on the calling thread, while
+// it exists: a name is created and recorded for removal, or renamed and
+// forgotten, as one step that such a signal never splits.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  unsigned long long previous_[16];  // the thread's signal mask before
+};
+
+// Registers a file this write created, to be removed by the signals above
+// until the write ends. Call with the signals held.
+void RemoveOnSignal(const std::string& path);
+void ForgetRemovalOnSignal(const std::string& path);
+
 // Signals that would end the process now remove the temporaries first, and a
 // file-size limit makes a write fail (as a full disk does) instead of ending
 // the process. Every program that writes files calls this once at start.

@@ -158,6 +158,7 @@ int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created) {
   const int handle = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (handle >= 0) {
     created = true;
+    RemoveOnSignal(channel.name);
     return handle;
   }
   return errno == EEXIST ? ::open(name, O_WRONLY | O_CLOEXEC) : -1;
@@ -225,6 +226,9 @@ void Open(TextChannel& channel, ChannelMode mode) {
     return;
   }
   StartOpen(channel);
+  // A file this open creates, and its temporary, are recorded for removal on
+  // an interruption in the same step as they are made.
+  const SignalsHeld held;
   bool created = false;
   const int handle = OpenHandle(channel, mode, created);
   if (handle < 0) {
@@ -249,7 +253,10 @@ void Open(TextChannel& channel, ChannelMode mode) {
   }
   if (refusal != 0 || error != 0) {
     ::close(handle);
-    if (created) ::unlink(channel.name.c_str());
+    if (created) {
+      ::unlink(channel.name.c_str());
+      ForgetRemovalOnSignal(channel.name);
+    }
     if (refusal != 0) RecordIoCode(refusal);
     if (error != 0) RecordSystemFailure(OpenFailureCode(channel, error), error);
     return;

@@ -186,6 +186,20 @@ TEST_F(BatchProcessTest, AnInterruptedStreamKeepsTheOldResult) {
             (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
 }
 
+// The README's example: a point file split across jobs by GNU parallel; each
+// line stands alone, so the pieces' results concatenate to the one result.
+TEST_F(BatchProcessTest, PiecesRunByGnuParallelGiveTheOneResult) {
+  const std::string many = folder.Write("many.txt", SpreadPoints(50000, 8));
+  ASSERT_EQ(Shell(Program + " --stream -q " + grid + " " + many + " >" + out), 0);
+  const std::string whole = ReadWholeFile(out);
+  const std::string pieces = folder.File("pieces.txt");
+  EXPECT_EQ(Shell("parallel --pipe --keep-order --block 100k " + Program + " --stream -q " + grid +
+                  " <" + many + " >" + pieces),
+            0);
+  EXPECT_EQ(ReadWholeFile(pieces), whole);
+  EXPECT_GT(whole.size(), 50000u * 50);
+}
+
 // A write error on standard output is a failure, never a silent success.
 TEST_F(BatchProcessTest, AFailedWriteToStandardOutputExitsNonZero) {
   EXPECT_EQ(Shell(Program + " --help >/dev/full 2>" + err), 1);

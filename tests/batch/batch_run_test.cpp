@@ -147,6 +147,18 @@ TEST_F(BatchTest, WrongCallsAndHelp) {
   }
   EXPECT_EQ(Run({"--help"}), BatchWritten);
   EXPECT_EQ(out, std::string(BatchUsage()) + "\n");
+  EXPECT_NE(out.find("--stream"), std::string::npos);
+  EXPECT_NE(out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), BatchWritten);
+  EXPECT_EQ(out, "quorvel-batch 0.1.0\n");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--stream"},
+                                             {"--stream", grid, points, result, result},
+                                             {"--nonesuch", grid, points, result},
+                                             {"--stream", "-"}}) {
+    EXPECT_EQ(Run(args), BatchWrongCall) << args.size();
+    EXPECT_EQ(out, "");
+  }
 }
 
 // The program as a whole process, with the result on standard output.

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Quorvel against the tools people use for the same lookups, in one run with
+# interleaved rounds (each round runs every tool once, in turn), printing the
+# median wall time, the peak memory and the ratios.
+#
+#   1. The EGM96 15' geoid of Debian's proj-data, converted to the text grid
+#      (bench/gtx_to_grid.py) and to netCDF for GMT (not timed), and 1 and 10
+#      million random points: quorvel-batch --stream, PROJ cct with
+#      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
+#      loop over the point text). Every tool's time counts its grid load.
+#   2. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
+#      GRID POINTS RESULT) against a numpy/scipy RegularGridInterpolator
+#      script and against the floor, a from_chars loop over the grid text.
+#
+# Usage: bench/peers.sh [BUILD_DIR] [ROUNDS]    (installs its peers with
+# scripts/setup.sh --bench; the 10 million point files take about 1.3 GB)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rounds=${2:-5}
+python=/usr/bin/python3
+
+bash scripts/setup.sh --bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+gtx=/usr/share/proj/egm96_15.gtx
+
+echo "== inputs (not timed)"
+"$python" bench/gtx_to_grid.py "$gtx" "$work/egm96.txt"
+"$python" - "$gtx" "$work/egm96.xyz" <<'PY'
+import struct, sys
+raw = open(sys.argv[1], "rb").read()
+south, west, dlat, dlon, rows, cols = struct.unpack(">4d2i", raw[:40])
+values = struct.unpack(">%df" % (rows * cols), raw[40:40 + 4 * rows * cols])
+with open(sys.argv[2], "w") as out:
+    for r in range(rows):
+        for c in range(cols):
+            out.write("%.2f %.2f %.9g\n" % (west + c * dlon, south + r * dlat, values[r * cols + c]))
+PY
+gmt xyz2grd "$work/egm96.xyz" -R-180/179.75/-90/90 -I0.25 -G"$work/egm96.nc"
+ln -s "$gtx" "$work/egm96_15.gtx"
+for millions in 1 10; do
+  "$build/bench/quorvel_random_points" $((millions * 1000000)) -89.75 89.75 -179.75 180 \
+    "$work/p$millions"
+done
+"$build/bench/quorvel_generate_inputs" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
+echo "EGM96 text grid: $(stat -c %s "$work/egm96.txt") bytes; 1 million points: $(stat -c %s "$work/p1.points") bytes"
+
+# time_of NAME COMMAND...: one timed run; appends "wall peakKB" to $work/NAME.
+time_of() {
+  local name=$1
+  shift
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
+    echo "$name failed:" >&2
+    cat "$work/stderr.txt" >&2
+    exit 1
+  }
+  cat "$work/time.txt" >>"$work/$name"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+report() {  # report NAME LABEL
+  local wall peak
+  wall=$(cut -d' ' -f1 <"$work/$1" | median)
+  peak=$(cut -d' ' -f2 <"$work/$1" | sort -n | tail -1)
+  printf '%-44s %8.3f s %8d MB\n' "$2" "$wall" $((peak / 1024))
+  eval "wall_$1=$wall"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
+
+cd "$work"
+for millions in 1 10; do
+  echo "== EGM96 15', $millions million points, $rounds interleaved rounds"
+  for ((round = 1; round <= rounds; round++)); do
+    time_of "q$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96.txt "p$millions.points" -
+    time_of "cct$millions" cct -d 4 +proj=vgridshift +grids=./egm96_15.gtx +multiplier=1 \
+      "p$millions.cct"
+    time_of "gmt$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nl
+    time_of "floor$millions" "$OLDPWD/$build/bench/quorvel_parse_floor" "p$millions.points"
+  done
+  report "q$millions" "quorvel-batch --stream"
+  report "cct$millions" "PROJ cct +proj=vgridshift"
+  report "gmt$millions" "GMT grdtrack -nl"
+  report "floor$millions" "parse floor (from_chars over the points)"
+  eval "q=\$wall_q$millions cct=\$wall_cct$millions gmt=\$wall_gmt$millions floor=\$wall_floor$millions"
+  echo "points a second: $(ratio "$cct" "$q")x cct's, $(ratio "$gmt" "$q")x GMT's;" \
+    "time $(ratio "$q" "$floor")x the parse floor"
+done
+
+echo "== 3000 x 3000 grid, 100000 points, table road, $rounds interleaved rounds"
+for ((round = 1; round <= rounds; round++)); do
+  time_of table "$OLDPWD/$build/src/quorvel-batch" grid3000.txt points100k.txt result.txt
+  time_of numpy "$python" "$OLDPWD/bench/numpy_lookup.py" grid3000.txt points100k.txt numpy.txt
+  time_of gridfloor "$OLDPWD/$build/bench/quorvel_parse_floor" grid3000.txt
+done
+report table "quorvel-batch (table road)"
+report numpy "numpy/scipy RegularGridInterpolator"
+report gridfloor "parse floor (from_chars over the grid)"
+echo "table road: $(ratio "$wall_table" "$wall_gridfloor")x the grid parse floor," \
+  "$(ratio "$wall_table" "$wall_numpy")x the numpy script's time"
