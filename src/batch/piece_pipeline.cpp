@@ -10,7 +10,7 @@ PiecePipeline::PiecePipeline(const ProgramState& state, TextChannel& input, int 
                              std::size_t readSize)
     : state_(state),
       reader_(input, stop_, readSize),
-      maxInFlight_(static_cast<std::size_t>(2 * std::max(workers, 1) + 2)) {
+      maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)) {
   if (workers <= 0) {
     inlineChannel_ = std::make_unique<TextChannel>();
     return;

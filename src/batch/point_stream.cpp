@@ -22,7 +22,7 @@ struct PointRead {
 class PieceReading {
  public:
   PieceReading(const ProgramState& state, bool final, TextChannel& channel, PieceResult& piece)
-      : state_(state), final_(final), channel_(channel), piece_(piece) {}
+      : state_(state), prefetcher_(state), final_(final), channel_(channel), piece_(piece) {}
 
   void ReadAll() {
     while (!AtEnd(channel_)) {
@@ -42,7 +42,7 @@ class PieceReading {
       }
       ClearPendingIoCode();
       const bool ranOver = !final_ && channel_.physicalEnd;
-      if (failure.empty() && !ranOver && nameOk) PrefetchNodes(state_, next.lat, next.lon);
+      if (failure.empty() && !ranOver && nameOk) prefetcher_.Prefetch(next.lat, next.lon);
       // The point before this one is done first: its failure comes first.
       if (!LookUpWaiting()) return;
       if (ranOver) {
@@ -94,6 +94,7 @@ class PieceReading {
   }
 
   const ProgramState& state_;
+  const NodePrefetcher prefetcher_;
   const bool final_;
   TextChannel& channel_;
   PieceResult& piece_;
@@ -107,7 +108,7 @@ class PieceReading {
 PieceResult ReadPiece(const ProgramState& state, const char* data, std::size_t size, bool final,
                       TextChannel& channel) {
   PieceResult piece;
-  piece.lines.reserve(size + size / 2);
+  piece.lines.reserve(size + size / 4 * 3);  // a line of 33 bytes gives one of 56
   OpenReadMemory(channel, data, size);
   PieceReading(state, final, channel, piece).ReadAll();
   return piece;

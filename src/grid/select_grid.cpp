@@ -89,16 +89,11 @@ void Button1Click(ProgramState& state, FormView& form) {
   OpenRead(state.GridFile);
   CheckIo();
   ReadHeader(state.GridFile, state.Header);
-  // A file that cannot be read a second time (a pipe, a FIFO, the standard
-  // input) stays open, and the second pass goes on from here.
-  const bool readAgain = CanReadAgain(state.GridFile);
-  if (readAgain) {
-    CloseChannel(state.GridFile);
-    CheckIo();
-  }
-
+  // The file is read once: a valid header's values follow from where it
+  // stands, which gives what opening it again and reading the header once
+  // more would, and also reads a pipe, a FIFO or the standard input.
   const HeaderVerdict verdict = TestHeader(state.Header);
-  if (verdict != HeaderVerdict::Valid && !readAgain) {
+  if (verdict != HeaderVerdict::Valid) {
     CloseChannel(state.GridFile);
     CheckIo();
   }
@@ -123,15 +118,6 @@ void LoadGridBody(ProgramState& state) {
   state.NRows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
   state.NCols = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
 
-  // Opened again and its header read again, unless the first pass kept it
-  // open at the body because it cannot be read twice.
-  if (!IsOpen(state.GridFile)) {
-    AssignName(state.GridFile, state.GridFileName);
-    OpenRead(state.GridFile);
-    CheckIo();
-    ReadHeader(state.GridFile, state.Header);
-  }
-
   AdviseLargePages(state.Store);
   // North to south, each row west to east; each value has its own check.
   for (std::int32_t r = state.NRows; r >= 1; --r) {
@@ -145,21 +131,29 @@ void LoadGridBody(ProgramState& state) {
   state.GridValid = true;
 }
 
-void PrefetchNodes(const ProgramState& state, float lat, float lon) {
-  const GridHeader& h = state.Header;
+NodePrefetcher::NodePrefetcher(const ProgramState& state)
+    : values_(state.Store.values.data()),
+      fi1_(static_cast<float>(state.Header.fi1)),
+      la1_(static_cast<float>(state.Header.la1)),
+      rowsPerDegree_(static_cast<float>(state.NRows - 1) /
+                     static_cast<float>(state.Header.fi2 - state.Header.fi1)),
+      columnsPerDegree_(static_cast<float>(state.NCols - 1) /
+                        static_cast<float>(state.Header.la2 - state.Header.la1)),
+      rows_(state.NRows),
+      columns_(state.NCols) {}
+
+void NodePrefetcher::Prefetch(float lat, float lon) const {
   // Plain float arithmetic: a node nearby is enough for a hint.
-  const float row = (lat - static_cast<float>(h.fi1)) / static_cast<float>(h.fi2 - h.fi1) *
-                    static_cast<float>(state.NRows - 1);
-  const float column = (lon - static_cast<float>(h.la1)) / static_cast<float>(h.la2 - h.la1) *
-                       static_cast<float>(state.NCols - 1);
-  if (!(row >= 0 && row < static_cast<float>(state.NRows) && column >= 0 &&
-        column < static_cast<float>(state.NCols))) {
+  const float row = (lat - fi1_) * rowsPerDegree_;
+  const float column = (lon - la1_) * columnsPerDegree_;
+  if (!(row >= 0 && row < static_cast<float>(rows_) && column >= 0 &&
+        column < static_cast<float>(columns_))) {
     return;
   }
   const auto r = static_cast<std::int32_t>(row) + 1;
   const auto c = static_cast<std::int32_t>(column) + 1;
-  __builtin_prefetch(state.Store.values.data() + GridStore::Index(c, r));
-  if (c < state.NCols) __builtin_prefetch(state.Store.values.data() + GridStore::Index(c + 1, r));
+  __builtin_prefetch(values_ + GridStore::Index(c, r));
+  if (c < columns_) __builtin_prefetch(values_ + GridStore::Index(c + 1, r));
 }
 
 float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon) {

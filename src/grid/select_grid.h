@@ -9,18 +9,27 @@ namespace quorvel {
 // the user choose a grid file, tests and shows its header, and loads it.
 void Button1Click(ProgramState& state, FormView& form);
 
-// The second pass over the grid file: the grid's size from the header of the
-// first pass, then every value into the store. A grid file that the first
-// pass left open (one that cannot be read twice) is read on from where it
-// stands; any other is opened again and its header read again.
+// The grid file's values, read on from just after its header, which the
+// first pass read and found valid: the grid's size from that header, then
+// every value into the store.
 void LoadGridBody(ProgramState& state);
 
 // Interpolate over the loaded grid, with its bounds rounded from their
 // doubles to 32-bit floats as every caller passes them.
 float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon);
 
-// Asks the processor to fetch the store's nodes around (lat, lon) ahead of a
+// Asks the processor to fetch the store's nodes around a point ahead of a
 // lookup there. Only a hint: it changes no value and raises nothing.
-void PrefetchNodes(const ProgramState& state, float lat, float lon);
+class NodePrefetcher {
+ public:
+  // For the grid loaded in state, which must stay loaded.
+  explicit NodePrefetcher(const ProgramState& state);
+  void Prefetch(float lat, float lon) const;
+
+ private:
+  const float* values_;
+  float fi1_, la1_, rowsPerDegree_, columnsPerDegree_;
+  std::int32_t rows_, columns_;
+};
 
 }  // namespace quorvel

@@ -179,7 +179,6 @@ void StartOpen(TextChannel& channel) {
   channel.physicalEnd = false;
   channel.flushPerLine = false;
   channel.writeFailed = false;
-  channel.readableAgain = false;
   channel.memory = channel.memoryBase = nullptr;
   channel.memoryLeft = 0;
 }
@@ -262,7 +261,6 @@ void Open(TextChannel& channel, ChannelMode mode) {
     return;
   }
   channel.flushPerLine = mode == ChannelMode::Writing && S_ISCHR(info.st_mode);
-  channel.readableAgain = mode == ChannelMode::Reading && named && S_ISREG(info.st_mode);
   channel.mode = mode;
 }
 
@@ -278,10 +276,6 @@ Extended ConvertToken(const char* token, int length) {
 }  // namespace
 
 TextChannel::~TextChannel() { LetGo(*this); }
-
-bool CanReadAgain(const TextChannel& channel) {
-  return channel.mode == ChannelMode::Reading && channel.readableAgain;
-}
 
 void AssignName(TextChannel& channel, std::string_view name) {
   // A file still open is closed first, its buffer written out; a failure of

@@ -46,8 +46,6 @@ struct TextChannel {
   int heldHandle = -1;
   // A write of the buffer failed: the file is never replaced with this write.
   bool writeFailed = false;
-  // Open for reading on a regular file by name (see CanReadAgain).
-  bool readableAgain = false;
   // Reading bytes in memory instead of a file (OpenReadMemory): the next
   // bytes to fetch, how many are left, and where they began.
   const unsigned char* memory = nullptr;
@@ -68,11 +66,6 @@ inline bool IsOpen(const TextChannel& channel) {
 inline bool IsReplacing(const TextChannel& channel) {
   return !channel.replacement.temporary.empty();
 }
-
-// True when the channel's file, open for reading, can be opened and read once
-// more from its start: a regular file by name, not a pipe, a FIFO, a terminal
-// or the standard input.
-bool CanReadAgain(const TextChannel& channel);
 
 // Names the channel; an empty name stands for standard input or output. An
 // open channel is closed first (its buffer written out, a failure ignored).

@@ -1,6 +1,5 @@
 // Failures from outside in the middle of a command: a disk that fills up, a
-// file held by a second running copy, a grid file changed between the two
-// passes of its load.
+// file held by a second running copy, a grid file changed while it loads.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -102,47 +101,35 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
   EXPECT_EQ(ReadWholeFile(result), "          P2   50.50000   11.00000     1.000     5.000\r\n");
 }
 
-// The last caption "Select grid" sets before its second pass is Label17's.
-TEST_F(FaultInjectionTest, AGridFileChangedBetweenThePasses) {
+// The grid file is read once, from one open file: a file removed, replaced
+// or cut short once its header has been read (the last caption "Select grid"
+// sets before its values is Label17's) loads as far as that open file goes.
+TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   const std::string grid = folder.Write("grid.txt", ExampleGrid);
-
   form.OnNextCaption(LabelId::Label17, [&] { std::remove(grid.c_str()); });
-  EXPECT_FALSE(SelectGrid(grid));
-  EXPECT_EQ(LastError(), "File not found.");
-  EXPECT_FALSE(state->GridValid);
-  EXPECT_EQ(state->NRows, 3);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "");
-  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");
-
-  folder.Write("grid.txt", ExampleGrid);
-  form.OnNextCaption(LabelId::Label17,
-                     [&] { folder.Write("grid.txt", "50 51 10 12 0.5 1\r\n1 2"); });
   EXPECT_TRUE(SelectGrid(grid));
   EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Store.At(2, 3), 2);
-  EXPECT_EQ(state->Store.At(3, 3), 0);
-  EXPECT_EQ(state->Store.At(1, 1), 0);
+  EXPECT_EQ(state->Store.At(1, 1), 7);
 
-  // Grown to a larger grid: the sizes are those of the first pass.
   folder.Write("grid.txt", ExampleGrid);
   form.OnNextCaption(LabelId::Label17, [&] {
-    folder.Write("grid.txt", "40 60 0 20 1 1\r\n11 12 13 14 15 16 17 18 19 20");
+    const std::string other = folder.Write("other.txt", "40 60 0 20 1 1\r\n11 12 13 14 15 16");
+    std::rename(other.c_str(), grid.c_str());
   });
   EXPECT_TRUE(SelectGrid(grid));
-  EXPECT_EQ(state->NRows, 3);
-  EXPECT_EQ(state->NCols, 3);
-  EXPECT_EQ(state->Store.At(1, 3), 11);
-  EXPECT_EQ(state->Store.At(3, 1), 19);
-  EXPECT_EQ(state->Header.fi1, 40);  // the header of the latest read
+  EXPECT_EQ(state->Header.fi1, 50);
+  EXPECT_EQ(state->Store.At(3, 1), 9);
 
-  // Truncated to nothing: the header reads as zeros and no span is left. A
-  // point on that zero span is an invalid operation, shown, never a crash.
-  folder.Write("grid.txt", ExampleGrid);
-  form.OnNextCaption(LabelId::Label17, [&] { folder.Write("grid.txt", ""); });
+  // Cut short after the first block was read: the values after the cut read
+  // as zeros, as at any end of the data.
+  std::string large = "0 1 0 1 0.01 0.01\r\n";
+  for (int i = 0; i < 101 * 101; ++i) large += "1234.5678 ";
+  folder.Write("grid.txt", large);
+  form.OnNextCaption(LabelId::Label17, [&] { ::truncate(grid.c_str(), 100000); });
   EXPECT_TRUE(SelectGrid(grid));
-  ASSERT_TRUE(SelectPoints("Z 0 0 0\r\nA 50.5 11 1\r\n"));
-  EXPECT_FALSE(OutputTo(folder.File("result.txt")));
-  EXPECT_EQ(LastError(), "Invalid floating point operation.");
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->Store.At(1, 101), 1234.5678f);
+  EXPECT_EQ(state->Store.At(101, 1), 0.0f);
 }
 
 TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {
