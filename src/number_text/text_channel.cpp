@@ -155,11 +155,17 @@ int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created) {
   }
   const char* name = channel.name.c_str();
   if (mode == ChannelMode::Reading) return ::open(name, O_RDONLY | O_CLOEXEC);
-  const int handle = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (handle >= 0) {
-    created = true;
-    RemoveOnSignal(channel.name);
-    return handle;
+  {
+    // A file this open creates is recorded for removal on an interruption in
+    // the same step as it is made. (Opens that may wait, on a FIFO, are made
+    // with the signals let through.)
+    const SignalsHeld held;
+    const int handle = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle >= 0) {
+      created = true;
+      RemoveOnSignal(channel.name);
+      return handle;
+    }
   }
   return errno == EEXIST ? ::open(name, O_WRONLY | O_CLOEXEC) : -1;
 }
@@ -202,7 +208,10 @@ std::int32_t Refusal(const TextChannel& channel, int handle, const struct stat& 
 // but the file itself may be written, it is emptied and written in place.
 // Returns 0 or the errno that refuses the write.
 int StartWriting(TextChannel& channel, int handle, bool created) {
-  const int temporary = BeginReplacement(channel.name, handle, created, channel.replacement);
+  const int temporary = [&] {
+    const SignalsHeld held;  // the temporary is made and recorded as one step
+    return BeginReplacement(channel.name, handle, created, channel.replacement);
+  }();
   if (temporary >= 0) {
     channel.heldHandle = handle;
     channel.handle = temporary;
@@ -225,9 +234,6 @@ void Open(TextChannel& channel, ChannelMode mode) {
     return;
   }
   StartOpen(channel);
-  // A file this open creates, and its temporary, are recorded for removal on
-  // an interruption in the same step as they are made.
-  const SignalsHeld held;
   bool created = false;
   const int handle = OpenHandle(channel, mode, created);
   if (handle < 0) {
@@ -253,6 +259,7 @@ void Open(TextChannel& channel, ChannelMode mode) {
   if (refusal != 0 || error != 0) {
     ::close(handle);
     if (created) {
+      const SignalsHeld held;
       ::unlink(channel.name.c_str());
       ForgetRemovalOnSignal(channel.name);
     }
