@@ -122,7 +122,9 @@ void LoadGridBody(ProgramState& state) {
   // North to south, each row west to east; each value has its own check.
   for (std::int32_t r = state.NRows; r >= 1; --r) {
     for (std::int32_t c = 1; c <= state.NCols; ++c) {
-      state.Store.At(c, r) = StoreSingle(ReadNumber(state.GridFile));
+      Extended value;
+      if (!ReadPlainNumber(state.GridFile, value)) value = ReadNumber(state.GridFile);
+      state.Store.At(c, r) = StoreSingle(value);
       CheckIo();
     }
   }

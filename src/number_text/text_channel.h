@@ -7,6 +7,7 @@
 
 #include "number_text/extended.h"
 #include "number_text/file_replacement.h"
+#include "number_text/parse_number.h"
 
 namespace quorvel {
 
@@ -85,6 +86,29 @@ void CloseChannel(TextChannel& channel);
 void DiscardWrite(TextChannel& channel);
 
 Extended ReadNumber(TextChannel& channel);
+
+// Reads the next number as ReadNumber does where it is a plain decimal (see
+// ParseShortDecimal) lying whole within the block read last; gives false for
+// anything else, having passed over at most the blanks before it, and
+// ReadNumber then reads it. Inline, for reading millions of values.
+inline bool ReadPlainNumber(TextChannel& channel, Extended& value) {
+  constexpr unsigned char Blank = 32;
+  constexpr unsigned char EndOfDataMark = 26;
+  if (channel.mode != ChannelMode::Reading) return false;
+  const unsigned char* p = channel.block + channel.position;
+  const unsigned char* const end = channel.block + channel.end;
+  while (p != end && *p <= Blank && *p != EndOfDataMark) ++p;
+  channel.position = static_cast<int>(p - channel.block);
+  const unsigned char* const token = p;
+  while (p != end && *p > Blank) ++p;
+  if (p == end || p == token ||
+      !ParseShortDecimal(reinterpret_cast<const char*>(token), reinterpret_cast<const char*>(p),
+                         value)) {
+    return false;
+  }
+  channel.position = static_cast<int>(p - channel.block);
+  return true;
+}
 unsigned char ReadChar(TextChannel& channel);
 std::string ReadRestOfLine(TextChannel& channel);
 void SkipLine(TextChannel& channel);

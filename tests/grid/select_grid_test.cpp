@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "number_text/float_failure.h"
+#include "number_text/parse_number.h"
 #include "support/program_fixture.h"
 
 namespace quorvel {
@@ -93,6 +96,27 @@ struct HeaderCase {
   const char* status;  // empty when the header passes
   int rows = 0, columns = 0;
 };
+
+// A grid of many blocks, its values in every form the syntax takes and split
+// anywhere by the blocks: each element holds what its token converts to by
+// the number syntax, stored as a 32-bit float.
+TEST_F(SelectGridTest, ValuesAcrossBlocksConvertAsTheirTokens) {
+  const char* const forms[] = {"1234.5678",    "-0.5",        "+7",      ".25",
+                               "5.",           "1e3",         "-2.5E-2", "123456789012345678",
+                               "0.0000000001", "3.4028234e38"};
+  std::string text = "0 1.99 0 1.99 0.01 0.01\r\n";  // 200 x 200 values
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 200 * 200; ++i) {
+    tokens.push_back(forms[(i * 7 + i / 13) % std::size(forms)]);
+    text += tokens.back() + (i % 11 == 10 ? "\r\n" : (i % 5 == 0 ? "\t " : " "));
+  }
+  ASSERT_GT(text.size(), 3u * 65536);
+  ASSERT_TRUE(SelectGridText(text));
+  for (int i = 0; i < 200 * 200; ++i) {
+    const float expected = StoreSingle(ParseNumber(tokens[i]).value);
+    ASSERT_EQ(state->Store.At(1 + i % 200, 200 - i / 200), expected) << i << " " << tokens[i];
+  }
+}
 
 TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
   const char* broken = "not a valid grid file";
