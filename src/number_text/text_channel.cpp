@@ -445,7 +445,16 @@ void WriteBlock(TextChannel& channel, std::string_view bytes) {
 
 void WriteNumber(TextChannel& channel, Extended x, int width, int decimals) {
   if (!CheckWritable(channel)) return;
-  WriteText(channel, FormatFixed(x, width, decimals));
+  // The text of FormatFixed, by its faster paths (the same bytes); most
+  // numbers written are 32-bit floats.
+  thread_local std::string text;
+  text.clear();
+  if (const auto single = static_cast<float>(x); single == x) {
+    AppendFixed(text, single, width, decimals);
+  } else {
+    AppendFixed(text, x, width, decimals);
+  }
+  WriteText(channel, text);
 }
 
 void WriteLineEnd(TextChannel& channel) {
