@@ -10,7 +10,13 @@ bash scripts/setup.sh
 echo "==> Configuring the build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 echo "==> Building quorvel and quorvel-batch (the first build takes a few minutes)"
-cmake --build build -j "$(nproc)" --target quorvel quorvel-batch | grep --line-buffered '^\[' || true
+# Progress lines only; the whole output is kept, and shown if the build fails.
+if ! cmake --build build -j "$(nproc)" --target quorvel quorvel-batch 2>&1 |
+  tee build/main-build.log | grep --line-buffered '^\['; then
+  echo "The build failed; its output:" >&2
+  cat build/main-build.log >&2
+  exit 1
+fi
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec ./build/src/quorvel
