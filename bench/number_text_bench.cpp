@@ -64,7 +64,9 @@ void BM_FormatFixed(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatFixed)->Unit(benchmark::kMillisecond);
 
-// The fast path of the result line's layouts, into one reused text.
+// The fast paths of the result line's layouts, into one reused text: from an
+// extended value, and from a 32-bit float.
+template <typename Value>
 void BM_AppendFixed(benchmark::State& state) {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> value(-10000.0f, 10000.0f);
@@ -74,31 +76,14 @@ void BM_AppendFixed(benchmark::State& state) {
   for (auto _ : state) {
     for (float v : values) {
       line.clear();
-      quorvel::AppendFixed(line, static_cast<quorvel::Extended>(v), 11, 5);
+      quorvel::AppendFixed(line, static_cast<Value>(v), 11, 5);
       benchmark::DoNotOptimize(line.data());
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK(BM_AppendFixed)->Unit(benchmark::kMillisecond);
-
-// The same values through the 32-bit float path.
-void BM_AppendFixedSingle(benchmark::State& state) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<float> value(-10000.0f, 10000.0f);
-  std::vector<float> values(1000000);
-  for (float& v : values) v = value(random);
-  std::string line;
-  for (auto _ : state) {
-    for (float v : values) {
-      line.clear();
-      quorvel::AppendFixed(line, v, 11, 5);
-      benchmark::DoNotOptimize(line.data());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
-}
-BENCHMARK(BM_AppendFixedSingle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFixed<quorvel::Extended>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendFixed<float>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -102,40 +102,40 @@ TEST_F(BatchProcessTest, AFileSizeLimitFailsTheRunAndKeepsTheOldResult) {
                                                       "points.txt", "result.txt"}));
 }
 
-// Ctrl-C in the middle of writing a large result: the process ends by the
-// signal, the old result is whole and no temporary file is left.
+// Ctrl-C in the middle of writing a large result, on both roads: the process
+// ends by the signal, the old result is whole and no temporary file is left.
 TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
   const std::string many = folder.Write("many.txt", SpreadPoints(100000, 200));
   const std::string result = folder.Write("result.txt", "the old result\r\n");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    ::execl(Program.c_str(), Program.c_str(), grid.c_str(), many.c_str(), result.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
+  for (const char* road : {"--quiet", "--stream"}) {  // the table road, the stream road
+    SCOPED_TRACE(road);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      ::execl(Program.c_str(), Program.c_str(), road, "--quiet", grid.c_str(), many.c_str(),
+              result.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Wait until the temporary result is being written, then interrupt.
+    bool writing = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!writing && std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
+      if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
   }
-  ASSERT_GT(child, 0);
-  // Wait until the temporary result is being written, then interrupt.
-  bool writing = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!writing && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
-    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGINT);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(writing);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
-  }
-  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
 }
 
-// The stream road in pipes, interrupted, and on a terminal.
+// The stream road in pipes and on a terminal.
 TEST_F(BatchProcessTest, TheStreamRoadInPipesAndOnATerminal) {
   ASSERT_EQ(Shell(Program + " " + grid + " " + points + " - >" + out + " 2>" + err), 0);
   const std::string expected = ReadWholeFile(out);
@@ -158,32 +158,6 @@ TEST_F(BatchProcessTest, TheStreamRoadInPipesAndOnATerminal) {
   EXPECT_EQ(ReadWholeFile(err).find(" points/s"), std::string::npos);
   EXPECT_EQ(Shell("script -qfec \"" + command + " --quiet\" /dev/null >" + err), 0);
   EXPECT_EQ(ReadWholeFile(err), "");
-}
-
-TEST_F(BatchProcessTest, AnInterruptedStreamKeepsTheOldResult) {
-  const std::string many = folder.Write("many.txt", SpreadPoints(400000, 120));
-  const std::string result = folder.Write("result.txt", "the old result\r\n");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::execl(Program.c_str(), Program.c_str(), "--stream", "--quiet", grid.c_str(), many.c_str(),
-            result.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(child, 0);
-  bool writing = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!writing && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
-    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGINT);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(writing);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
 }
 
 // The README's example: a point file split across jobs by GNU parallel; each
