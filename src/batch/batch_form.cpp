@@ -11,9 +11,11 @@ void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
   if (failure.kind != HandlerFailure::Kind::Refused) err_ << Concerning(failure) << ": ";
-  err_ << failure.message;
-  if (!failure.systemText.empty()) err_ << " (" << failure.systemText << ")";
-  err_ << '\n';
+  err_ << WithSystemText(failure.message, failure.systemText) << '\n';
+}
+
+std::string WithSystemText(const std::string& message, const std::string& systemText) {
+  return systemText.empty() ? message : message + " (" + systemText + ")";
 }
 
 void BatchForm::ShowGridProblem() {

@@ -56,6 +56,10 @@ class BatchForm : public FormView {
   std::map<LabelId, std::string> captions_;
 };
 
+// A failure's message with the operating system's own words after it, when
+// the system failed: "I/O error 112 (No space left on device)".
+std::string WithSystemText(const std::string& message, const std::string& systemText);
+
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.
 void PrintStatuses(const BatchForm& form, std::ostream& out);

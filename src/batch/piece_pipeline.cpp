@@ -65,11 +65,8 @@ void PiecePipeline::ReadPoints() {
       changed_.wait(lock, [&] { return stop_.load() || !waiting_.empty() || readerEnded_; });
       if (stop_.load() || waiting_.empty()) return;
       // The oldest piece first: the caller waits for them in order.
-      auto oldest =
-          std::min_element(waiting_.begin(), waiting_.end(),
-                           [](const Piece& a, const Piece& b) { return a.sequence < b.sequence; });
-      piece = std::move(*oldest);
-      waiting_.erase(oldest);
+      piece = std::move(waiting_.front());
+      waiting_.pop_front();
     }
     PieceResult result =
         ReadPiece(state_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);

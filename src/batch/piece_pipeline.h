@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,7 +50,7 @@ class PiecePipeline {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Piece> waiting_;  // read, not yet taken by a worker (a stack)
+  std::deque<Piece> waiting_;  // read, not yet taken by a worker, in file order
   std::map<std::int64_t, Done> done_;
   std::size_t inFlight_ = 0;  // read and not yet handed back
   std::int64_t produced_ = 0;

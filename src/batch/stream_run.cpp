@@ -22,14 +22,6 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The failure of a file operation, as the batch command tells it.
-std::string Told(const IoFailure& failure) {
-  std::string text = failure.what();
-  const std::string system = failure.SystemText();
-  if (!system.empty()) text += " (" + system + ")";
-  return text;
-}
-
 // Points done and points a second, on one line that is written over.
 class ProgressLine {
  public:
@@ -154,7 +146,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   } catch (const IoFailure& failure) {
     progress.Clear();
     DiscardWrite(output);
-    err << "error: " << *concerning << ": " << Told(failure) << '\n';
+    err << "error: " << *concerning << ": " << WithSystemText(failure.what(), failure.SystemText())
+        << '\n';
     return BatchFailed;
   }
   CloseChannel(input);

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "batch/batch_form.h"
+#include "batch/piece_reader.h"
 #include "program/program_state.h"
 
 namespace quorvel {
@@ -19,7 +20,7 @@ struct StreamOptions {
   // No summary line at the end.
   bool quiet = false;
   // The bytes one read of the point file asks for; pieces are about as large.
-  std::size_t readSize = std::size_t{1} << 20;
+  std::size_t readSize = PieceReader::DefaultReadSize;
 };
 
 // The stream road of the batch command: "Select grid" as in the window, then

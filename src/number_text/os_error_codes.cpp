@@ -55,8 +55,6 @@ std::int32_t IoCodeForErrno(int error) {
 
 void RecordSystemFailure(int error) { RecordIoCode(IoCodeForErrno(error), error); }
 
-void RecordSystemFailure(std::int32_t code, int error) { RecordIoCode(code, error); }
-
 std::int32_t IoCodeForMissingPath(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return IoCode::FileNotFound;

@@ -13,6 +13,5 @@ std::int32_t IoCodeForMissingPath(const std::string& path);
 // Records the code of an operating-system failure, with the system's error
 // number for its own words.
 void RecordSystemFailure(int error);
-void RecordSystemFailure(std::int32_t code, int error);
 
 }  // namespace quorvel

@@ -238,7 +238,7 @@ void Open(TextChannel& channel, ChannelMode mode) {
   const int handle = OpenHandle(channel, mode, created);
   if (handle < 0) {
     const int error = errno;
-    RecordSystemFailure(OpenFailureCode(channel, error), error);
+    RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
   struct stat info {};
@@ -264,7 +264,7 @@ void Open(TextChannel& channel, ChannelMode mode) {
       ForgetRemovalOnSignal(channel.name);
     }
     if (refusal != 0) RecordIoCode(refusal);
-    if (error != 0) RecordSystemFailure(OpenFailureCode(channel, error), error);
+    if (error != 0) RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
   channel.flushPerLine = mode == ChannelMode::Writing && S_ISCHR(info.st_mode);

@@ -1,6 +1,5 @@
 #include "points/select_point_file.h"
 
-#include <array>
 #include <string>
 
 #include "number_text/float_failure.h"
