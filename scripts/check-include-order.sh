@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header from a folder above its own.
 # The folders build on each other in one direction:
-#   number_text <- program <- grid <- points <- window, batch
+#   number_text <- program <- grid_formats <- grid <- points <- window, batch
 # and window and batch, side by side at the top, do not include each other.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-declare -A level=([number_text]=0 [program]=1 [grid]=2 [points]=3 [window]=4 [batch]=4)
+declare -A level=([number_text]=0 [program]=1 [grid_formats]=2 [grid]=3 [points]=4 [window]=5
+  [batch]=5)
 status=0
 while IFS= read -r line; do
   file=${line%%:*}

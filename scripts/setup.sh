@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core
   time parallel
+  libtiff-dev proj-bin proj-data gdal-bin
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,5 +1,6 @@
 #include "batch/point_stream.h"
 
+#include "grid/interpolate.h"
 #include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
@@ -81,6 +82,8 @@ class PieceReading {
       RightJustifyName(point.name);
       AppendResultLine(piece_.lines, point.name, point.lat, point.lon, point.value, interpolated);
       ++piece_.written;
+    } else if (IsNoData(interpolated)) {
+      ++piece_.noData;
     } else {
       ++piece_.outside;
     }

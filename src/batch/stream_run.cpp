@@ -52,6 +52,7 @@ struct Totals {
   std::int64_t points = 0;
   std::int64_t written = 0;
   std::int64_t outside = 0;
+  std::int64_t noData = 0;
 };
 
 // Reads every point of input and writes its result line to output, in file
@@ -78,6 +79,7 @@ std::optional<std::string> StreamPoints(const ProgramState& state, TextChannel& 
     CheckIo();
     totals.written += result.written;
     totals.outside += result.outside;
+    totals.noData += result.noData;
     if (result.end == PieceResult::End::Failed) {
       return "line " + std::to_string(totals.points + result.failedPoint) + ": " + result.failure;
     }
@@ -161,17 +163,24 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     return BatchFailed;
   }
 
-  const char* status = totals.written == 0  ? "No points inside grid area"
-                       : totals.outside > 0 ? "Some points outside grid area"
-                                            : nullptr;
+  const char* status = totals.written == 0                  ? "No points inside grid area"
+                       : totals.outside + totals.noData > 0 ? "Some points outside grid area"
+                                                            : nullptr;
   if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
   if (!options.quiet) {
-    char summary[160];
-    std::snprintf(summary, sizeof summary,
-                  "stream: %lld points read, %lld written, %lld outside, %.2f s\n",
+    char counts[160];
+    std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
                   static_cast<long long>(totals.points), static_cast<long long>(totals.written),
-                  static_cast<long long>(totals.outside), SecondsSince(start));
-    err << summary << std::flush;
+                  static_cast<long long>(totals.outside));
+    // Grids of the text format have no nodes without data.
+    char noData[64] = "";
+    if (state.GridFormatName != "text") {
+      std::snprintf(noData, sizeof noData, ", %lld with no data",
+                    static_cast<long long>(totals.noData));
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, ", %.2f s\n", SecondsSince(start));
+    err << counts << noData << time << std::flush;
   }
   return BatchWritten;
 }

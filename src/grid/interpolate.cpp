@@ -50,6 +50,7 @@ float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t column
   const Extended se = store.At(column.upper, row.lower);
   const Extended nw = store.At(column.lower, row.upper);
   const Extended ne = store.At(column.upper, row.upper);
+  if (sw != sw || se != se || nw != nw || ne != ne) return NoDataValue;
   const Extended fx = column.fraction;
   const Extended fy = row.fraction;
 

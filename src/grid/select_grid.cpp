@@ -2,14 +2,22 @@
 
 #include <sys/mman.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "grid/header_rules.h"
 #include "grid/interpolate.h"
+#include "grid/load_grid_image.h"
+#include "grid_formats/detect_format.h"
+#include "grid_formats/geotiff_reader.h"
+#include "grid_formats/gtx_reader.h"
+#include "grid_formats/isg_reader.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/real_to_int.h"
+#include "program/dispatch.h"
 
 namespace quorvel {
 
@@ -64,12 +72,79 @@ void ShowHeader(const GridHeader& header, FormView& form) {
   form.SetCaption(LabelId::Label6, FormatFixed(header.dla, 8, 3));
 }
 
-void ShowInvalidHeader(const char* status, FormView& form) {
+void ShowInvalidHeader(const std::string& status, FormView& form) {
   form.SetCaption(LabelId::Label8, status);
   for (LabelId label : {LabelId::Label1, LabelId::Label2, LabelId::Label3, LabelId::Label4,
                         LabelId::Label5, LabelId::Label6}) {
     form.SetCaption(label, Unknown);
   }
+}
+
+const char* FormatName(GridFormat format) {
+  switch (format) {
+    case GridFormat::Gtx:
+      return "GTX";
+    case GridFormat::Isg:
+      return "ISG";
+    case GridFormat::GeoTiff:
+      return "GeoTIFF";
+    case GridFormat::Text:
+      break;
+  }
+  return "text";
+}
+
+GridImage ReadImage(GridFormat format, std::string_view bytes) {
+  switch (format) {
+    case GridFormat::Gtx:
+      return ReadGtx(bytes);
+    case GridFormat::Isg:
+      return ReadIsg(bytes);
+    default:
+      return ReadGeoTiff(bytes);
+  }
+}
+
+// A GTX, ISG or GeoTIFF grid, read whole from the open file, then placed in
+// the store. A file its reader cannot take is refused with what was wrong,
+// and leaves the grid not loaded.
+void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
+  std::string bytes;
+  ReadRemaining(state.GridFile, bytes);
+  CheckIo();
+  CloseChannel(state.GridFile);
+  CheckIo();
+  GridImage image;
+  try {
+    image = ReadImage(format, bytes);
+  } catch (const GridFormatError& error) {
+    ShowInvalidHeader(NotAValidGridFile, form);
+    throw CommandRefused(std::string("not a valid ") + FormatName(format) +
+                         " grid: " + error.what());
+  }
+  bytes = std::string();
+  switch (LoadGridImage(state, image)) {
+    case ImageFit::TooLarge:
+      ShowInvalidHeader(TooLargeForTheStore, form);
+      return;
+    case ImageFit::NoSpan:
+      ShowInvalidHeader(NotAValidGridFile, form);
+      throw CommandRefused(std::string("not a valid ") + FormatName(format) +
+                           " grid: its span is too small to place points in");
+    case ImageFit::Loaded:
+      break;
+  }
+  ShowHeader(state.Nodes, form);
+  form.SetCaption(LabelId::Label8, "");
+  form.SetCaption(LabelId::Label17, "");
+}
+
+// A longitude outside the grid's span brought into it by whole turns, when
+// some turn does; otherwise left as it is.
+float WrappedLongitude(float lon, float west) {
+  const double turns = std::floor((static_cast<double>(lon) - west) / 360.0);
+  const float wrapped = static_cast<float>(static_cast<double>(lon) - 360.0 * turns);
+  return std::isfinite(wrapped) ? wrapped : lon;
 }
 
 }  // namespace
@@ -82,12 +157,20 @@ void Button1Click(ProgramState& state, FormView& form) {
   if (!form.ExecuteDialog(DialogId::OpenDialog1, fileName)) return;
   form.SetCaption(LabelId::Label8, NotAValidGridFile);
   state.GridValid = false;
+  state.GridFormatName = "text";
+  state.WrapLongitude = state.SeamColumn = false;
   state.GridFileName = fileName;
   form.SetCaption(LabelId::Label7, state.GridFileName);
 
   AssignName(state.GridFile, state.GridFileName);
   OpenRead(state.GridFile);
   CheckIo();
+  const GridFormat format = DetectGridFormat(PeekStart(state.GridFile, FormatDetectionBytes));
+  CheckIo();
+  if (format != GridFormat::Text) {
+    LoadOtherFormat(state, form, format);
+    return;
+  }
   ReadHeader(state.GridFile, state.Header);
   // The file is read once: a valid header's values follow from where it
   // stands, which gives what opening it again and reading the header once
@@ -160,8 +243,10 @@ void NodePrefetcher::Prefetch(float lat, float lon) const {
 
 float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon) {
   const GridHeader& h = state.Header;
+  const float la1 = StoreSingle(h.la1), la2 = StoreSingle(h.la2);
+  if (state.WrapLongitude && (lon < la1 || lon > la2)) lon = WrappedLongitude(lon, la1);
   return Interpolate(state.Store, state.NRows, state.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),
-                     StoreSingle(h.la1), StoreSingle(h.la2), lat, lon);
+                     la1, la2, lat, lon);
 }
 
 }  // namespace quorvel

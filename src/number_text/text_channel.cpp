@@ -428,6 +428,49 @@ std::size_t ReadRaw(TextChannel& channel, char* destination, std::size_t size) {
   }
 }
 
+std::string_view PeekStart(TextChannel& channel, std::size_t size) {
+  if (!CheckReadable(channel)) return {};
+  if (channel.memory != nullptr || channel.memoryBase != nullptr) {
+    if (channel.end == 0) Refill(channel);
+  } else {
+    size = std::min<std::size_t>(size, TextChannel::ReadBlockSize);
+    while (static_cast<std::size_t>(channel.end) < size && !channel.physicalEnd) {
+      const ssize_t n = ::read(channel.handle, channel.buffer.data() + channel.end,
+                               TextChannel::ReadBlockSize - static_cast<std::size_t>(channel.end));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        RecordSystemFailure(errno);
+        break;
+      }
+      if (n == 0) channel.physicalEnd = true;
+      channel.end += static_cast<int>(n);
+    }
+  }
+  return {reinterpret_cast<const char*>(channel.block) + channel.position,
+          static_cast<std::size_t>(channel.end - channel.position)};
+}
+
+void ReadRemaining(TextChannel& channel, std::string& out) {
+  if (!CheckReadable(channel)) return;
+  out.append(reinterpret_cast<const char*>(channel.block) + channel.position,
+             static_cast<std::size_t>(channel.end - channel.position));
+  channel.position = channel.end;
+  if (channel.memory != nullptr) {
+    out.append(reinterpret_cast<const char*>(channel.memory), channel.memoryLeft);
+    channel.memory += channel.memoryLeft;
+    channel.memoryLeft = 0;
+  } else if (!channel.physicalEnd) {
+    for (;;) {
+      const std::size_t size = out.size();
+      out.resize(size + (std::size_t{1} << 20));
+      const std::size_t n = ReadRaw(channel, out.data() + size, out.size() - size);
+      out.resize(size + n);
+      if (n == 0) break;
+    }
+  }
+  channel.physicalEnd = true;
+}
+
 void WriteBlock(TextChannel& channel, std::string_view bytes) {
   if (!CheckWritable(channel)) return;
   if (channel.position > 0 && !FlushBuffer(channel)) return;

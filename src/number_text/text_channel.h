@@ -118,6 +118,14 @@ void WriteText(TextChannel& channel, std::string_view text);
 void WriteNumber(TextChannel& channel, Extended x, int width, int decimals);
 void WriteLineEnd(TextChannel& channel);
 
+// The first bytes of a file just opened for reading, up to size (at most a
+// read block; fewer only at the file's end or on a failure, whose code it
+// records), without taking them: reading goes on from the first byte.
+std::string_view PeekStart(TextChannel& channel, std::size_t size);
+// Appends every byte not read yet to out, up to the file's end (a character
+// 26 included); records the code of a failure.
+void ReadRemaining(TextChannel& channel, std::string& out);
+
 // Bulk transfers for streams that need no 128-byte buffer: ReadRaw reads up
 // to size bytes straight from the file of a channel open for reading and not
 // yet read otherwise (0 at the end, or on a failure, whose code it records);

@@ -10,8 +10,9 @@ namespace quorvel {
 
 using Handler = void (*)(ProgramState& state, FormView& form);
 
-// A command that refuses to run as asked, before it changes anything; its
-// message says why, and the error box shows it.
+// A command that refuses to do what was asked, for a reason of its own (a
+// result file that is an input, a grid file its format's reader cannot
+// read); its message says why, and the error box shows it.
 class CommandRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

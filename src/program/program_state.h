@@ -29,6 +29,18 @@ struct ProgramState {
   GridStore Store;
   bool GridValid = false;
   std::string GridFileName;
+  // How the grid's file was written: "text", or "GTX", "ISG 2.0", "GeoTIFF".
+  // The text format keeps its own rules. The others may mark nodes as having
+  // no data (NaN in the store), and a point's longitude is brought into their
+  // span by whole turns.
+  std::string GridFormatName;
+  bool WrapLongitude = false;
+  // Their outer nodes and steps, as the labels show them. A grid that goes
+  // the full circle holds its first column once more after its last, and its
+  // Header then reaches 360 degrees east of its western column, closing the
+  // seam between them.
+  GridHeader Nodes;
+  bool SeamColumn = false;
 
   // The point table (the "Select point file" command).
   PointTable Points;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "grid/interpolate.h"
 #include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
@@ -22,6 +23,7 @@ constexpr Extended OneThirtySixHundredth = 0x91A2B3C4D5E6F809p-75L;
 // values that a result file would leave out.
 constexpr float KeyboardOutsideLimit = -8.0e9f;
 const char* const OutsideText = "point outside grid";
+const char* const NoDataText = "no data at point";
 
 enum class Axis { Latitude, Longitude };
 
@@ -86,6 +88,7 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
     std::string shown = FormatFixed(InterpolateAtKeyPoint(state), 10, 3);
     // A second lookup on purpose: the outside test keeps its own call; Interpolate is pure.
     if (!(InterpolateAtKeyPoint(state) >= KeyboardOutsideLimit)) shown = OutsideText;
+    if (IsNoData(InterpolateAtKeyPoint(state))) shown = NoDataText;
     form.SetCaption(LabelId::Label15, shown);
   }
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+#include "grid_formats/grid_image.h"
+
+namespace quorvel {
+
+// GeoTIFF: one band of 32-bit floats, tiled or in strips, compressed as
+// libtiff reads, on geographic coordinates given by a tie point and a pixel
+// scale, pixel-is-area or pixel-is-point, with GDAL's no-data tag. Rows run
+// from north to south in the file.
+GridImage ReadGeoTiff(std::string_view bytes);
+
+// Makes libtiff know the GeoTIFF and GDAL tags, for reading and writing them.
+void RegisterGeoTiffTags();
+
+// The tags' numbers.
+namespace geotiff_tag {
+inline constexpr unsigned PixelScale = 33550;
+inline constexpr unsigned TiePoint = 33922;
+inline constexpr unsigned Transformation = 34264;
+inline constexpr unsigned GeoKeyDirectory = 34735;
+inline constexpr unsigned GdalNoData = 42113;
+}  // namespace geotiff_tag
+
+// The geokeys the reader looks at, and their values.
+namespace geokey {
+inline constexpr unsigned ModelType = 1024;
+inline constexpr unsigned RasterType = 1025;
+inline constexpr unsigned AngularUnits = 2054;
+inline constexpr unsigned ModelTypeGeographic = 2;
+inline constexpr unsigned RasterPixelIsArea = 1;
+inline constexpr unsigned RasterPixelIsPoint = 2;
+inline constexpr unsigned AngularDegree = 9102;
+}  // namespace geokey
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// A grid read from one of the binary or ISG formats, before it goes into the
+// store: nodes in rows from south to north, each row from west to east.
+struct GridImage {
+  const char* format = "";  // "GTX", "ISG 2.0", "GeoTIFF"
+  double south = 0;         // latitude of the southern row of nodes
+  double west = 0;          // longitude of the western column of nodes
+  double latStep = 0;       // spacing of the nodes in degrees
+  double lonStep = 0;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  // True when the grid has more rows or columns than the store holds; the
+  // values are then not read.
+  bool tooLarge = false;
+  // rows x columns values, row by row from the south; a no-data node is NaN.
+  std::vector<float> values;
+
+  float& At(std::int32_t row, std::int32_t column) {
+    return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                  static_cast<std::size_t>(column)];
+  }
+};
+
+// A grid file that its format's reader cannot read: what was wrong, in words
+// for the user ("nrows is 0", "the values end after 12 of 20 nodes").
+class GridFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Grids of more rows or columns than this are not read.
+inline constexpr std::int32_t LargestGridSide = 3000;
+
+// Checks what every format's reader needs of its nodes' placement: finite
+// bounds and steps, positive steps, latitudes on the globe, at least two rows
+// and columns. Sets tooLarge for a grid beyond the store.
+void CheckPlacement(GridImage& image);
+
+}  // namespace quorvel

@@ -1,0 +1,76 @@
+#include "grid_formats/gtx_reader.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "grid_formats/big_endian.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::size_t HeaderBytes = 40;
+constexpr float NoData = -88.8888f;
+
+struct GtxHeader {
+  double south, west, latStep, lonStep;
+  std::int32_t rows, columns;
+};
+
+GtxHeader ReadHeader(std::string_view bytes) {
+  const char* p = bytes.data();
+  return {BigEndianDouble(p),      BigEndianDouble(p + 8), BigEndianDouble(p + 16),
+          BigEndianDouble(p + 24), BigEndianInt32(p + 32), BigEndianInt32(p + 36)};
+}
+
+}  // namespace
+
+bool LooksLikeGtx(std::string_view start) {
+  if (start.size() < HeaderBytes) return false;
+  const GtxHeader h = ReadHeader(start);
+  return h.south >= -90.5 && h.south <= 90 && h.west >= -360 && h.west <= 360 && h.latStep > 0 &&
+         h.latStep <= 180 && h.lonStep > 0 && h.lonStep <= 360 && h.rows > 0 && h.columns > 0;
+}
+
+GridImage ReadGtx(std::string_view bytes) {
+  if (bytes.size() < HeaderBytes) {
+    throw GridFormatError("the file ends within the 40-byte GTX header");
+  }
+  const GtxHeader h = ReadHeader(bytes);
+  GridImage image;
+  image.format = "GTX";
+  image.south = h.south;
+  image.west = h.west;
+  image.latStep = h.latStep;
+  image.lonStep = h.lonStep;
+  image.rows = h.rows;
+  image.columns = h.columns;
+  CheckPlacement(image);
+  if (image.tooLarge) return image;
+
+  const std::size_t count = static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.columns);
+  const std::size_t present = (bytes.size() - HeaderBytes) / 4;
+  if (present < count) {
+    throw GridFormatError("the values end after " + std::to_string(present) + " of " +
+                          std::to_string(count) + " nodes (" + std::to_string(h.rows) +
+                          " rows of " + std::to_string(h.columns) + ")");
+  }
+  if (bytes.size() != HeaderBytes + 4 * count) {
+    throw GridFormatError("the file has " + std::to_string(bytes.size() - HeaderBytes - 4 * count) +
+                          " bytes after its " + std::to_string(count) + " values");
+  }
+  image.values.resize(count);
+  const char* p = bytes.data() + HeaderBytes;
+  for (std::size_t k = 0; k < count; ++k, p += 4) {
+    const float v = BigEndianFloat(p);
+    if (std::isinf(v)) {
+      throw GridFormatError("the value of node " + std::to_string(k + 1) + " is infinite");
+    }
+    image.values[k] = v == NoData ? std::nanf("") : v;
+  }
+  return image;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "grid_formats/grid_image.h"
+
+namespace quorvel {
+
+// GTX: a 40-byte big-endian header of four doubles (south latitude, west
+// longitude, latitude step, longitude step) and two int32 (rows, columns),
+// then rows x columns big-endian float32 values in rows from south to north,
+// each row from west to east. -88.8888 marks a node with no data.
+GridImage ReadGtx(std::string_view bytes);
+
+// True when the first bytes hold a GTX header that places a grid on the globe.
+bool LooksLikeGtx(std::string_view start);
+
+}  // namespace quorvel

@@ -1,0 +1,297 @@
+#include "grid_formats/isg_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace quorvel {
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// "Lat  Min", "lat_min" and "lat min" are one key.
+std::string KeyOf(std::string_view raw) {
+  std::string key;
+  for (char c : Trim(raw)) {
+    if (IsSpace(c) || c == '_') {
+      if (!key.empty() && key.back() != ' ') key += ' ';
+    } else {
+      key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+  }
+  return key;
+}
+
+std::string Lowered(std::string_view s) { return KeyOf(s); }
+
+// The next line of text from at, without its line end; at moves past it.
+std::optional<std::string_view> NextLine(std::string_view text, std::size_t& at) {
+  if (at >= text.size()) return std::nullopt;
+  const std::size_t end = text.find('\n', at);
+  const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+  std::string_view line = text.substr(at, stop - at);
+  at = end == std::string_view::npos ? text.size() : end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+class IsgHeader {
+ public:
+  // Reads the header; at is left at the first byte after its last line.
+  IsgHeader(std::string_view text, std::size_t& at) {
+    bool begun = false;
+    while (const auto line = NextLine(text, at)) {
+      const std::string_view trimmed = Trim(*line);
+      if (!begun) {
+        begun = trimmed.starts_with("begin_of_head");
+        continue;
+      }
+      if (trimmed.starts_with("end_of_head")) return;
+      const std::size_t split = trimmed.find_first_of(":=");
+      if (split == std::string_view::npos) continue;
+      values_[KeyOf(trimmed.substr(0, split))] = std::string(Trim(trimmed.substr(split + 1)));
+    }
+    throw GridFormatError(begun ? "the header has no end_of_head line"
+                                : "the file has no begin_of_head line");
+  }
+
+  const std::string* Find(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+  const std::string& Get(const std::string& key) const {
+    const std::string* value = Find(key);
+    if (value == nullptr) throw GridFormatError("the header has no " + key);
+    return *value;
+  }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+[[noreturn]] void BadValue(const std::string& key, const std::string& value, const char* what) {
+  throw GridFormatError(key + " is \"" + value + "\"; " + what);
+}
+
+// A number that fills the whole text.
+std::optional<double> WholeNumber(std::string_view s) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double v;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+// dd°mm'ss" with the degree sign in UTF-8 or Latin-1; minutes and seconds
+// may be left out from the right.
+std::optional<double> DegreesMinutesSeconds(std::string_view s) {
+  s = Trim(s);
+  double sign = 1;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    if (s.front() == '-') sign = -1;
+    s.remove_prefix(1);
+  }
+  const struct {
+    std::string_view marks[2];
+    double unit;
+  } parts[] = {{{"\xC2\xB0", "\xB0"}, 1}, {{"'", "'"}, 60}, {{"\"", "''"}, 3600}};
+  double total = 0;
+  bool any = false;
+  for (const auto& part : parts) {
+    std::size_t at = std::string_view::npos, length = 0;
+    for (std::string_view mark : part.marks) {
+      const std::size_t found = s.find(mark);
+      if (found != std::string_view::npos && found < at) at = found, length = mark.size();
+    }
+    if (at == std::string_view::npos) break;
+    const auto number = WholeNumber(s.substr(0, at));
+    if (!number || *number < 0) return std::nullopt;
+    total += *number / part.unit;
+    any = true;
+    s.remove_prefix(at + length);
+  }
+  if (!any || !Trim(s).empty()) return std::nullopt;
+  return sign * total;
+}
+
+double Angle(const IsgHeader& header, const std::string& key, bool dms) {
+  const std::string& value = header.Get(key);
+  const bool marked =
+      value.find('\xB0') != std::string::npos || value.find('\'') != std::string::npos;
+  const auto angle = dms || marked ? DegreesMinutesSeconds(value) : WholeNumber(value);
+  if (!angle) BadValue(key, value, dms || marked ? "not an angle dd°mm'ss\"" : "not a number");
+  return *angle;
+}
+
+std::int32_t Count(const IsgHeader& header, const std::string& key) {
+  const std::string& value = header.Get(key);
+  const auto n = WholeNumber(value);
+  if (!n || *n < 1 || *n != std::floor(*n) || *n > 1e9) BadValue(key, value, "not a count");
+  return static_cast<std::int32_t>(*n);
+}
+
+// Where the nodes of one axis lie: bounds at the outer nodes (count = span /
+// step + 1) or at the cell edges, with the nodes at the cell centres (count
+// = span / step). The step is taken from the bounds and the count, so that a
+// rounded step such as 0.0167 places the nodes exactly.
+struct Axis {
+  double first;
+  double step;
+};
+
+// How far a step lies from a whole number of quarter arc-seconds, relative to
+// the step: real grids have such steps, so this settles a rounded step that
+// fits both conventions.
+double Roughness(double step) {
+  const double quarters = step * 3600 * 4;
+  return std::fabs(quarters - std::round(quarters)) / quarters;
+}
+
+Axis PlaceAxis(double lower, double upper, double given, std::int32_t count, const char* minKey,
+               const char* maxKey, const char* stepKey, const char* countKey) {
+  const std::string names =
+      std::string(minKey) + ", " + maxKey + ", " + stepKey + " and " + countKey;
+  if (!(lower < upper)) {
+    throw GridFormatError(std::string(minKey) + " is not below " + maxKey);
+  }
+  if (!(given > 0)) throw GridFormatError(std::string(stepKey) + " is not positive");
+  const double span = upper - lower;
+  const double atNodes = count > 1 ? span / (count - 1) : 0;
+  const double atCells = span / count;
+  auto within = [given](double step, double tolerance) {
+    return step > 0 && std::fabs(step - given) <= tolerance * given;
+  };
+  const Axis nodes{lower, atNodes};
+  const Axis cells{lower + atCells / 2, atCells};
+  for (const double tolerance : {1e-6, 5e-3}) {
+    const bool byNodes = within(atNodes, tolerance);
+    const bool byCells = within(atCells, tolerance);
+    if (byNodes && !byCells) return nodes;
+    if (byCells && !byNodes) return cells;
+    if (byNodes && byCells) {
+      const double n = Roughness(atNodes), c = Roughness(atCells);
+      if (n < 1e-6 && c >= 1e-6) return nodes;
+      if (c < 1e-6 && n >= 1e-6) return cells;
+      throw GridFormatError(names +
+                            " fit both the outer-node and the cell-edge convention; write " +
+                            stepKey + " with more digits");
+    }
+  }
+  throw GridFormatError(names + " do not agree: " + std::to_string(count) + " " +
+                        (count == 1 ? "node" : "nodes") + " over " + std::to_string(span) +
+                        " degrees fit neither the outer-node nor the cell-edge convention");
+}
+
+void RefuseUnsupported(const IsgHeader& header) {
+  const std::string* version = header.Find("isg format");
+  if (version == nullptr) throw GridFormatError("the header has no ISG format; this reads 2.0");
+  if (Trim(*version) != "2.0") BadValue("ISG format", *version, "this reads 2.0");
+  if (const std::string* v = header.Find("data format"); v && Lowered(*v) != "grid") {
+    BadValue("data format", *v, "only grid data is read, not sparse points");
+  }
+  if (const std::string* v = header.Find("coord type"); v && Lowered(*v) != "geodetic") {
+    BadValue("coord type", *v, "only geodetic coordinates are read");
+  }
+  if (const std::string* v = header.Find("data ordering")) {
+    std::string compact;
+    for (char c : Lowered(*v)) {
+      if (c != ' ') compact += c;
+    }
+    if (compact != "n-to-s,w-to-e") BadValue("data ordering", *v, "only N-to-S, W-to-E is read");
+  }
+}
+
+bool BoundsInDms(const IsgHeader& header) {
+  const std::string* units = header.Find("coord units");
+  if (units == nullptr) return false;
+  const std::string u = Lowered(*units);
+  if (u == "deg" || u == "degree" || u == "degrees") return false;
+  if (u == "dms") return true;
+  BadValue("coord units", *units, "only deg and dms are read");
+}
+
+}  // namespace
+
+GridImage ReadIsg(std::string_view text) {
+  std::size_t at = 0;
+  const IsgHeader header(text, at);
+  RefuseUnsupported(header);
+  const bool dms = BoundsInDms(header);
+
+  GridImage image;
+  image.format = "ISG 2.0";
+  image.rows = Count(header, "nrows");
+  image.columns = Count(header, "ncols");
+  const Axis lat = PlaceAxis(Angle(header, "lat min", dms), Angle(header, "lat max", dms),
+                             Angle(header, "delta lat", dms), image.rows, "lat min", "lat max",
+                             "delta lat", "nrows");
+  const Axis lon = PlaceAxis(Angle(header, "lon min", dms), Angle(header, "lon max", dms),
+                             Angle(header, "delta lon", dms), image.columns, "lon min", "lon max",
+                             "delta lon", "ncols");
+  image.south = lat.first;
+  image.latStep = lat.step;
+  image.west = lon.first;
+  image.lonStep = lon.step;
+  CheckPlacement(image);
+  if (image.tooLarge) return image;
+
+  std::optional<float> noData;
+  if (const std::string* v = header.Find("nodata")) {
+    float n;
+    const std::string_view s = Trim(*v);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (error != std::errc() || end != s.data() + s.size()) BadValue("nodata", *v, "not a number");
+    noData = n;
+  }
+
+  const std::size_t count =
+      static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns);
+  image.values.resize(count);
+  const char* p = text.data() + at;
+  const char* const end = text.data() + text.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    while (p != end && IsSpace(*p)) ++p;
+    if (p == end) {
+      throw GridFormatError("the values end after " + std::to_string(k) + " of " +
+                            std::to_string(count) + " nodes (nrows " + std::to_string(image.rows) +
+                            ", ncols " + std::to_string(image.columns) + ")");
+    }
+    const char* token = p;
+    while (p != end && !IsSpace(*p)) ++p;
+    float v;
+    const char* number = token != p && *token == '+' ? token + 1 : token;
+    const auto [stop, error] = std::from_chars(number, p, v);
+    const auto row = static_cast<std::int32_t>(k / static_cast<std::size_t>(image.columns));
+    const auto column = static_cast<std::int32_t>(k % static_cast<std::size_t>(image.columns));
+    if (error != std::errc() || stop != p || std::isinf(v)) {
+      throw GridFormatError("value " + std::to_string(k + 1) + " (row " + std::to_string(row + 1) +
+                            " from the north, column " + std::to_string(column + 1) +
+                            ") is not a finite number: \"" +
+                            std::string(token, std::min<std::size_t>(p - token, 40)) + "\"");
+    }
+    if (noData && v == *noData) v = std::nanf("");
+    image.At(image.rows - 1 - row, column) = v;
+  }
+  while (p != end && IsSpace(*p)) ++p;
+  if (p != end) {
+    throw GridFormatError("the file holds more than nrows x ncols = " + std::to_string(count) +
+                          " values");
+  }
+  return image;
+}
+
+}  // namespace quorvel
