@@ -1,5 +1,8 @@
 #include "batch/batch_form.h"
 
+#include "grid/select_grid.h"
+#include "program/dispatch.h"
+
 namespace quorvel {
 
 bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
@@ -65,6 +68,18 @@ void PrintStatuses(const BatchForm& form, std::ostream& out) {
     }
   }
   out.flush();
+}
+
+bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
+                   std::ostream& err) {
+  initbool(state);
+  BatchForm form(state, files, err);
+  form.StartCommand(Command::SelectGrid);
+  const bool noError = Dispatch(Button1Click, state, form);
+  PrintStatuses(form, statusOut);
+  if (!noError) return false;
+  if (!state.GridValid) form.ShowGridProblem();
+  return state.GridValid;
 }
 
 }  // namespace quorvel

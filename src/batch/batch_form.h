@@ -60,6 +60,12 @@ class BatchForm : public FormView {
 // the system failed: "I/O error 112 (No space left on device)".
 std::string WithSystemText(const std::string& message, const std::string& systemText);
 
+// "Select grid" with files[0] as the dialog's answer, from a fresh start:
+// prints its statuses on statusOut and a failure on err; true when the grid
+// is loaded.
+bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
+                   std::ostream& err);
+
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.
 void PrintStatuses(const BatchForm& form, std::ostream& out);

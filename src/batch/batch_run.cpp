@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "batch/batch_form.h"
+#include "batch/grid_info.h"
 #include "batch/stream_run.h"
 #include "grid/select_grid.h"
 #include "points/output_to_file.h"
@@ -34,7 +35,13 @@ std::string WrongCall(const FileArgument (&files)[3]) {
 const char* BatchUsage() {
   return "usage: quorvel-batch GRID_FILE POINT_FILE RESULT_FILE\n"
          "       quorvel-batch --stream [--quiet] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+         "       quorvel-batch --info GRID_FILE\n"
          "       quorvel-batch --help | --version\n"
+         "\n"
+         "GRID_FILE is a text grid, or a GTX, ISG 2.0 or GeoTIFF geoid grid, told by\n"
+         "its content. Points next to a node with no data get no line and count as\n"
+         "outside; --info prints the grid's format, bounds, steps, size, no-data\n"
+         "count, minimum and maximum.\n"
          "\n"
          "Loads the grid and writes, for every point of the point file inside the grid,\n"
          "one line to the result file. The first form reads the point file whole into\n"
@@ -58,6 +65,7 @@ const char* BatchVersion() { return "quorvel-batch " QUORVEL_VERSION; }
 int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err) {
   bool stream = false;
+  bool info = false;
   bool quiet = false;
   bool optionsEnded = false;
   std::vector<std::string> names;
@@ -72,6 +80,8 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
       return BatchWritten;
     } else if (arg == "--stream") {
       stream = true;
+    } else if (arg == "--info") {
+      info = true;
     } else if (arg == "--quiet" || arg == "-q") {
       quiet = true;
     } else if (arg == "--") {
@@ -80,6 +90,13 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
       err << "error: unknown option " << arg << '\n' << BatchUsage() << '\n';
       return BatchWrongCall;
     }
+  }
+  if (info) {
+    if (stream || names.size() != 1 || names[0].empty()) {
+      err << BatchUsage() << '\n';
+      return BatchWrongCall;
+    }
+    return RunInfo(state, {names[0]}, out, err);
   }
   if (stream ? names.empty() || names.size() > 3 : names.size() != 3) {
     err << BatchUsage() << '\n';

@@ -98,17 +98,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
               std::ostream& err) {
   const Clock::time_point start = Clock::now();
   std::ostream& statusOut = options.result.given == "-" ? err : out;
-  initbool(state);
   const FileArgument files[3] = {options.grid, options.points, options.result};
-  BatchForm form(state, files, err);
-  form.StartCommand(Command::SelectGrid);
-  const bool noError = Dispatch(Button1Click, state, form);
-  PrintStatuses(form, statusOut);
-  if (!noError) return BatchFailed;
-  if (!state.GridValid) {
-    form.ShowGridProblem();
-    return BatchFailed;
-  }
+  if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
 
   state.PointFileName = options.points.ChannelName();
   state.OutputFileName = options.result.ChannelName();

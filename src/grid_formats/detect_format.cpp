@@ -3,21 +3,30 @@
 #include <cstring>
 
 #include "grid_formats/gtx_reader.h"
+#include "number_text/parse_number.h"
 
 namespace quorvel {
 
 namespace {
 
+// The first token, after any characters of code 32 or below, begins as a
+// number does: with a digit, a sign or a point, or it is a number that starts
+// with its exponent ("e5"). A word such as "EGM2008" does not.
 bool StartsWithANumber(std::string_view start) {
   constexpr unsigned char Blank = 32;
-  constexpr unsigned char EndOfData = 26;
-  for (const char c : start) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u == EndOfData) return true;  // the text format's end of the data
-    if (u <= Blank) continue;
-    return std::strchr("+-.0123456789eE", c) != nullptr;
+  constexpr char EndOfData = 26;
+  std::size_t at = 0;
+  while (at < start.size() && static_cast<unsigned char>(start[at]) <= Blank &&
+         start[at] != EndOfData) {
+    ++at;
   }
-  return true;  // an empty file, or blanks alone
+  if (at == start.size() || start[at] == EndOfData) return true;  // no token at all
+  if (std::strchr("+-.0123456789", start[at]) != nullptr) return true;
+  if (start[at] != 'e' && start[at] != 'E') return false;
+  std::size_t end = at + 1;
+  while (end < start.size() && static_cast<unsigned char>(start[end]) > Blank) ++end;
+  const std::string_view token = start.substr(at, end - at);
+  return ParseNumber(token).errorPos == 0;
 }
 
 bool IsTiff(std::string_view start) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// What a user checks of a loaded grid before trusting it.
+struct GridSummary {
+  std::string format;
+  GridHeader nodes;  // the outer nodes' bounds and the steps
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;  // as in the file, without a seam column
+  std::int64_t noData = 0;
+  float minimum = 0;  // over the nodes with data; NaN when there are none
+  float maximum = 0;
+};
+
+// The summary of the grid loaded in state, which must be valid.
+GridSummary SummarizeLoadedGrid(const ProgramState& state);
+
+}  // namespace quorvel

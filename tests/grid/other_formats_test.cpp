@@ -1,0 +1,163 @@
+// "Select grid" on GTX, ISG and GeoTIFF files, and what the lookups, the
+// keyboard entry and the result file make of their grids.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "grid/interpolate.h"
+#include "support/grid_files.h"
+#include "support/program_fixture.h"
+#include "window/keyboard_entry.h"
+
+namespace quorvel {
+namespace {
+
+using testing::GtxBytes;
+using testing::ProgramFixture;
+
+class OtherFormatsTest : public ProgramFixture {
+ protected:
+  bool SelectGtx(const std::string& bytes) { return SelectGrid(folder.Write("grid.gtx", bytes)); }
+  float At(float lat, float lon) const { return InterpolateInLoadedGrid(*state, lat, lon); }
+  std::vector<std::string> HeaderLabels() const {
+    std::vector<std::string> texts;
+    for (LabelId label : {LabelId::Label2, LabelId::Label1, LabelId::Label3, LabelId::Label4,
+                          LabelId::Label5, LabelId::Label6}) {
+      texts.push_back(form.Caption(label));
+    }
+    return texts;
+  }
+};
+
+// Three rows from the equator north, four columns a quarter turn apart: the
+// columns go the full circle.
+const std::string GlobalGtx =
+    GtxBytes(0, -180, 10, 90, 3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+
+TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
+  ASSERT_TRUE(SelectGtx(GlobalGtx));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->GridFormatName, "GTX");
+  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  // The labels show the outer nodes and steps, not the seam.
+  EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"    0.00", "   20.00", " -180.00",
+                                                      "   90.00", "  10.000", "  90.000"}));
+  EXPECT_EQ(state->NCols, 5);
+  const struct {
+    float lat, lon, value;
+  } cases[] = {
+      {0, -180, 1},    {0, 90, 4},
+      {0, 135, 2.5},    // between the last column and the first, across the seam
+      {0, 180, 1},      // the first column again, one turn east
+      {0, -225, 2.5},   // one turn west of the seam's middle
+      {0, 495, 2.5},    // one turn east of it
+      {10, 540, 5},     // two turns east of the first column
+      {20, -135, 9.5},  // an ordinary point
+  };
+  for (const auto& c : cases) EXPECT_EQ(At(c.lat, c.lon), c.value) << c.lat << " " << c.lon;
+  EXPECT_EQ(At(20.5f, 0), OutsideValue);
+}
+
+TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
+  // 350 to 370 degrees east: across the prime meridian.
+  ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, 6})));
+  EXPECT_EQ(state->NCols, 3);
+  EXPECT_EQ(At(40, 5), 2.5f);
+  EXPECT_EQ(At(40, 365), 2.5f);
+  EXPECT_EQ(At(40, -5), 1.5f);
+  EXPECT_EQ(At(40, 11), OutsideValue);
+  EXPECT_EQ(At(40, 340), OutsideValue);
+}
+
+TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
+  // The node at 41 N 360 E has no data.
+  ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, -88.8888f})));
+  EXPECT_TRUE(IsNoData(At(40.5f, 365)));
+  EXPECT_EQ(At(40.5f, 355), 3);
+  EXPECT_TRUE(IsNoData(At(41, 370)));
+
+  // The keyboard entry.
+  const struct {
+    EditId edit;
+    const char* text;
+  } typed[] = {{EditId::Edit1, "40"}, {EditId::Edit3, "30"}, {EditId::Edit2, "5"}};
+  for (const auto& t : typed) {
+    form.SetEditText(t.edit, t.text);
+    ASSERT_TRUE(Dispatch(EditChangeHandler(t.edit), *state, form));
+  }
+  EXPECT_EQ(form.Caption(LabelId::Label15), "no data at point");
+  form.SetEditText(EditId::Edit2, "-5");
+  ASSERT_TRUE(Dispatch(EditChangeHandler(EditId::Edit2), *state, form));
+  EXPECT_EQ(form.Caption(LabelId::Label15), "     3.000");
+
+  // The result file: no line, counted as outside.
+  ASSERT_TRUE(SelectPoints("A 40.5 355 0\r\nB 40.5 365 0\r\n"));
+  const std::string result = folder.File("result.txt");
+  ASSERT_TRUE(OutputTo(result));
+  EXPECT_EQ(testing::ReadWholeFile(result),
+            "           A   40.50000  355.00000     0.000     3.000\r\n");
+  EXPECT_EQ(form.Caption(LabelId::Label17), "Some points outside grid area");
+  ASSERT_TRUE(SelectPoints("B 40.5 365 0\r\n"));
+  ASSERT_TRUE(OutputTo(result));
+  EXPECT_EQ(form.Caption(LabelId::Label17), "No points inside grid area");
+}
+
+TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
+  ASSERT_TRUE(SelectGtx(GlobalGtx));
+  EXPECT_FALSE(SelectGtx(GlobalGtx.substr(0, GlobalGtx.size() - 4)));
+  EXPECT_EQ(LastError(), "not a valid GTX grid: the values end after 11 of 12 nodes (3 rows of 4)");
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(HeaderLabels(), std::vector<std::string>(6, " ?"));
+}
+
+TEST_F(OtherFormatsTest, GridsBeyondTheStoreGetTheOverSizeStatus) {
+  const std::string status = "not a valid grid file: more than 3000 rows or columns";
+  // 3001 rows; 3000 columns that go the full circle need one more for the seam.
+  for (const std::string& bytes : {GtxBytes(-80, 0, 0.01, 1, 3001, 2, {}),
+                                   GtxBytes(0, 0, 1, 0.12, 2, 3000, std::vector<float>(6000))}) {
+    ASSERT_TRUE(SelectGtx(bytes));
+    EXPECT_FALSE(state->GridValid);
+    EXPECT_EQ(form.Caption(LabelId::Label8), status);
+    EXPECT_EQ(state->NRows, 0);
+  }
+  ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 360.0 / 2999, 2, 2999, std::vector<float>(5998))));
+  EXPECT_EQ(state->NCols, 3000);
+}
+
+TEST_F(OtherFormatsTest, IsgAndGeoTiffLoadThroughTheSameCommand) {
+  ASSERT_TRUE(SelectGrid(folder.Write(
+      "grid.isg",
+      "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
+      "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
+      "end_of_head\n1 2 3 4\n5 6 7 -9999\n")));
+  EXPECT_EQ(state->GridFormatName, "ISG 2.0");
+  EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"   45.25", "   45.75", "   10.25",
+                                                      "   11.75", "   0.500", "   0.500"}));
+  EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
+  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
+
+  const std::string tiff = folder.File("grid.tif");
+  testing::GeoTiffBytes(tiff, 46, 10, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, -1},
+                        {.tiled = true, .compression = 8, .noData = "-1"});
+  ASSERT_TRUE(SelectGrid(tiff));
+  EXPECT_EQ(state->GridFormatName, "GeoTIFF");
+  EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
+  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
+}
+
+TEST_F(OtherFormatsTest, TheTextFormatKeepsItsOwnRules) {
+  // A text grid has no wrap: one turn east of a node is outside.
+  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
+  EXPECT_EQ(state->GridFormatName, "text");
+  EXPECT_EQ(At(50, 10), 7);
+  EXPECT_EQ(At(50, 370), OutsideValue);
+  // Loaded after a GTX grid, likewise.
+  ASSERT_TRUE(SelectGtx(GlobalGtx));
+  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
+  EXPECT_EQ(At(50, 370), OutsideValue);
+  EXPECT_FALSE(state->WrapLongitude);
+}
+
+}  // namespace
+}  // namespace quorvel
