@@ -13,7 +13,10 @@ bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
 void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
-  if (failure.kind != HandlerFailure::Kind::Refused) err_ << Concerning(failure) << ": ";
+  // A refused result file names its files itself; a refused grid file does not.
+  if (failure.kind != HandlerFailure::Kind::Refused || command_ == Command::SelectGrid) {
+    err_ << Concerning(failure) << ": ";
+  }
   err_ << WithSystemText(failure.message, failure.systemText) << '\n';
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "number_text/io_failure.h"
+#include "support/grid_files.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -176,6 +177,48 @@ TEST_F(BatchTest, TheProgramWritesToStandardOutput) {
   EXPECT_EQ(ReadWholeFile(folder.File("stderr.txt")), "run: Some points outside grid area\n");
   EXPECT_EQ(WEXITSTATUS(::system((std::string(QUORVEL_BATCH_PROGRAM) + " 2>/dev/null").c_str())),
             2);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+class GridInfoTest : public BatchTest {};
+
+TEST_F(GridInfoTest, InfoPrintsTheGridsTable) {
+  ASSERT_EQ(Run({"--info", grid}), BatchWritten);
+  EXPECT_EQ(out, "file        " + grid +
+                     "\n"
+                     "format      text\n"
+                     "south            44.125000\n"
+                     "north            45.500000\n"
+                     "west             15.250000\n"
+                     "east             16.500000\n"
+                     "lat step       1.375000000\n"
+                     "lon step       1.250000000\n"
+                     "rows              2\n"
+                     "columns           2\n"
+                     "no data           0\n"
+                     "minimum            -0.5000\n"
+                     "maximum            12.3456\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(GridInfoTest, AGridItsReaderCannotTakeIsNamedWithWhatWasWrong) {
+  const std::string gtx =
+      folder.Write("cut.gtx", testing::GtxBytes(0, 0, 1, 1, 2, 2, {1, 2, 3, 4}).substr(0, 50));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--info", gtx}, {"--stream", gtx, points, result}}) {
+    EXPECT_EQ(Run(args), BatchFailed);
+    EXPECT_TRUE(err.starts_with("error: grid file " + gtx +
+                                ": not a valid GTX grid: the values end after 2 of 4 nodes (2 "
+                                "rows of 2)\n"))
+        << err;
+  }
+  EXPECT_EQ(Run({"--info"}), BatchWrongCall);
+  EXPECT_EQ(Run({"--info", grid, points}), BatchWrongCall);
 }
 
 }  // namespace

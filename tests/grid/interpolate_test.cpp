@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "support/program_fixture.h"
 #include "number_text/float_failure.h"
+#include "support/program_fixture.h"
 
 namespace quorvel {
 namespace {
