@@ -20,16 +20,17 @@ bool SizesFitTheStore(const quorvel::ProgramState& s) {
 }
 
 // At the corners, the middle and between nodes of a loaded grid, a lookup
-// gives a value or an infinity, or fails as the rules say; never a NaN.
+// gives a value or an infinity, or fails as the rules say; never a NaN, but
+// for no data in the formats that have it.
 void LookUpEverywhere(const quorvel::ProgramState& s) {
   const quorvel::GridHeader& h = s.Header;
   for (double fy : {0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {0.0, 0.61, 0.5, 1.0}) {
       try {
-        const float v = quorvel::InterpolateInLoadedGrid(
-            s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
-            static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
-        FUZZ_CHECK(v == v);
+        const float v =
+            quorvel::InterpolateInLoadedGrid(s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
+                                             static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+        FUZZ_CHECK(v == v || s.GridFormatName != "text");
       } catch (const quorvel::FloatFailure& failure) {
         FUZZ_CHECK(failure.Kind() == quorvel::FloatFailureKind::InvalidOperation);
       }
@@ -55,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A complete load.
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
-    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Header.fi1, 8, 2));
-    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Header.dla, 8, 3));
+    const quorvel::GridHeader& shown = s.GridFormatName == "text" ? s.Header : s.Nodes;
+    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(shown.fi1, 8, 2));
+    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(shown.dla, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
@@ -69,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(SizesFitTheStore(s));
     FUZZ_CHECK(headerShown);
+  } else if (s.LastFailure.kind == quorvel::HandlerFailure::Kind::Refused) {
+    // A GTX, ISG or GeoTIFF file that its reader cannot take.
+    FUZZ_CHECK(!s.GridValid);
+    FUZZ_CHECK(status == "not a valid grid file");
+    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+    for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
   } else {
     // An error in the first pass.
     FUZZ_CHECK(!s.GridValid);

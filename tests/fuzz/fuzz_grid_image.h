@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "fuzz_program.h"
+#include "grid/interpolate.h"
+#include "grid/load_grid_image.h"
+#include "grid_formats/grid_image.h"
+
+namespace quorvel::fuzz {
+
+// A grid format's reader on arbitrary bytes: it refuses them with a
+// GridFormatError or gives a grid that its placement rules allow, whose
+// values fill it; loaded into the store, every lookup gives a finite value,
+// the outside value or no data, and never raises.
+inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t* data,
+                        std::size_t size) {
+  static Program program;
+  ProgramState& s = *program.state;
+  GridImage image;
+  try {
+    image = read(AsText(data, size));
+  } catch (const GridFormatError&) {
+    return;
+  }
+  FUZZ_CHECK(image.rows >= 2 && image.columns >= 2);
+  FUZZ_CHECK(image.latStep > 0 && image.lonStep > 0);
+  FUZZ_CHECK(std::isfinite(image.south) && std::isfinite(image.west));
+  if (image.tooLarge) {
+    FUZZ_CHECK(image.values.empty());
+    return;
+  }
+  FUZZ_CHECK(image.values.size() ==
+             static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns));
+  for (float v : image.values) FUZZ_CHECK(!std::isinf(v));
+
+  s.GridValid = false;
+  if (LoadGridImage(s, image) != ImageFit::Loaded) {
+    FUZZ_CHECK(!s.GridValid);
+    return;
+  }
+  FUZZ_CHECK(s.GridValid && s.NRows == image.rows && s.NCols >= image.columns &&
+             s.NCols <= MaxGridDim);
+  const GridHeader& h = s.Header;
+  for (double fy : {-0.1, 0.0, 0.37, 0.5, 1.0}) {
+    for (double fx : {-1.5, 0.0, 0.61, 0.5, 1.0, 2.0}) {
+      const float v = InterpolateInLoadedGrid(s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
+                                              static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+      FUZZ_CHECK(std::isfinite(v) || IsNoData(v));
+    }
+  }
+}
+
+}  // namespace quorvel::fuzz

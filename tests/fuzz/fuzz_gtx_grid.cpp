@@ -1,0 +1,8 @@
+// The GTX reader on arbitrary bytes.
+#include "fuzz_grid_image.h"
+#include "grid_formats/gtx_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quorvel::fuzz::CheckReader(quorvel::ReadGtx, data, size);
+  return 0;
+}
