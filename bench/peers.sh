@@ -5,7 +5,8 @@
 #
 #   1. The EGM96 15' geoid of Debian's proj-data, converted to the text grid
 #      (bench/gtx_to_grid.py) and to netCDF for GMT (not timed), and 1 and 10
-#      million random points: quorvel-batch --stream, PROJ cct with
+#      million random points: quorvel-batch --stream on the text grid and on
+#      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
 #      loop over the point text). Every tool's time counts its grid load.
 #   2. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
@@ -73,18 +74,23 @@ for millions in 1 10; do
   echo "== EGM96 15', $millions million points, $rounds interleaved rounds"
   for ((round = 1; round <= rounds; round++)); do
     time_of "q$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96.txt "p$millions.points" -
+    time_of "qgtx$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96_15.gtx \
+      "p$millions.points" -
     time_of "cct$millions" cct -d 4 +proj=vgridshift +grids=./egm96_15.gtx +multiplier=1 \
       "p$millions.cct"
     time_of "gmt$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nl
     time_of "floor$millions" "$OLDPWD/$build/bench/quorvel_parse_floor" "p$millions.points"
   done
   report "q$millions" "quorvel-batch --stream"
+  report "qgtx$millions" "quorvel-batch --stream on the GTX itself"
   report "cct$millions" "PROJ cct +proj=vgridshift"
   report "gmt$millions" "GMT grdtrack -nl"
   report "floor$millions" "parse floor (from_chars over the points)"
-  eval "q=\$wall_q$millions cct=\$wall_cct$millions gmt=\$wall_gmt$millions floor=\$wall_floor$millions"
+  eval "q=\$wall_q$millions qgtx=\$wall_qgtx$millions cct=\$wall_cct$millions"
+  eval "gmt=\$wall_gmt$millions floor=\$wall_floor$millions"
   echo "points a second: $(ratio "$cct" "$q")x cct's, $(ratio "$gmt" "$q")x GMT's;" \
     "time $(ratio "$q" "$floor")x the parse floor"
+  echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
 done
 
 echo "== 3000 x 3000 grid, 100000 points, table road, $rounds interleaved rounds"
