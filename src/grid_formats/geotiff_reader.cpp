@@ -162,14 +162,21 @@ void ReadSamples(TIFF* tiff, GridImage& image) {
   if (TIFFIsTiled(tiff)) {
     const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
     const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
-    if (tileWidth == 0 || tileHeight == 0) Fail("the tiles have no size");
+    // Tiles larger than a grid of the store's size hold nothing a grid needs.
+    if (tileWidth == 0 || tileHeight == 0 ||
+        static_cast<std::uint64_t>(tileWidth) * tileHeight >
+            std::uint64_t{LargestGridSide} * LargestGridSide) {
+      Fail("the tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+           " pixels");
+    }
     std::vector<float> tile(static_cast<std::size_t>(tileWidth) * tileHeight);
     for (std::uint32_t y = 0; y < height; y += tileHeight) {
       for (std::uint32_t x = 0; x < width; x += tileWidth) {
         const tmsize_t bytes = static_cast<tmsize_t>(tile.size() * sizeof(float));
-        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), tile.data(), bytes) < 0) {
+        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), tile.data(), bytes) <
+            bytes) {
           Fail("the tile at row " + std::to_string(y) + ", column " + std::to_string(x) +
-               " cannot be read");
+               " cannot be read whole");
         }
         for (std::uint32_t r = 0; r < tileHeight && y + r < height; ++r) {
           for (std::uint32_t c = 0; c < tileWidth && x + c < width; ++c) {
