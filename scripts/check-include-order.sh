@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header from a folder above its own.
 # The folders build on each other in one direction:
-#   number_text <- program <- grid_formats <- grid <- points <- window, batch
-# and window and batch, side by side at the top, do not include each other.
+#   number_text <- program <- grid_formats <- grid <- points <- map
+#   <- map_window <- window, batch <- map_command
+# and window and batch, side by side, do not include each other.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-declare -A level=([number_text]=0 [program]=1 [grid_formats]=2 [grid]=3 [points]=4 [window]=5
-  [batch]=5)
+declare -A level=([number_text]=0 [program]=1 [grid_formats]=2 [grid]=3 [points]=4 [map]=5
+  [map_window]=6 [window]=7 [batch]=7 [map_command]=8)
 status=0
 while IFS= read -r line; do
   file=${line%%:*}

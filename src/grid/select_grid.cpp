@@ -155,6 +155,7 @@ void Button1Click(ProgramState& state, FormView& form) {
 
   std::string fileName = "*.*";
   if (!form.ExecuteDialog(DialogId::OpenDialog1, fileName)) return;
+  ++state.GridLoads;
   form.SetCaption(LabelId::Label8, NotAValidGridFile);
   state.GridValid = false;
   state.GridFormatName = "text";

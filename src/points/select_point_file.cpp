@@ -103,6 +103,7 @@ void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
 void Button2Click(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
   if (form.ExecuteDialog(DialogId::OpenDialog2, fileName)) {
+    ++state.PointLoads;
     form.SetCaption(LabelId::Label18, NotAValidPointFile);
     state.PointFileOpen = true;
     state.PointsOk = false;

@@ -14,6 +14,8 @@ struct PointTable {
   float& Lat(std::int32_t k) { return PointLat[k - 1]; }
   float& Lon(std::int32_t k) { return PointLon[k - 1]; }
   float& Value(std::int32_t k) { return PointValue[k - 1]; }
+  float Lat(std::int32_t k) const { return PointLat[k - 1]; }
+  float Lon(std::int32_t k) const { return PointLon[k - 1]; }
 
   std::array<std::string, MaxPoints> PointName;
   std::array<float, MaxPoints> PointLat;

@@ -41,6 +41,10 @@ struct ProgramState {
   // seam between them.
   GridHeader Nodes;
   bool SeamColumn = false;
+  // Counts the grid files chosen, and the point files: a view of them knows
+  // when to look again.
+  std::uint32_t GridLoads = 0;
+  std::uint32_t PointLoads = 0;
 
   // The point table (the "Select point file" command).
   PointTable Points;

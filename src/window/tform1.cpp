@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "grid/select_grid.h"
+#include "map/map_text.h"
+#include "map_window/map_window.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
@@ -109,6 +111,8 @@ struct InputControl {
 
 const InputControl ButtonPlaces[] = {{184, 32, 121, 33}, {592, 224, 121, 33}, {592, 336, 121, 33}};
 const char* const ButtonCaptions[] = {"Select grid", "Select point file", "Output to file"};
+// In the free space below "Output to file".
+const InputControl ShowMapPlace = {592, 456, 121, 33};
 // Edit1 to Edit6.
 const InputControl EditPlaces[] = {{160, 224, 57, 24}, {160, 304, 57, 24}, {232, 224, 41, 24},
                                    {232, 304, 41, 24}, {296, 224, 65, 24}, {296, 304, 65, 24}};
@@ -213,16 +217,41 @@ void TForm1::BuildButtonsAndEdits() {
             [this, i] { Run(EditChangeHandler(static_cast<EditId>(i + 1))); });
     edits_[i] = edit;
   }
+  showMap_ = new WindowButton(QStringLiteral("Show map"), client_);
+  showMap_->setGeometry(ShowMapPlace.left, ShowMapPlace.top, ShowMapPlace.width,
+                        ShowMapPlace.height);
+  showMap_->setFont(font);
+  connect(showMap_, &QPushButton::clicked, this, [this] { ShowMap(); });
   // Buttons, then the edit boxes column by column: latitude and longitude
-  // degrees, minutes, seconds.
+  // degrees, minutes, seconds; "Show map" last.
   QWidget* order[] = {buttons_[0], buttons_[1], buttons_[2], edits_[0], edits_[1],
-                      edits_[2],   edits_[3],   edits_[4],   edits_[5]};
+                      edits_[2],   edits_[3],   edits_[4],   edits_[5], showMap_};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   // The first control of the tab order has the focus when the window shows.
   buttons_[0]->setFocus();
 }
 
-void TForm1::Run(Handler handler) { Dispatch(handler, state_, *this); }
+void TForm1::Run(Handler handler) {
+  Dispatch(handler, state_, *this);
+  if (map_ != nullptr) map_->StateChanged();
+}
+
+void TForm1::ShowMap() {
+  if (map_ == nullptr) {
+    map_ = new MapWindow(state_, this);
+    map_->Canvas()->onPick = [this](double lat, double lon) { FillKeyboardBoxes(lat, lon); };
+  }
+  map_->StateChanged();
+  map_->show();
+  map_->raise();
+  map_->activateWindow();
+}
+
+void TForm1::FillKeyboardBoxes(double lat, double lon) {
+  // Each box's own change handler runs, as if the text were typed.
+  const std::array<std::string, 6> texts = KeyboardTexts(lat, lon);
+  for (int i = 0; i < 6; ++i) edits_[i]->setText(ToQString(texts[i]));
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {

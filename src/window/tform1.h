@@ -13,6 +13,10 @@
 #include "program/program_state.h"
 
 namespace quorvel {
+class MapWindow;
+}
+
+namespace quorvel {
 
 // The program's one window. It builds the controls and forwards their events
 // to the handlers through the shared dispatch; the handlers see it only as a
@@ -35,6 +39,9 @@ class TForm1 : public QWidget, public FormView {
   QWidget* Client() const { return client_; }
   QWidget* Splitter() const { return splitter1_; }
   QLabel* Picture() const { return image2_; }
+  QPushButton* ShowMapButton() const { return showMap_; }
+  // The map window, once "Show map" has opened it.
+  MapWindow* Map() const { return map_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +50,8 @@ class TForm1 : public QWidget, public FormView {
   void BuildGraphicControls();
   void BuildButtonsAndEdits();
   void Run(Handler handler);
+  void ShowMap();
+  void FillKeyboardBoxes(double lat, double lon);
 
   ProgramState& state_;
   FormDialogs& dialogs_;
@@ -53,6 +62,8 @@ class TForm1 : public QWidget, public FormView {
   std::array<QLabel*, 20> labels_{};
   std::array<QPushButton*, 3> buttons_{};
   std::array<QLineEdit*, 6> edits_{};
+  QPushButton* showMap_ = nullptr;
+  MapWindow* map_ = nullptr;
 };
 
 }  // namespace quorvel

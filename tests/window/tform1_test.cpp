@@ -12,6 +12,7 @@
 
 #include "number_text/io_failure.h"
 #include "support/program_fixture.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "window/qt_text.h"
 
@@ -20,29 +21,8 @@ namespace {
 
 using testing::ExampleGrid;
 using testing::ReadWholeFile;
+using testing::ScriptedDialogs;
 using testing::TempFolder;
-
-// Answers the window's dialogs from a script and keeps its error boxes.
-class ScriptedDialogs : public FormDialogs {
- public:
-  bool Execute(DialogId dialog, std::string& fileName) override {
-    calls.push_back({dialog, fileName});
-    if (answers.empty()) return false;
-    std::optional<std::string> answer = answers.front();
-    answers.pop_front();
-    if (!answer) return false;
-    fileName = *answer;
-    return true;
-  }
-  void ShowError(const std::string& text, const std::string& title) override {
-    errors.push_back(text);
-    titles.push_back(title);
-  }
-
-  std::deque<std::optional<std::string>> answers;
-  std::vector<std::pair<DialogId, std::string>> calls;
-  std::vector<std::string> errors, titles;
-};
 
 class TForm1Test : public ::testing::Test {
  protected:
@@ -282,6 +262,9 @@ TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit(order[i])) << i;
   }
+  // "Show map" last, then round to the first.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->ShowMapButton());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form->Button(1));
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map/colour_scale.h"
+#include "map/map_view.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// Where the map itself lies in a picture of width x height pixels: room is
+// left for the graticule's labels on the left and below, and for the colour
+// bar on the right.
+struct MapFrame {
+  int left = 0, top = 0, width = 1, height = 1;
+};
+MapFrame PlotFrame(int width, int height);
+
+// The smallest and largest value of the grid's nodes with data (NaN when it
+// has none); worked out once a grid, not each time the map is drawn.
+struct ValueRange {
+  float minimum = 0, maximum = 0;
+};
+ValueRange LoadedGridRange(const ProgramState& state);
+
+// What the map shows: the grid's nodes and the point table's points, in
+// latitude and longitude. Empty with no grid and no points.
+GeoBox MapContents(const ProgramState& state);
+
+// Colours every pixel of the view by the value a lookup gives at its centre:
+// the scale's colour between the range's ends, grey where a node has no data,
+// the background outside the grid. pixels holds view.height rows of
+// view.width colours. Reads the store in place.
+void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange& range,
+               Rgb* pixels);
+
+struct GraticuleLine {
+  bool meridian;  // a line of longitude (vertical); else of latitude
+  double pixel;   // x of a meridian, y of a parallel, within the view
+  std::string label;
+};
+
+struct ColourBarTick {
+  double fraction;  // from the bar's bottom (0, the minimum) to its top (1)
+  std::string label;
+};
+
+struct MapPoint {
+  double x, y;  // within the view
+  bool inside;  // inside the grid's area: drawn filled, else hollow
+};
+
+struct MapScene {
+  int width = 0, height = 0;  // the whole picture
+  MapFrame frame;
+  MapView view;
+  // "no grid loaded", or empty when there is a grid to draw.
+  std::string message;
+  ValueRange range;
+  std::vector<GraticuleLine> graticule;
+  std::vector<ColourBarTick> colourBar;
+  std::optional<MapPoint> crosshair;  // the keyboard point, while both boxes are valid
+  std::vector<MapPoint> points;
+};
+
+// Everything but the shading, for a view of the picture's map frame.
+MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,
+                    int width, int height);
+
+// Lines a few tens of pixels or more apart at a round step of degrees,
+// minutes or seconds, labelled as degrees and minutes.
+std::vector<GraticuleLine> Graticule(const MapView& view);
+
+// A label for an angle on the graticule: 46°, 46°30', -0°15'.
+std::string AngleLabel(double degrees, double step);
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+#include "map/map_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "grid/interpolate.h"
+#include "grid/select_grid.h"
+#include "number_text/float_failure.h"
+#include "number_text/format_fixed.h"
+
+namespace quorvel {
+
+namespace {
+
+struct Parts {
+  const char* sign;
+  long degrees, minutes, hundredths;  // hundredths of a second
+};
+
+Parts Split(double angle) {
+  const long total = std::lround(std::fabs(angle) * 360000.0);
+  return {angle < 0 && total != 0 ? "-" : "", total / 360000, total / 6000 % 60, total % 6000};
+}
+
+std::string Trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+std::string DegreesMinutesSecondsText(double degrees) {
+  const Parts p = Split(degrees);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%ld\u00B0 %02ld' %02ld.%02ld\"", p.sign, p.degrees, p.minutes,
+                p.hundredths / 100, p.hundredths % 100);
+  return text;
+}
+
+std::string HoverText(const ProgramState& state, double lat, double lon) {
+  char position[160];
+  std::snprintf(position, sizeof position, "lat %.6f (%s)   lon %.6f (%s)", lat,
+                DegreesMinutesSecondsText(lat).c_str(), lon,
+                DegreesMinutesSecondsText(lon).c_str());
+  if (!state.GridValid) return position;
+  std::string value;
+  try {
+    const float v =
+        InterpolateInLoadedGrid(state, static_cast<float>(lat), static_cast<float>(lon));
+    value = v == OutsideValue ? "outside the grid"
+            : IsNoData(v)     ? "no data at point"
+                              : "value " + Trimmed(FormatFixed(v, 10, 3));
+  } catch (const FloatFailure& failure) {
+    value = failure.what();
+  }
+  return std::string(position) + "   " + value;
+}
+
+std::array<std::string, 6> KeyboardTexts(double lat, double lon) {
+  const Parts a = Split(lat), o = Split(lon);
+  auto whole = [](const char* sign, long v) { return sign + std::to_string(v); };
+  auto seconds = [](const char* sign, long hundredths) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%ld.%02ld", sign, hundredths / 100, hundredths % 100);
+    return std::string(text);
+  };
+  return {whole(a.sign, a.degrees), whole(o.sign, o.degrees),      whole(a.sign, a.minutes),
+          whole(o.sign, o.minutes), seconds(a.sign, a.hundredths), seconds(o.sign, o.hundredths)};
+}
+
+}  // namespace quorvel

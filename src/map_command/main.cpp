@@ -1,0 +1,88 @@
+// quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH]: the map window's
+// picture of a grid and its points, drawn without a display.
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch/batch_form.h"
+#include "batch/batch_run.h"
+#include "map_window/map_painter.h"
+#include "points/select_point_file.h"
+#include "program/dispatch.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH]\n"
+    "       quorvel-map --help\n"
+    "\n"
+    "Draws the grid as the map window shows it: its values on a colour scale with a\n"
+    "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
+    "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
+    "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
+    "and \"Select point file\" read them; - reads standard input.\n"
+    "\n"
+    "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  char x = 0;
+  char rest = 0;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 &&
+         (x == 'x' || x == 'X') && width >= 200 && height >= 150 && width <= 20000 &&
+         height <= 20000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> names;
+  int width = 800, height = 600;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage << '\n';
+      return 0;
+    }
+    if (arg == "--size") {
+      if (i + 1 == argc || !ParseSize(argv[++i], width, height)) {
+        std::cerr << "error: --size needs WxH, from 200x150 to 20000x20000\n" << Usage << '\n';
+        return quorvel::BatchWrongCall;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      std::cerr << "error: unknown option " << arg << '\n' << Usage << '\n';
+      return quorvel::BatchWrongCall;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() < 2 || names.size() > 3 || names.back().empty() || names.back() == "-") {
+    std::cerr << Usage << '\n';
+    return quorvel::BatchWrongCall;
+  }
+  // No display is needed: Qt draws into the picture on its offscreen platform.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+
+  const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
+  const quorvel::FileArgument files[3] = {
+      {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
+  if (!quorvel::SelectGridFor(*state, files, std::cerr, std::cerr)) return quorvel::BatchFailed;
+  if (names.size() == 3) {
+    quorvel::BatchForm form(*state, files, std::cerr);
+    form.StartCommand(quorvel::Command::SelectPointFile);
+    const bool noError = quorvel::Dispatch(quorvel::Button2Click, *state, form);
+    if (noError && !state->PointsOk) form.ShowPointFileProblem();
+    if (!noError || !state->PointsOk) return quorvel::BatchFailed;
+  }
+  const QImage picture = quorvel::RenderMap(*state, width, height);
+  if (!picture.save(QString::fromLocal8Bit(names.back().c_str()), "PNG")) {
+    std::cerr << "error: cannot write the picture " << names.back() << '\n';
+    return quorvel::BatchFailed;
+  }
+  return quorvel::BatchWritten;
+}

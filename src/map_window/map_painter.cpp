@@ -1,0 +1,136 @@
+#include "map_window/map_painter.h"
+
+#include <QFont>
+#include <QString>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int PointRadius = 4;
+constexpr int CrosshairArm = 12;
+constexpr int BarGap = 14, BarWidth = 18;
+
+QFont MapFont() {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame) {
+  painter.save();
+  painter.setClipRect(frame);
+  painter.setPen(QPen(QColor(0, 0, 0, 90), 1));
+  for (const GraticuleLine& line : scene.graticule) {
+    const double at = line.pixel;
+    if (line.meridian) {
+      painter.drawLine(QPointF(frame.left() + at, frame.top()),
+                       QPointF(frame.left() + at, frame.bottom() + 1));
+    } else {
+      painter.drawLine(QPointF(frame.left(), frame.top() + at),
+                       QPointF(frame.right() + 1, frame.top() + at));
+    }
+  }
+  painter.restore();
+  painter.setPen(Qt::black);
+  const QFontMetrics metrics(painter.font());
+  for (const GraticuleLine& line : scene.graticule) {
+    const QString text = QString::fromUtf8(line.label.c_str());
+    const int textWidth = metrics.horizontalAdvance(text);
+    if (line.meridian) {
+      const int x = frame.left() + static_cast<int>(line.pixel) - textWidth / 2;
+      painter.drawText(x, frame.bottom() + 4 + metrics.ascent(), text);
+    } else {
+      const int y = frame.top() + static_cast<int>(line.pixel) + metrics.ascent() / 2;
+      painter.drawText(frame.left() - 6 - textWidth, y, text);
+    }
+  }
+}
+
+void PaintColourBar(QPainter& painter, const MapScene& scene, const QRect& frame) {
+  if (scene.colourBar.empty()) return;
+  const int left = frame.right() + 1 + BarGap;
+  for (int y = 0; y < frame.height(); ++y) {
+    const double t = 1.0 - (y + 0.5) / frame.height();
+    painter.setPen(QColor::fromRgb(ScaleColour(t)));
+    painter.drawLine(left, frame.top() + y, left + BarWidth - 1, frame.top() + y);
+  }
+  painter.setPen(Qt::black);
+  painter.drawRect(left, frame.top(), BarWidth - 1, frame.height() - 1);
+  const QFontMetrics metrics(painter.font());
+  for (const ColourBarTick& tick : scene.colourBar) {
+    const int y = frame.top() + static_cast<int>((1 - tick.fraction) * (frame.height() - 1));
+    painter.drawLine(left + BarWidth, y, left + BarWidth + 3, y);
+    painter.drawText(left + BarWidth + 6, y + metrics.ascent() / 2,
+                     QString::fromUtf8(tick.label.c_str()));
+  }
+}
+
+void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
+  painter.save();
+  painter.setClipRect(frame);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const MapPoint& point : scene.points) {
+    const QPointF centre(frame.left() + point.x, frame.top() + point.y);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(point.inside ? QBrush(Qt::black) : Qt::NoBrush);
+    painter.drawEllipse(centre, PointRadius, PointRadius);
+  }
+  if (scene.crosshair) {
+    const QPointF c(frame.left() + scene.crosshair->x, frame.top() + scene.crosshair->y);
+    for (const QColor& colour : {QColor(Qt::white), QColor(220, 0, 0)}) {
+      painter.setPen(QPen(colour, colour == Qt::white ? 4 : 2));
+      painter.drawLine(c - QPointF(CrosshairArm, 0), c + QPointF(CrosshairArm, 0));
+      painter.drawLine(c - QPointF(0, CrosshairArm), c + QPointF(0, CrosshairArm));
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace
+
+QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& range) {
+  QImage image(view.width, view.height, QImage::Format_ARGB32);
+  if (!state.GridValid) {
+    image.fill(QColor::fromRgb(MapBackground));
+    return image;
+  }
+  // An ARGB32 image is one 32-bit word a pixel, its rows one after another
+  // with nothing between them.
+  static_assert(sizeof(Rgb) == 4);
+  ShadeGrid(state, view, range, reinterpret_cast<Rgb*>(image.bits()));
+  return image;
+}
+
+void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
+  painter.save();
+  painter.setFont(MapFont());
+  painter.fillRect(0, 0, scene.width, scene.height, Qt::white);
+  const QRect frame(scene.frame.left, scene.frame.top, scene.frame.width, scene.frame.height);
+  painter.drawImage(frame.topLeft(), shading);
+  PaintGraticule(painter, scene, frame);
+  PaintColourBar(painter, scene, frame);
+  PaintPoints(painter, scene, frame);
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(frame.adjusted(-1, -1, 0, 0));
+  if (!scene.message.empty()) {
+    painter.drawText(frame, Qt::AlignCenter, QString::fromUtf8(scene.message.c_str()));
+  }
+  painter.restore();
+}
+
+QImage RenderMap(const ProgramState& state, int width, int height) {
+  const MapFrame frame = PlotFrame(width, height);
+  const MapView view = FitView(MapContents(state), frame.width, frame.height);
+  const ValueRange range = LoadedGridRange(state);
+  QImage picture(width, height, QImage::Format_ARGB32);
+  QPainter painter(&picture);
+  PaintMap(painter, BuildScene(state, view, range, width, height),
+           ShadingImage(state, view, range));
+  painter.end();
+  return picture;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include "map/map_scene.h"
+
+namespace quorvel {
+
+// The shading of a view as an image of view.width x view.height pixels.
+QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& range);
+
+// Draws the scene into a picture of scene.width x scene.height pixels: the
+// shading in the map frame, the graticule with its labels, the colour bar,
+// the point table's points, the keyboard point's crosshair, or the scene's
+// message in the frame's middle.
+void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading);
+
+// The whole picture of the loaded grid and points, the view fitted to them.
+QImage RenderMap(const ProgramState& state, int width, int height);
+
+}  // namespace quorvel

@@ -1,0 +1,186 @@
+#include "map_window/map_window.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "map/map_text.h"
+#include "map_window/map_painter.h"
+
+namespace quorvel {
+
+namespace {
+
+// A press and release closer than this is a click, not a drag.
+constexpr double ClickSlack = 3;
+constexpr double WheelStep = 1.25;
+
+}  // namespace
+
+MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setMouseTracking(true);
+  setMinimumSize(320, 240);
+  setCursor(Qt::CrossCursor);
+}
+
+void MapCanvas::StateChanged() {
+  if (state_.GridLoads != gridLoads_ || state_.PointLoads != pointLoads_) {
+    if (state_.GridLoads != gridLoads_) range_ = LoadedGridRange(state_);
+    gridLoads_ = state_.GridLoads;
+    pointLoads_ = state_.PointLoads;
+    fitted_ = shaded_ = false;
+  }
+  update();
+}
+
+void MapCanvas::ResetView() {
+  fitted_ = shaded_ = false;
+  update();
+}
+
+void MapCanvas::Prepare() {
+  if (gridLoads_ != state_.GridLoads || pointLoads_ != state_.PointLoads) StateChanged();
+  const MapFrame frame = PlotFrame(width(), height());
+  if (!fitted_) {
+    view_ = FitView(MapContents(state_), frame.width, frame.height);
+    fitted_ = true;
+  }
+  view_.width = frame.width;
+  view_.height = frame.height;
+  if (!shaded_) {
+    shading_ = ShadingImage(state_, view_, range_);
+    shaded_ = true;
+  }
+  scene_ = BuildScene(state_, view_, range_, width(), height());
+}
+
+QImage MapCanvas::Picture() {
+  Prepare();
+  QImage picture(size(), QImage::Format_ARGB32);
+  QPainter painter(&picture);
+  PaintMap(painter, scene_, shading_);
+  return picture;
+}
+
+void MapCanvas::paintEvent(QPaintEvent*) {
+  Prepare();
+  QPainter painter(this);
+  PaintMap(painter, scene_, shading_);
+}
+
+void MapCanvas::resizeEvent(QResizeEvent*) {
+  // The same scale about the same centre, over more or fewer pixels.
+  shaded_ = false;
+}
+
+QPointF MapCanvas::InView(QPointF position) const {
+  const MapFrame frame = PlotFrame(width(), height());
+  return position - QPointF(frame.left, frame.top);
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  const QPointF at = InView(event->position());
+  view_.ZoomAbout(std::pow(WheelStep, steps), at.x(), at.y());
+  shaded_ = false;
+  update();
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  pressed_ = true;
+  dragged_ = false;
+  pressedAt_ = lastAt_ = event->position();
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  if (pressed_) {
+    if ((at - pressedAt_).manhattanLength() > ClickSlack) dragged_ = true;
+    if (dragged_) {
+      view_.Pan(at.x() - lastAt_.x(), at.y() - lastAt_.y());
+      lastAt_ = at;
+      shaded_ = false;
+      update();
+    }
+  }
+  if (onHover) {
+    const QPointF inView = InView(at);
+    onHover(HoverText(state_, view_.LatAt(inView.y()), view_.LonAt(inView.x())));
+  }
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressed_) return;
+  pressed_ = false;
+  if (!dragged_ && onPick) {
+    const QPointF inView = InView(event->position());
+    onPick(view_.LatAt(inView.y()), view_.LonAt(inView.x()));
+  }
+}
+
+MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
+  canvas_ = new MapCanvas(state, this);
+  status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setMinimumWidth(100);
+  auto* reset = new QPushButton(QStringLiteral("Reset view"), this);
+  reset->setToolTip(QStringLiteral("Fit the grid and the points (R)"));
+  auto* save = new QPushButton(QStringLiteral("Save picture\u2026"), this);
+  connect(reset, &QPushButton::clicked, this, [this] { canvas_->ResetView(); });
+  connect(save, &QPushButton::clicked, this, [this] { SavePicture(); });
+  canvas_->onHover = [this](const std::string& text) {
+    status_->setText(QString::fromUtf8(text.c_str()));
+  };
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(status_, 1);
+  bar->addWidget(reset);
+  bar->addWidget(save);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(canvas_, 1);
+  layout->addLayout(bar);
+  resize(800, 640);
+  UpdateTitle();
+}
+
+void MapWindow::StateChanged() {
+  UpdateTitle();
+  canvas_->StateChanged();
+}
+
+void MapWindow::UpdateTitle() {
+  // The name the grid was chosen by, without its folders.
+  const QString name = QFileInfo(QString::fromLocal8Bit(state_.GridFileName.c_str())).fileName();
+  setWindowTitle(QStringLiteral("Grid map \u2013 ") + name);
+}
+
+void MapWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_R || event->key() == Qt::Key_Home) {
+    canvas_->ResetView();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MapWindow::SavePicture() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
+                                                    QStringLiteral("PNG (*.png)"));
+  if (path.isEmpty()) return;
+  if (!canvas_->Picture().save(path, "PNG")) {
+    QMessageBox::critical(this, QStringLiteral("Save picture"),
+                          QStringLiteral("Cannot write ") + path);
+  }
+}
+
+}  // namespace quorvel

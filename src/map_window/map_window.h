@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "map/map_scene.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// The map itself: shades the loaded grid into its view and draws the scene
+// over it; the pointer hovers, clicks, zooms with the wheel and drags. The
+// shading is kept until the grid, the view or the size changes, so that a
+// new keyboard point only draws the scene again.
+class MapCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  MapCanvas(const ProgramState& state, QWidget* parent = nullptr);
+
+  // The program's state changed: a new grid or point file fits the view to
+  // them again; anything else draws the scene again.
+  void StateChanged();
+  void ResetView();
+  const MapScene& Scene() const { return scene_; }
+  // The whole picture as shown.
+  QImage Picture();
+
+  std::function<void(const std::string&)> onHover;
+  std::function<void(double lat, double lon)> onPick;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void Prepare();
+  QPointF InView(QPointF position) const;
+
+  const ProgramState& state_;
+  MapView view_;
+  ValueRange range_;
+  QImage shading_;
+  MapScene scene_;
+  bool fitted_ = false;
+  bool shaded_ = false;
+  std::uint32_t gridLoads_ = ~0u, pointLoads_ = ~0u;
+  QPointF pressedAt_, lastAt_;
+  bool pressed_ = false, dragged_ = false;
+};
+
+// The map window beside the main window: the canvas, a status line with the
+// point under the pointer, and buttons to reset the view and save a picture.
+class MapWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MapWindow(const ProgramState& state, QWidget* parent = nullptr);
+
+  void StateChanged();
+  MapCanvas* Canvas() const { return canvas_; }
+  QLabel* StatusLine() const { return status_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void SavePicture();
+  void UpdateTitle();
+
+  const ProgramState& state_;
+  MapCanvas* canvas_;
+  QLabel* status_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,149 @@
+#include "map/map_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "map/map_text.h"
+#include "support/grid_files.h"
+#include "support/program_fixture.h"
+
+namespace quorvel {
+namespace {
+
+TEST(MapView, PixelsAndCoordinatesMapBothWays) {
+  MapView view{46, 14, 0.01, 400, 300};
+  EXPECT_DOUBLE_EQ(view.LonAt(200), 14);
+  EXPECT_DOUBLE_EQ(view.LatAt(150), 46);
+  EXPECT_DOUBLE_EQ(view.LonAt(0), 12);
+  EXPECT_DOUBLE_EQ(view.LatAt(0), 47.5);  // north at the top
+  for (const double lat : {45.0, 46.123, 47.5}) EXPECT_NEAR(view.LatAt(view.YOf(lat)), lat, 1e-12);
+  for (const double lon : {12.0, 13.37, 16.0}) EXPECT_NEAR(view.LonAt(view.XOf(lon)), lon, 1e-12);
+
+  // Zooming keeps the point under the pointer; a drag moves the area with it.
+  const double lat = view.LatAt(37), lon = view.LonAt(311);
+  view.ZoomAbout(2.5, 311, 37);
+  EXPECT_NEAR(view.LatAt(37), lat, 1e-12);
+  EXPECT_NEAR(view.LonAt(311), lon, 1e-12);
+  EXPECT_DOUBLE_EQ(view.degreesPerPixel, 0.004);
+  view.Pan(10, -20);
+  EXPECT_NEAR(view.LatAt(17), lat, 1e-12);
+  EXPECT_NEAR(view.LonAt(321), lon, 1e-12);
+}
+
+TEST(MapView, FitShowsTheBoxWholeAndCentred) {
+  GeoBox box;
+  box.Include(45, 13);
+  box.Include(47, 16);
+  box.Include(48.2, 14);  // a point north of a grid widens the view
+  const MapView view = FitView(box, 600, 400);
+  EXPECT_DOUBLE_EQ(view.centreLat, 46.6);
+  EXPECT_DOUBLE_EQ(view.centreLon, 14.5);
+  EXPECT_LE(view.YOf(48.2), view.height);
+  EXPECT_GE(view.YOf(48.2), 0);
+  EXPECT_GE(view.XOf(13), 0);
+  EXPECT_LE(view.XOf(16), view.width);
+  // The longer side, with its margin, fills its direction: 3.2 degrees x 1.1
+  // over 400 pixels of height.
+  EXPECT_NEAR(view.degreesPerPixel, 3.2 * 1.1 / 400, 1e-15);
+}
+
+TEST(MapText, KeyboardTextsGiveThePointToAHundredthOfASecond) {
+  const struct {
+    double lat, lon;
+    std::array<std::string, 6> texts;  // Edit1 to Edit6
+  } cases[] = {
+      {46.505556, 15.25, {"46", "15", "30", "15", "20.00", "0.00"}},
+      {-33.5, -70.000001, {"-33", "-70", "-30", "-0", "-0.00", "-0.00"}},
+      {0.0000013, 179.9999999, {"0", "180", "0", "0", "0.00", "0.00"}},
+      {10.99999999, 0.5, {"11", "0", "0", "30", "0.00", "0.00"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyboardTexts(c.lat, c.lon), c.texts) << c.lat;
+  EXPECT_EQ(DegreesMinutesSecondsText(-0.5), "-0\u00B0 30' 00.00\"");
+  EXPECT_EQ(DegreesMinutesSecondsText(46.505556), "46\u00B0 30' 20.00\"");
+}
+
+TEST(MapScene, GraticuleStepsAreRoundAndLabelled) {
+  // 0.01 degrees a pixel: lines at least 60 pixels apart, so a step of 1
+  // degree; labels in degrees.
+  const MapView wide{46, 14, 0.01, 400, 300};
+  std::vector<std::string> meridians;
+  for (const GraticuleLine& line : Graticule(wide)) {
+    if (line.meridian) meridians.push_back(line.label);
+  }
+  EXPECT_EQ(meridians,
+            (std::vector<std::string>{"12\u00B0", "13\u00B0", "14\u00B0", "15\u00B0", "16\u00B0"}));
+  EXPECT_EQ(AngleLabel(-0.25, 0.25), "-0\u00B015'");
+  EXPECT_EQ(AngleLabel(45.5, 0.5), "45\u00B030'");
+  EXPECT_EQ(AngleLabel(10 + 5 / 3600.0, 5 / 3600.0), "10\u00B000'05\"");
+}
+
+class MapShadingTest : public testing::ProgramFixture {};
+
+TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
+  // 0 to 2 north, 10 to 16 east, nodes a degree apart in latitude and two in
+  // longitude; rows from the south: 1 3 3 3 / 4 5 no-data 6 / 9 8 7 6.
+  ASSERT_TRUE(SelectGrid(folder.Write(
+      "grid.gtx",
+      testing::GtxBytes(0, 10, 1, 2, 3, 4, {1, 3, 3, 3, 4, 5, -88.8888f, 6, 9, 8, 7, 6}))));
+  const ValueRange range = LoadedGridRange(*state);
+  EXPECT_EQ(range.minimum, 1);
+  EXPECT_EQ(range.maximum, 9);
+  // Pixels an eighth of a degree wide whose centres fall on the nodes: the
+  // north-western pixel's centre is the node at 2 N 10 E.
+  const MapView view{0.0625, 13.9375, 0.125, 64, 32};
+  std::vector<Rgb> pixels(64 * 32);
+  ShadeGrid(*state, view, range, pixels.data());
+  auto colourAt = [&](double lat, double lon) {
+    const int x = static_cast<int>(std::floor(view.XOf(lon)));
+    const int y = static_cast<int>(std::floor(view.YOf(lat)));
+    return pixels[static_cast<std::size_t>(y * view.width + x)];
+  };
+  EXPECT_EQ(colourAt(0, 10), ScaleColour(0));    // the minimum, 1
+  EXPECT_EQ(colourAt(2, 10), ScaleColour(1));    // the maximum, 9
+  EXPECT_EQ(colourAt(1, 14), NoDataGrey);        // the no-data node
+  EXPECT_EQ(colourAt(0.5, 15), NoDataGrey);      // a cell next to it
+  EXPECT_EQ(colourAt(-0.5, 12), MapBackground);  // south of the grid
+  EXPECT_EQ(colourAt(1, 17), MapBackground);     // east of it
+  EXPECT_NE(ScaleColour(0), ScaleColour(1));
+
+  // The scene: no message, five ticks from the minimum to the maximum, the
+  // keyboard point's crosshair only while both coordinates are valid.
+  MapScene scene = BuildScene(*state, view, range, 200, 100);
+  EXPECT_EQ(scene.message, "");
+  ASSERT_EQ(scene.colourBar.size(), 5u);
+  EXPECT_EQ(scene.colourBar.front().label, "1.00");
+  EXPECT_EQ(scene.colourBar.back().label, "9.00");
+  EXPECT_FALSE(scene.crosshair);
+  state->LatValid = state->LonValid = true;
+  state->KeyLat = 1.5;
+  state->KeyLon = 11;
+  scene = BuildScene(*state, view, range, 200, 100);
+  ASSERT_TRUE(scene.crosshair);
+  EXPECT_DOUBLE_EQ(scene.crosshair->x, view.XOf(11));
+  EXPECT_DOUBLE_EQ(scene.crosshair->y, view.YOf(1.5));
+}
+
+TEST_F(MapShadingTest, PointsOffTheGridWidenTheViewAndAreHollow) {
+  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));  // 50 to 51 N, 10 to 12 E
+  ASSERT_TRUE(SelectPoints("IN 50.5 11 0\r\nOUT 53 9 0\r\n"));
+  const GeoBox box = MapContents(*state);
+  EXPECT_EQ(box.north, 53);
+  EXPECT_EQ(box.west, 9);
+  EXPECT_EQ(box.east, 12);
+  const MapView view = FitView(box, 300, 300);
+  const MapScene scene = BuildScene(*state, view, LoadedGridRange(*state), 400, 400);
+  ASSERT_EQ(scene.points.size(), 2u);
+  EXPECT_TRUE(scene.points[0].inside);
+  EXPECT_FALSE(scene.points[1].inside);
+  EXPECT_DOUBLE_EQ(scene.points[1].x, view.XOf(9));
+  EXPECT_DOUBLE_EQ(scene.points[1].y, view.YOf(53));
+}
+
+TEST_F(MapShadingTest, WithoutAGridTheSceneSaysSo) {
+  const MapView view{0, 0, 1, 100, 100};
+  EXPECT_EQ(BuildScene(*state, view, {}, 200, 200).message, "no grid loaded");
+}
+
+}  // namespace
+}  // namespace quorvel

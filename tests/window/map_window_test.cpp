@@ -1,0 +1,148 @@
+// The map window on real widgets (offscreen), and the picture it draws.
+#include "map_window/map_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "map/map_text.h"
+#include "map_window/map_painter.h"
+#include "support/program_fixture.h"
+#include "support/scripted_dialogs.h"
+#include "window/qt_text.h"
+#include "window/tform1.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ExampleGrid;
+using testing::TempFolder;
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearPendingIoCode();
+    form = std::make_unique<TForm1>(*state, dialogs);
+  }
+  void LoadGrid(const std::string& bytes) {
+    dialogs.answers.push_back(folder.Write("grid.txt", bytes));
+    QTest::mouseClick(form->Button(1), Qt::LeftButton);
+    ASSERT_TRUE(state->GridValid);
+  }
+  void LoadPoints(const std::string& bytes) {
+    dialogs.answers.push_back(folder.Write("points.txt", bytes));
+    QTest::mouseClick(form->Button(2), Qt::LeftButton);
+    ASSERT_TRUE(state->PointsOk);
+  }
+  MapWindow* OpenMap() {
+    QTest::mouseClick(form->ShowMapButton(), Qt::LeftButton);
+    MapWindow* map = form->Map();
+    EXPECT_NE(map, nullptr);
+    map->Canvas()->Picture();  // lays the scene out
+    return map;
+  }
+  // Where a latitude and longitude lie on the canvas.
+  static QPoint CanvasPoint(const MapScene& scene, double lat, double lon) {
+    return QPoint(scene.frame.left + static_cast<int>(scene.view.XOf(lon)),
+                  scene.frame.top + static_cast<int>(scene.view.YOf(lat)));
+  }
+
+  std::unique_ptr<ProgramState> state{new ProgramState()};
+  testing::ScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+  TempFolder folder;
+};
+
+TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceLastInTheTabOrder) {
+  QPushButton* button = form->ShowMapButton();
+  EXPECT_EQ(button->text(), "Show map");
+  EXPECT_EQ(button->geometry(), QRect(592, 456, 121, 33));
+  EXPECT_EQ(button->font(), form->Button(3)->font());
+  for (QWidget* other : form->Client()->findChildren<QWidget*>()) {
+    if (other == button || other == form->Picture() || other == form->Splitter()) continue;
+    if (other->parentWidget() != form->Client()) continue;
+    EXPECT_FALSE(other->geometry().intersects(button->geometry()))
+        << other->metaObject()->className();
+  }
+  EXPECT_EQ(form->Edit(EditId::Edit6)->nextInFocusChain(), button);
+}
+
+TEST_F(MapWindowTest, OneWindowFollowsTheProgramsState) {
+  MapWindow* map = OpenMap();
+  EXPECT_TRUE(map->isWindow());
+  EXPECT_FALSE(map->isModal());
+  EXPECT_EQ(map->Canvas()->Scene().message, "no grid loaded");
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("Grid map \u2013 "));
+
+  LoadGrid(ExampleGrid);
+  map->Canvas()->Picture();
+  EXPECT_EQ(map->windowTitle(), QString::fromUtf8("Grid map \u2013 grid.txt"));
+  EXPECT_EQ(map->Canvas()->Scene().message, "");
+  EXPECT_EQ(OpenMap(), map);  // brought to the front, not opened twice
+
+  LoadPoints("A 50.5 11 0\r\nB 52 11 0\r\n");
+  map->Canvas()->Picture();
+  EXPECT_EQ(map->Canvas()->Scene().points.size(), 2u);
+  form->Edit(EditId::Edit1)->setText("50");
+  form->Edit(EditId::Edit2)->setText("11");
+  map->Canvas()->Picture();
+  ASSERT_TRUE(map->Canvas()->Scene().crosshair);
+}
+
+TEST_F(MapWindowTest, AClickFillsTheKeyboardBoxesAndShowsTheValue) {
+  LoadGrid(ExampleGrid);  // 50 to 51 N, 10 to 12 E
+  MapWindow* map = OpenMap();
+  map->resize(700, 500);
+  map->Canvas()->Picture();
+  const MapScene& scene = map->Canvas()->Scene();
+  // The node at 50.5 N 11 E holds 5: a click within a pixel of it.
+  const QPoint at = CanvasPoint(scene, 50.5, 11);
+  QTest::mouseClick(map->Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+  const MapView& view = scene.view;
+  const auto texts =
+      KeyboardTexts(view.LatAt(at.y() - scene.frame.top), view.LonAt(at.x() - scene.frame.left));
+  for (int e = 0; e < 6; ++e) {
+    EXPECT_EQ(ToBytes(form->Edit(static_cast<EditId>(e + 1))->text()), texts[e]) << e;
+  }
+  EXPECT_TRUE(state->LatValid && state->LonValid);
+  EXPECT_NEAR(state->KeyLat, 50.5, view.degreesPerPixel);
+  EXPECT_NEAR(state->KeyLon, 11, view.degreesPerPixel);
+  // The value shown is the keyboard entry's own, as if typed.
+  const std::string shown = ToBytes(form->Label(LabelId::Label15)->text());
+  EXPECT_NEAR(std::stod(shown), 5, 0.1) << shown;
+
+  // Hovering tells the point and its value in the status line.
+  QTest::mouseMove(map->Canvas(), at);
+  EXPECT_TRUE(map->StatusLine()->text().contains("value")) << ToBytes(map->StatusLine()->text());
+}
+
+TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
+  std::unique_ptr<ProgramState> state(new ProgramState());
+  testing::TempFolder folder;
+  testing::FakeForm fake;
+  initbool(*state);
+  fake.AnswerNextDialog(folder.Write("grid.txt", ExampleGrid));
+  ASSERT_TRUE(Dispatch(Button1Click, *state, fake));
+  fake.AnswerNextDialog(folder.Write("points.txt", "IN 50.5 11 0\r\nOUT 51.37 10.83 0\r\n"));
+  ASSERT_TRUE(Dispatch(Button2Click, *state, fake));
+
+  const QImage picture = RenderMap(*state, 600, 500);
+  const MapFrame frame = PlotFrame(600, 500);
+  const MapView view = FitView(MapContents(*state), frame.width, frame.height);
+  auto pixel = [&](double lat, double lon) {
+    return picture.pixel(frame.left + static_cast<int>(view.XOf(lon)),
+                         frame.top + static_cast<int>(view.YOf(lat)));
+  };
+  EXPECT_EQ(qGray(pixel(50.5, 11)), 0);  // filled black
+  // Hollow: the background shows (off the graticule's lines).
+  EXPECT_EQ(pixel(51.37, 10.83), qRgb(255, 255, 255));
+  // Next to the hollow point's centre, its black ring.
+  const int ringX = frame.left + static_cast<int>(view.XOf(10.83) + 4);
+  const int ringY = frame.top + static_cast<int>(view.YOf(51.37));
+  EXPECT_LT(qGray(picture.pixel(ringX, ringY)), 128);
+}
+
+}  // namespace
+}  // namespace quorvel
