@@ -1,4 +1,5 @@
-// A full "Select grid" of a 3000 x 3000 grid file, and Interpolate per call.
+// A full "Select grid" of a 3000 x 3000 grid file, Interpolate per call, and
+// the map's shading of that grid into an 800 x 600 view.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "bench_inputs.h"
 #include "grid/interpolate.h"
 #include "grid/select_grid.h"
+#include "map/map_scene.h"
 #include "program/dispatch.h"
 
 namespace {
@@ -78,6 +80,33 @@ void BM_Interpolate(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_Interpolate);
+
+// One frame of the map: every pixel of an 800 x 600 view of the whole grid
+// shaded from the store in place.
+void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
+  ScriptedForm form(FullGridFile());
+  quorvel::ProgramState& state = State();
+  quorvel::initbool(state);
+  if (!state.GridValid) quorvel::Dispatch(quorvel::Button1Click, state, form);
+  const quorvel::MapView view = quorvel::FitView(quorvel::MapContents(state), 800, 600);
+  const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
+  std::vector<quorvel::Rgb> pixels(800 * 600);
+  for (auto _ : bench) {
+    quorvel::ShadeGrid(state, view, range, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ShadeMap3000x3000Into800x600)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The smallest and largest value, worked out once a grid for the colour scale.
+void BM_MapRange3000x3000(benchmark::State& bench) {
+  ScriptedForm form(FullGridFile());
+  quorvel::ProgramState& state = State();
+  quorvel::initbool(state);
+  if (!state.GridValid) quorvel::Dispatch(quorvel::Button1Click, state, form);
+  for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
+}
+BENCHMARK(BM_MapRange3000x3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

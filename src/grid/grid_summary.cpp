@@ -11,22 +11,23 @@ GridSummary SummarizeLoadedGrid(const ProgramState& state) {
   summary.nodes = text ? state.Header : state.Nodes;
   summary.rows = state.NRows;
   summary.columns = state.NCols - (state.SeamColumn ? 1 : 0);
-  summary.minimum = summary.maximum = std::nanf("");
-  bool any = false;
+  // Plain comparisons over each column's rows, which lie side by side in the
+  // store; a NaN is a node with no data.
+  float minimum = INFINITY, maximum = -INFINITY;
+  std::int64_t noData = 0;
   for (std::int32_t c = 1; c <= summary.columns; ++c) {
-    for (std::int32_t r = 1; r <= summary.rows; ++r) {
-      const float v = state.Store.At(c, r);
-      if (std::isnan(v)) {
-        ++summary.noData;
-      } else if (!any) {
-        summary.minimum = summary.maximum = v;
-        any = true;
-      } else {
-        summary.minimum = std::fmin(summary.minimum, v);
-        summary.maximum = std::fmax(summary.maximum, v);
-      }
+    const float* column = state.Store.values.data() + GridStore::Index(c, 1);
+    for (std::int32_t r = 0; r < summary.rows; ++r) {
+      const float v = column[r];
+      noData += v != v;
+      minimum = v < minimum ? v : minimum;
+      maximum = v > maximum ? v : maximum;
     }
   }
+  summary.noData = noData;
+  const bool any = noData < std::int64_t{summary.rows} * summary.columns;
+  summary.minimum = any ? minimum : std::nanf("");
+  summary.maximum = any ? maximum : std::nanf("");
   return summary;
 }
 
