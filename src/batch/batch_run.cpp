@@ -1,9 +1,8 @@
 #include "batch/batch_run.h"
 
-#include <unistd.h>
-
 #include "batch/batch_form.h"
 #include "batch/grid_info.h"
+#include "batch/process_setup.h"
 #include "batch/stream_run.h"
 #include "grid/select_grid.h"
 #include "points/output_to_file.h"
@@ -111,7 +110,7 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
   if (stream) {
     StreamOptions options{files[0], files[1], files[2]};
     options.quiet = quiet;
-    options.progress = !quiet && ::isatty(STDERR_FILENO) == 1;
+    options.progress = !quiet && StandardErrorIsTerminal();
     return RunStream(state, options, out, err);
   }
   // With the result on standard output, the statuses go with the errors.

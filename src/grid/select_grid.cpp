@@ -1,13 +1,12 @@
 #include "grid/select_grid.h"
 
-#include <sys/mman.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "grid/header_rules.h"
 #include "grid/interpolate.h"
+#include "grid/large_pages.h"
 #include "grid/load_grid_image.h"
 #include "grid_formats/detect_format.h"
 #include "grid_formats/geotiff_reader.h"
@@ -26,18 +25,6 @@ namespace {
 const char* const NotAValidGridFile = "not a valid grid file";
 const char* const TooLargeForTheStore = "not a valid grid file: more than 3000 rows or columns";
 const char* const Unknown = " ?";
-
-// Asks the system to back the store with large pages where it can, before a
-// load first touches it: a load writes it with a stride of 12 KB, and lookups
-// land anywhere in it. Only advice; nothing changes where there are none.
-void AdviseLargePages(GridStore& store) {
-  constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(store.values.data());
-  const auto end = begin + sizeof store.values;
-  const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
-  const std::uintptr_t last = end & ~(LargePage - 1);
-  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 // Closes a channel that an error left open. A flag set before an open that
 // failed leaves nothing to close, and is passed over.

@@ -19,12 +19,13 @@ struct FileReplacement {
 
 // Starts a replacement of the file held open by heldHandle (name as the
 // user gave it; createdNow when this write created it). Gives the handle of
-// the temporary, or -1 with errno set when none can be made.
+// the temporary, or -1 with error set to the system's error number when none
+// can be made.
 int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
-                     FileReplacement& replacement);
+                     FileReplacement& replacement, int& error);
 
 // Makes the temporary, written through handle, durable and gives it the
-// target's name; closes handle. Gives 0, or the errno of the step that
+// target's name; closes handle. Gives 0, or the system error of the step that
 // failed, in which case the replacement has been dropped.
 int CommitReplacement(int handle, FileReplacement& replacement);
 
@@ -43,7 +44,7 @@ class SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
-  unsigned long long previous_[16];  // the thread's signal mask before
+  unsigned long long previous_[16];  // the thread's signal mask before (POSIX)
 };
 
 // Registers a file this write created, to be removed by the signals above

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "number_text/os_error_codes.h"
+
 namespace quorvel {
 
 namespace detail {
@@ -40,7 +42,7 @@ IoFailure::IoFailure(std::int32_t code, int systemError)
     : std::runtime_error(IoMessage(code)), code_(code), systemError_(systemError) {}
 
 std::string IoFailure::SystemText() const {
-  return systemError_ == 0 ? std::string() : std::string(std::strerror(systemError_));
+  return systemError_ == 0 ? std::string() : SystemErrorText(systemError_);
 }
 
 std::string BoxText(std::string_view message) {

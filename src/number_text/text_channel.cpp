@@ -1,14 +1,10 @@
 #include "number_text/text_channel.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "number_text/file_system.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/os_error_codes.h"
@@ -24,28 +20,14 @@ constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
 constexpr unsigned char Blank = 32;
 
-// Sharing between opens, in this process and in others: a reader holds a
-// shared lock, a writer an exclusive one, each on its own open file
-// description. Returns false on a conflict; a file system without such locks
-// is opened without them.
-bool TakeSharingLock(int handle, short lockType) {
-  struct flock lock {};
-  lock.l_type = lockType;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  if (::fcntl(handle, F_OFD_SETLK, &lock) == 0) return true;
-  return errno != EAGAIN && errno != EACCES;
-}
-
 // Lets go of the channel's file without writing anything more: a replacement
 // being written is dropped, and the file it was to replace stays as it was.
 void LetGo(TextChannel& channel) {
   if (IsReplacing(channel))
     DropReplacement(channel.handle, channel.replacement);
   else if (channel.handle >= 0)
-    ::close(channel.handle);
-  if (channel.heldHandle >= 0) ::close(channel.heldHandle);
+    file_system::Close(channel.handle);
+  if (channel.heldHandle >= 0) file_system::Close(channel.heldHandle);
   channel.handle = channel.heldHandle = -1;
   channel.mode = ChannelMode::Closed;
 }
@@ -60,10 +42,10 @@ void CloseHandle(TextChannel& channel, bool recordFailure) {
   int error = 0;
   if (IsReplacing(channel)) {
     error = CommitReplacement(channel.handle, channel.replacement);
-  } else if (channel.handle >= 0 && ::close(channel.handle) != 0) {  // none for memory
-    error = errno;
+  } else if (channel.handle >= 0) {  // none for memory
+    error = file_system::Close(channel.handle);
   }
-  if (channel.heldHandle >= 0) ::close(channel.heldHandle);
+  if (channel.heldHandle >= 0) file_system::Close(channel.heldHandle);
   channel.handle = channel.heldHandle = -1;
   channel.mode = ChannelMode::Closed;
   if (error != 0 && recordFailure) RecordSystemFailure(error);
@@ -76,10 +58,11 @@ bool FlushBuffer(TextChannel& channel) {
   channel.position = 0;
   int written = 0;
   while (written < count) {
-    const ssize_t n = ::write(channel.handle, channel.buffer.data() + written, count - written);
+    int error = 0;
+    const long n = file_system::Write(channel.handle, channel.buffer.data() + written,
+                                      static_cast<std::size_t>(count - written), error);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      RecordSystemFailure(errno);
+      RecordSystemFailure(error);
       channel.writeFailed = true;
       return false;
     }
@@ -107,22 +90,21 @@ bool Refill(TextChannel& channel) {
     channel.end = static_cast<int>(n);
     return true;
   }
-  for (;;) {
-    const ssize_t n = ::read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize);
-    channel.block = channel.buffer.data();
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RecordSystemFailure(errno);
-      return false;
-    }
-    if (n == 0) {
-      channel.physicalEnd = true;
-      return false;
-    }
-    channel.position = 0;
-    channel.end = static_cast<int>(n);
-    return true;
+  int error = 0;
+  const long n =
+      file_system::Read(channel.handle, channel.buffer.data(), TextChannel::ReadBlockSize, error);
+  channel.block = channel.buffer.data();
+  if (n < 0) {
+    RecordSystemFailure(error);
+    return false;
   }
+  if (n == 0) {
+    channel.physicalEnd = true;
+    return false;
+  }
+  channel.position = 0;
+  channel.end = static_cast<int>(n);
+  return true;
 }
 
 // The next byte without consuming it, or EndOfData at the end of the data or
@@ -148,26 +130,26 @@ bool CheckWritable(const TextChannel& channel) {
 // Opens the named file, or duplicates the standard stream for an empty name.
 // A named file for writing is created when it does not exist (created tells)
 // and never emptied here.
-int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created) {
+int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created, int& error) {
   created = false;
   if (channel.name.empty()) {
-    return ::fcntl(mode == ChannelMode::Reading ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    return file_system::OpenStandardStream(mode == ChannelMode::Reading, error);
   }
-  const char* name = channel.name.c_str();
-  if (mode == ChannelMode::Reading) return ::open(name, O_RDONLY | O_CLOEXEC);
+  if (mode == ChannelMode::Reading) return file_system::OpenForReading(channel.name, error);
+  bool exists = false;
   {
     // A file this open creates is recorded for removal on an interruption in
     // the same step as it is made. (Opens that may wait, on a FIFO, are made
     // with the signals let through.)
     const SignalsHeld held;
-    const int handle = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int handle = file_system::CreateForWriting(channel.name, exists, error);
     if (handle >= 0) {
       created = true;
       RemoveOnSignal(channel.name);
       return handle;
     }
   }
-  return errno == EEXIST ? ::open(name, O_WRONLY | O_CLOEXEC) : -1;
+  return exists ? file_system::OpenForWriting(channel.name, error) : -1;
 }
 
 std::int32_t OpenFailureCode(const TextChannel& channel, int error) {
@@ -191,34 +173,36 @@ void StartOpen(TextChannel& channel) {
 
 // What refuses an open file, or 0: a folder opened as a file; a conflict with
 // the sharing of another open.
-std::int32_t Refusal(const TextChannel& channel, int handle, const struct stat& info,
+std::int32_t Refusal(const TextChannel& channel, int handle, const file_system::FileKind& kind,
                      ChannelMode mode) {
   const bool named = !channel.name.empty();
   if (mode == ChannelMode::Reading) {
-    if (S_ISDIR(info.st_mode)) return IoCode::AccessDenied;
-    if (named && !TakeSharingLock(handle, F_RDLCK)) return IoCode::SharingViolation;
+    if (kind.directory) return IoCode::AccessDenied;
+    if (named && !file_system::TakeSharingLock(handle, false)) return IoCode::SharingViolation;
     return 0;
   }
-  if (named && !TakeSharingLock(handle, F_WRLCK)) return IoCode::SharingViolation;
+  if (named && !file_system::TakeSharingLock(handle, true)) return IoCode::SharingViolation;
   return 0;
 }
 
 // A regular file opened for writing, held by handle, is written to a
 // temporary that replaces it on close. Where the folder takes no new file
 // but the file itself may be written, it is emptied and written in place.
-// Returns 0 or the errno that refuses the write.
+// Returns 0 or the system error that refuses the write.
 int StartWriting(TextChannel& channel, int handle, bool created) {
+  int error = 0;
   const int temporary = [&] {
     const SignalsHeld held;  // the temporary is made and recorded as one step
-    return BeginReplacement(channel.name, handle, created, channel.replacement);
+    return BeginReplacement(channel.name, handle, created, channel.replacement, error);
   }();
   if (temporary >= 0) {
     channel.heldHandle = handle;
     channel.handle = temporary;
     return 0;
   }
-  const int error = errno;
-  if (!created && (error == EACCES || error == EPERM) && ::ftruncate(handle, 0) == 0) {
+  int truncateError = 0;
+  if (!created && file_system::IsAccessDenied(error) &&
+      file_system::Truncate(handle, truncateError)) {
     channel.handle = handle;
     return 0;
   }
@@ -235,39 +219,34 @@ void Open(TextChannel& channel, ChannelMode mode) {
   }
   StartOpen(channel);
   bool created = false;
-  const int handle = OpenHandle(channel, mode, created);
+  int error = 0;
+  const int handle = OpenHandle(channel, mode, created, error);
   if (handle < 0) {
-    const int error = errno;
     RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
-  struct stat info {};
+  error = 0;  // a name found taken before the file was opened as it was
+  file_system::FileKind kind;
   std::int32_t refusal = 0;
-  int error = 0;
-  if (::fstat(handle, &info) != 0) {
-    error = errno;
-  } else {
-    refusal = Refusal(channel, handle, info, mode);
-  }
+  if (file_system::Inspect(handle, kind, error)) refusal = Refusal(channel, handle, kind, mode);
   const bool named = !channel.name.empty();
-  if (refusal == 0 && error == 0 && mode == ChannelMode::Writing && named &&
-      S_ISREG(info.st_mode)) {
+  if (refusal == 0 && error == 0 && mode == ChannelMode::Writing && named && kind.regular) {
     error = StartWriting(channel, handle, created);
   } else if (refusal == 0 && error == 0) {
     channel.handle = handle;
   }
   if (refusal != 0 || error != 0) {
-    ::close(handle);
+    file_system::Close(handle);
     if (created) {
       const SignalsHeld held;
-      ::unlink(channel.name.c_str());
+      file_system::Remove(channel.name);
       ForgetRemovalOnSignal(channel.name);
     }
     if (refusal != 0) RecordIoCode(refusal);
     if (error != 0) RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
-  channel.flushPerLine = mode == ChannelMode::Writing && S_ISCHR(info.st_mode);
+  channel.flushPerLine = mode == ChannelMode::Writing && kind.device;
   channel.mode = mode;
 }
 
@@ -419,13 +398,11 @@ void WriteText(TextChannel& channel, std::string_view text) {
 
 std::size_t ReadRaw(TextChannel& channel, char* destination, std::size_t size) {
   if (!CheckReadable(channel)) return 0;
-  for (;;) {
-    const ssize_t n = ::read(channel.handle, destination, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    RecordSystemFailure(errno);
-    return 0;
-  }
+  int error = 0;
+  const long n = file_system::Read(channel.handle, destination, size, error);
+  if (n >= 0) return static_cast<std::size_t>(n);
+  RecordSystemFailure(error);
+  return 0;
 }
 
 std::string_view PeekStart(TextChannel& channel, std::size_t size) {
@@ -435,11 +412,12 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size) {
   } else {
     size = std::min<std::size_t>(size, TextChannel::ReadBlockSize);
     while (static_cast<std::size_t>(channel.end) < size && !channel.physicalEnd) {
-      const ssize_t n = ::read(channel.handle, channel.buffer.data() + channel.end,
-                               TextChannel::ReadBlockSize - static_cast<std::size_t>(channel.end));
+      int error = 0;
+      const long n = file_system::Read(
+          channel.handle, channel.buffer.data() + channel.end,
+          TextChannel::ReadBlockSize - static_cast<std::size_t>(channel.end), error);
       if (n < 0) {
-        if (errno == EINTR) continue;
-        RecordSystemFailure(errno);
+        RecordSystemFailure(error);
         break;
       }
       if (n == 0) channel.physicalEnd = true;
@@ -475,10 +453,10 @@ void WriteBlock(TextChannel& channel, std::string_view bytes) {
   if (!CheckWritable(channel)) return;
   if (channel.position > 0 && !FlushBuffer(channel)) return;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(channel.handle, bytes.data(), bytes.size());
+    int error = 0;
+    const long n = file_system::Write(channel.handle, bytes.data(), bytes.size(), error);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      RecordSystemFailure(errno);
+      RecordSystemFailure(error);
       channel.writeFailed = true;
       return;
     }

@@ -1,24 +1,10 @@
 #include "program/dispatch.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
+#include "program/executable_path.h"
 
 namespace quorvel {
-
-namespace {
-
-std::string ExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "quorvel";
-  return std::string(path, static_cast<std::size_t>(length));
-}
-
-}  // namespace
 
 const std::string& ApplicationTitle() {
   static const std::string title = BoxTitle(ExecutablePath());

@@ -1,6 +1,6 @@
-#include "number_text/same_file.h"
-
 #include <sys/stat.h>
+
+#include "number_text/same_file.h"
 
 namespace quorvel {
 

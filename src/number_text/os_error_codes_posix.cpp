@@ -1,10 +1,10 @@
-#include "number_text/os_error_codes.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "number_text/io_failure.h"
+#include "number_text/os_error_codes.h"
 
 namespace quorvel {
 
@@ -54,6 +54,8 @@ std::int32_t IoCodeForErrno(int error) {
 }
 
 void RecordSystemFailure(int error) { RecordIoCode(IoCodeForErrno(error), error); }
+
+std::string SystemErrorText(int error) { return std::strerror(error); }
 
 std::int32_t IoCodeForMissingPath(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');

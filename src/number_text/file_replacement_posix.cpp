@@ -1,5 +1,3 @@
-#include "number_text/file_replacement.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -11,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "number_text/file_replacement.h"
 
 namespace quorvel {
 
@@ -92,9 +92,12 @@ void RemoveOnSignal(const std::string& path) { Register(path); }
 void ForgetRemovalOnSignal(const std::string& path) { Unregister(path); }
 
 int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
-                     FileReplacement& replacement) {
+                     FileReplacement& replacement, int& error) {
   struct stat held {};
-  if (::fstat(heldHandle, &held) != 0) return -1;
+  if (::fstat(heldHandle, &held) != 0) {
+    error = errno;
+    return -1;
+  }
   replacement.target = ResolvedTarget(name);
   replacement.targetCreated = createdNow;
 
@@ -109,7 +112,10 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
     const int handle =
         ::open(replacement.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (handle < 0 && errno == EEXIST) continue;
-    if (handle < 0) return -1;
+    if (handle < 0) {
+      error = errno;
+      return -1;
+    }
     Register(replacement.temporary);
     if (createdNow) {
       // Recorded under the name the open made, which may be a link's.
@@ -121,7 +127,7 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
     (void)::fchmod(handle, held.st_mode & 07777);
     return handle;
   }
-  errno = EEXIST;
+  error = EEXIST;
   return -1;
 }
 

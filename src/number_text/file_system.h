@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quorvel::file_system {
+
+// The operating system's files as the text channel and the file replacement
+// use them, one implementation per platform (file_system_posix.cpp,
+// file_system_win32.cpp). A handle is a small integer, -1 for none. A call
+// that fails gives -1 (or false) and sets error to the system's own error
+// number, which os_error_codes turns into the input/output code the user
+// sees.
+
+// Opens an existing file for reading.
+int OpenForReading(const std::string& name, int& error);
+// A handle of its own on standard input or standard output, in binary mode.
+int OpenStandardStream(bool input, int& error);
+// Creates a new file for writing; fails with exists set when the name is
+// taken.
+int CreateForWriting(const std::string& name, bool& exists, int& error);
+// Opens an existing file for writing, without emptying it.
+int OpenForWriting(const std::string& name, int& error);
+
+// Reads up to size bytes: their count, 0 at the end, -1 on a failure.
+long Read(int handle, void* destination, std::size_t size, int& error);
+// Writes up to size bytes: their count, or -1 on a failure.
+long Write(int handle, const void* source, std::size_t size, int& error);
+// Closes the handle: 0, or the error of a failed close.
+int Close(int handle);
+
+struct FileKind {
+  bool directory = false;
+  bool regular = false;
+  bool device = false;  // a character device: a terminal, a printer
+};
+bool Inspect(int handle, FileKind& kind, int& error);
+
+// Takes a lock that keeps other opens from writing (shared, for a reader) or
+// from reading and writing (exclusive, for a writer). False on a conflict
+// with another open; a file system without such locks gives true.
+bool TakeSharingLock(int handle, bool exclusive);
+
+// Empties an open file.
+bool Truncate(int handle, int& error);
+// Makes what was written durable.
+bool Sync(int handle, int& error);
+// Gives the file at from the name to, replacing a file of that name.
+bool Rename(const std::string& from, const std::string& to, int& error);
+// Removes a name; false when it could not.
+bool Remove(const std::string& name);
+
+// The errors that tell a refused write of a new file beside another, where
+// the file itself may still be written in place.
+bool IsAccessDenied(int error);
+
+}  // namespace quorvel::file_system
