@@ -19,7 +19,7 @@ quorvel::ProgramState state;
 
 int main(int argc, char** argv) {
   quorvel::PrepareBatchProcess();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = quorvel::CommandArguments(argc, argv);
   int status = quorvel::RunBatch(state, args, std::cout, std::cerr);
   // What went to standard output must have arrived there.
   std::cout.flush();

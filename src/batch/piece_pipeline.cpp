@@ -57,6 +57,7 @@ void PiecePipeline::ReadPieces() {
 }
 
 void PiecePipeline::ReadPoints() {
+  UseExtendedPrecision();
   TextChannel channel;
   for (;;) {
     Piece piece;

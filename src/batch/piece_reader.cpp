@@ -1,9 +1,8 @@
 #include "batch/piece_reader.h"
 
-#include <poll.h>
-
 #include <cstring>
 
+#include "number_text/file_system.h"
 #include "number_text/io_failure.h"
 
 namespace quorvel {
@@ -15,11 +14,11 @@ constexpr char CtrlZ = 26;
 // Where the last whole line of bytes ends, or 0: after its last LF, or else
 // after the last CR that has a byte after it other than LF.
 std::size_t LastLineEnd(const std::string& bytes) {
-  const void* lf = ::memrchr(bytes.data(), '\n', bytes.size());
-  if (lf != nullptr) return static_cast<const char*>(lf) - bytes.data() + 1;
+  const std::size_t lf = bytes.rfind('\n');
+  if (lf != std::string::npos) return lf + 1;
   if (bytes.size() < 2) return 0;
-  const void* cr = ::memrchr(bytes.data(), '\r', bytes.size() - 1);
-  return cr == nullptr ? 0 : static_cast<const char*>(cr) - bytes.data() + 1;
+  const std::size_t cr = bytes.rfind('\r', bytes.size() - 2);
+  return cr == std::string::npos ? 0 : cr + 1;
 }
 
 }  // namespace
@@ -27,8 +26,7 @@ std::size_t LastLineEnd(const std::string& bytes) {
 bool PieceReader::ReadMore(std::string& bytes) {
   // Waits for input in short steps, so that a stop is seen while a pipe is
   // quiet.
-  pollfd ready{input_.handle, POLLIN, 0};
-  while (!stop_.load() && ::poll(&ready, 1, 100) == 0) {
+  while (!stop_.load() && !file_system::WaitReadable(input_.handle, 100)) {
   }
   if (stop_.load()) return false;
   const std::size_t old = bytes.size();

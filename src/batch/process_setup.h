@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace quorvel {
+
+// The command's arguments as UTF-8 texts (on Windows from the wide command
+// line, so that any file name passes).
+std::vector<std::string> CommandArguments(int argc, char** argv);
 
 // Sets the process up for the batch command: a reader of standard output that
 // goes away shows as a write error, files being written are cleaned up on an

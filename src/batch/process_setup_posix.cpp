@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+std::vector<std::string> CommandArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 void PrepareBatchProcess() {
   // The stream road allocates and frees blocks of a megabyte or two all the
   // time: keeping them in the heap, instead of mapping and unmapping them,

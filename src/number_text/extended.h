@@ -12,4 +12,14 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
               "Extended must be the 80-bit x87 format with a 64-bit significand");
 static_assert(std::numeric_limits<Extended>::is_iec559, "Extended must be IEEE 754");
 
+// Sets the x87 unit of the calling thread to round to a 64-bit significand.
+// Linux starts every thread so; Windows starts new threads at 53 bits, which
+// would change results. Every thread that computes calls this first.
+inline void UseExtendedPrecision() {
+  unsigned short control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<unsigned short>(control | 0x0300);  // precision control: 64 bits
+  __asm__ volatile("fldcw %0" : : "m"(control));
+}
+
 }  // namespace quorvel

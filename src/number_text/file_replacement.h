@@ -25,9 +25,11 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
                      FileReplacement& replacement, int& error);
 
 // Makes the temporary, written through handle, durable and gives it the
-// target's name; closes handle. Gives 0, or the system error of the step that
-// failed, in which case the replacement has been dropped.
-int CommitReplacement(int handle, FileReplacement& replacement);
+// target's name; closes handle and heldHandle (the target's own, -1 for
+// none), each platform at the point its renaming allows. Gives 0, or the
+// system error of the step that failed, in which case the replacement has
+// been dropped.
+int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement);
 
 // Removes the temporary, and the target too when this write created it.
 // Closes handle unless it is -1.

@@ -131,7 +131,7 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
   return -1;
 }
 
-int CommitReplacement(int handle, FileReplacement& replacement) {
+int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
   const SignalsHeld held;
   int error = 0;
   if (::fsync(handle) != 0) error = errno;
@@ -139,6 +139,8 @@ int CommitReplacement(int handle, FileReplacement& replacement) {
   if (error == 0 && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
     error = errno;
   }
+  // The target stays held, and so locked, until its new content has its name.
+  if (heldHandle >= 0) ::close(heldHandle);
   if (error != 0) {
     DropReplacement(-1, replacement);
     return error;

@@ -24,6 +24,9 @@ int OpenForWriting(const std::string& name, int& error);
 
 // Reads up to size bytes: their count, 0 at the end, -1 on a failure.
 long Read(int handle, void* destination, std::size_t size, int& error);
+// Waits up to the time given for bytes to read, or the end, on a pipe or a
+// terminal; true when a read would not wait (always, for a file).
+bool WaitReadable(int handle, int milliseconds);
 // Writes up to size bytes: their count, or -1 on a failure.
 long Write(int handle, const void* source, std::size_t size, int& error);
 // Closes the handle: 0, or the error of a failed close.

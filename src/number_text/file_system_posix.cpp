@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,11 @@ long Read(int handle, void* destination, std::size_t size, int& error) {
     error = errno;
     return -1;
   }
+}
+
+bool WaitReadable(int handle, int milliseconds) {
+  pollfd ready{handle, POLLIN, 0};
+  return ::poll(&ready, 1, milliseconds) != 0;
 }
 
 long Write(int handle, const void* source, std::size_t size, int& error) {

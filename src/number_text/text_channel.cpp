@@ -41,7 +41,8 @@ void CloseHandle(TextChannel& channel, bool recordFailure) {
   }
   int error = 0;
   if (IsReplacing(channel)) {
-    error = CommitReplacement(channel.handle, channel.replacement);
+    error = CommitReplacement(channel.handle, channel.heldHandle, channel.replacement);
+    channel.heldHandle = -1;
   } else if (channel.handle >= 0) {  // none for memory
     error = file_system::Close(channel.handle);
   }

@@ -1,0 +1,30 @@
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "batch/process_setup.h"
+#include "number_text/file_replacement.h"
+#include "number_text/windows_text.h"
+
+namespace quorvel {
+
+std::vector<std::string> CommandArguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; wide != nullptr && i < count; ++i) args.push_back(Narrowed(wide[i]));
+  if (wide != nullptr) ::LocalFree(wide);
+  return args;
+}
+
+void PrepareBatchProcess() {
+  // A reader of standard output that goes away already shows as a write
+  // error on Windows; an interruption removes the files being written.
+  PrepareSignalsForFileWriting();
+}
+
+bool StandardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+
+}  // namespace quorvel

@@ -1,0 +1,136 @@
+#include <process.h>
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "number_text/file_replacement.h"
+#include "number_text/file_system.h"
+#include "number_text/windows_text.h"
+
+namespace quorvel {
+
+namespace {
+
+// The names Ctrl-C or Ctrl-Break removes: the temporaries being written, and
+// targets created only to hold their name. The console's handler runs on a
+// thread of its own; the lock makes each step that makes or renames a name
+// and records it one step that the handler never splits.
+std::recursive_mutex& NamesLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+std::vector<std::string>& PendingNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+BOOL WINAPI RemovePending(DWORD) {
+  NamesLock().lock();  // held until the process ends
+  for (const std::string& name : PendingNames()) file_system::Remove(name);
+  return FALSE;  // the process ends as it would have
+}
+
+std::string FullName(const std::string& name) {
+  const std::wstring wide = Widened(name);
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return name;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return name;
+  full.resize(length);
+  return Narrowed(full);
+}
+
+std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+}  // namespace
+
+SignalsHeld::SignalsHeld() { NamesLock().lock(); }
+
+SignalsHeld::~SignalsHeld() { NamesLock().unlock(); }
+
+void RemoveOnSignal(const std::string& path) {
+  const std::lock_guard<std::recursive_mutex> held(NamesLock());
+  PendingNames().push_back(path);
+}
+
+void ForgetRemovalOnSignal(const std::string& path) {
+  const std::lock_guard<std::recursive_mutex> held(NamesLock());
+  std::vector<std::string>& names = PendingNames();
+  for (auto it = names.begin(); it != names.end();) {
+    it = *it == path ? names.erase(it) : it + 1;
+  }
+}
+
+int BeginReplacement(const std::string& name, int, bool createdNow, FileReplacement& replacement,
+                     int& error) {
+  replacement.target = FullName(name);
+  replacement.targetCreated = createdNow;
+  const std::string::size_type separator = LastSeparator(replacement.target);
+  const std::string folder =
+      separator == std::string::npos ? std::string(".") : replacement.target.substr(0, separator);
+  const std::string base = separator == std::string::npos
+                               ? replacement.target
+                               : replacement.target.substr(separator + 1);
+  const std::string prefix = folder + "\\." + base.substr(0, 200) + ".";
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    replacement.temporary =
+        prefix + std::to_string(::_getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
+    bool exists = false;
+    const int handle = file_system::CreateForWriting(replacement.temporary, exists, error);
+    if (handle < 0 && exists) continue;
+    if (handle < 0) return -1;
+    ::SetFileAttributesW(Widened(replacement.temporary).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    RemoveOnSignal(replacement.temporary);
+    if (createdNow) {
+      ForgetRemovalOnSignal(name);
+      RemoveOnSignal(replacement.target);
+    }
+    return handle;
+  }
+  error = ERROR_FILE_EXISTS;
+  return -1;
+}
+
+int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
+  const SignalsHeld held;
+  int error = 0;
+  file_system::Sync(handle, error);
+  const int closeError = file_system::Close(handle);
+  if (error == 0) error = closeError;
+  // Windows renames nothing over a file that is open.
+  if (heldHandle >= 0) file_system::Close(heldHandle);
+  if (error == 0) {
+    // A hidden temporary would give the file its hidden attribute.
+    ::SetFileAttributesW(Widened(replacement.temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
+    file_system::Rename(replacement.temporary, replacement.target, error);
+  }
+  if (error != 0) {
+    DropReplacement(-1, replacement);
+    return error;
+  }
+  ForgetRemovalOnSignal(replacement.temporary);
+  ForgetRemovalOnSignal(replacement.target);
+  replacement = FileReplacement();
+  return 0;
+}
+
+void DropReplacement(int handle, FileReplacement& replacement) {
+  const SignalsHeld held;
+  if (handle >= 0) file_system::Close(handle);
+  file_system::Remove(replacement.temporary);
+  ForgetRemovalOnSignal(replacement.temporary);
+  if (replacement.targetCreated) {
+    file_system::Remove(replacement.target);
+    ForgetRemovalOnSignal(replacement.target);
+  }
+  replacement = FileReplacement();
+}
+
+void PrepareSignalsForFileWriting() { ::SetConsoleCtrlHandler(RemovePending, TRUE); }
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "number_text/windows_text.h"
+#include "program/executable_path.h"
+
+namespace quorvel {
+
+std::string ExecutablePath() {
+  wchar_t path[32768];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, 32768);
+  if (length == 0 || length >= 32768) return "quorvel";
+  return Narrowed(std::wstring(path, length));
+}
+
+}  // namespace quorvel
