@@ -1,6 +1,8 @@
+// windows.h before the other Windows headers, which need it.
+#include <windows.h>
+
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,14 @@ namespace quorvel::fuzz {
 struct Program {
   Program() : state(new ProgramState()) {
     initbool(*state);
-    char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    folder = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+      const std::filesystem::path path =
+          std::filesystem::temp_directory_path() / ("quorvel-fuzz-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(path, error)) folder = path.generic_string();
+    }
+    if (folder.empty()) std::abort();
   }
 
   std::string Write(const char* name, std::string_view bytes) const {

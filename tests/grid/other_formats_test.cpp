@@ -125,7 +125,7 @@ TEST_F(OtherFormatsTest, GridsBeyondTheStoreGetTheOverSizeStatus) {
   EXPECT_EQ(state->NCols, 3000);
 }
 
-TEST_F(OtherFormatsTest, IsgAndGeoTiffLoadThroughTheSameCommand) {
+TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
   ASSERT_TRUE(SelectGrid(folder.Write(
       "grid.isg",
       "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
@@ -134,14 +134,6 @@ TEST_F(OtherFormatsTest, IsgAndGeoTiffLoadThroughTheSameCommand) {
   EXPECT_EQ(state->GridFormatName, "ISG 2.0");
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"   45.25", "   45.75", "   10.25",
                                                       "   11.75", "   0.500", "   0.500"}));
-  EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
-  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
-
-  const std::string tiff = folder.File("grid.tif");
-  testing::GeoTiffBytes(tiff, 46, 10, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, -1},
-                        {.tiled = true, .compression = 8, .noData = "-1"});
-  ASSERT_TRUE(SelectGrid(tiff));
-  EXPECT_EQ(state->GridFormatName, "GeoTIFF");
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
   EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
 }

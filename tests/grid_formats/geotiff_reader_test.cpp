@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "support/grid_files.h"
+#include "grid/interpolate.h"
+#include "support/geotiff_files.h"
+#include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -114,6 +116,21 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
     }
   }
+}
+
+class GeoTiffCommandTest : public testing::ProgramFixture {
+ protected:
+  float At(float lat, float lon) const { return InterpolateInLoadedGrid(*state, lat, lon); }
+};
+
+TEST_F(GeoTiffCommandTest, LoadsThroughSelectGridWithItsNoData) {
+  const std::string tiff = folder.File("grid.tif");
+  GeoTiffBytes(tiff, 46, 10, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, -1},
+               {.tiled = true, .compression = 8, .noData = "-1"});
+  ASSERT_TRUE(SelectGrid(tiff));
+  EXPECT_EQ(state->GridFormatName, "GeoTIFF");
+  EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
+  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
 }
 
 }  // namespace
