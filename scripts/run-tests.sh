@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test twice: in a normal build and in a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: in a normal build, in a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and cross-built for
+# Windows under Wine (with the Windows batch command's results compared with
+# the Linux build's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,4 +28,12 @@ stage "Building under the sanitizers"
 cmake --build build-sanitize -j "$jobs"
 stage "Running the tests under the sanitizers"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+bash scripts/build-windows.sh
+stage "Running the Windows tests under Wine, one at a time"
+export WINEDEBUG=-all
+ctest --test-dir build-windows --output-on-failure -j 1
+stage "Comparing quorvel-batch.exe under Wine with the Linux build"
+bash tests/windows/same_results.sh "$PWD/build/src/quorvel-batch" \
+  "$PWD/build-windows/src/quorvel-batch.exe" "$PWD/build/bench/quorvel_generate_inputs" "$PWD"
 stage "All tests passed"

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   time parallel
   libtiff-dev proj-bin proj-data gdal-bin
+  g++-mingw-w64-x86-64 wine wine64 zip unzip
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with Debian's mingw-w64 (linked
+# statically, no DLLs beside them) and packs them with the examples and a
+# README into dist/quorvel-windows-x64.zip. The build folder also holds the
+# Windows tests, which run under Wine (scripts/run-tests.sh runs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+stage() { echo "==> $*"; }
+
+stage "Checking the packages Quorvel needs"
+bash scripts/setup.sh
+
+stage "Configuring the Windows build (mingw-w64)"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+stage "Cross-building for Windows"
+cmake --build build-windows -j "$(nproc)"
+
+stage "Packing dist/quorvel-windows-x64.zip"
+package=$(mktemp -d)
+trap 'rm -rf "$package"' EXIT
+mkdir -p "$package/quorvel/examples"
+for program in build-windows/src/*.exe; do
+  x86_64-w64-mingw32-strip -o "$package/quorvel/$(basename "$program")" "$program"
+done
+cp examples/* "$package/quorvel/examples/"
+# Windows' own line ends for the text a user opens.
+sed 's/$/\r/' packaging/windows/README.txt >"$package/quorvel/README.txt"
+mkdir -p dist
+rm -f dist/quorvel-windows-x64.zip
+(cd "$package" && zip -q -r -X "$OLDPWD/dist/quorvel-windows-x64.zip" quorvel)
+echo "dist/quorvel-windows-x64.zip: $(stat -c %s dist/quorvel-windows-x64.zip) bytes"
+unzip -l dist/quorvel-windows-x64.zip
