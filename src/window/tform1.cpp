@@ -13,6 +13,7 @@
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
 #include "window/caption_text.h"
+#include "window/form_layout.h"
 #include "window/keyboard_entry.h"
 #include "window/qt_text.h"
 #include "window/window_button.h"
@@ -25,20 +26,9 @@ namespace quorvel {
 
 namespace {
 
-// The client area at the stored layout: the outer 931 x 686 less the frame.
-constexpr int ClientWidth = 923;
-constexpr int ClientHeight = 659;
-constexpr int WindowLeft = 11;
-constexpr int WindowTop = 14;
-// An empty auto-sized label still shows a strip this wide.
-constexpr int EmptyLabelWidth = 3;
+using namespace layout;
 
-const QColor BtnFace(240, 240, 240);
-const QColor WindowText(0, 0, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor White(255, 255, 255);
-const QColor Black(0, 0, 0);
+QColor QtColour(Colour colour) { return QColor::fromRgb(0xFF000000u | colour); }
 
 QFont ControlFont(int pixelHeight, bool bold) {
   // The nearest sans-serif face to the layout's "MS Sans Serif".
@@ -57,65 +47,11 @@ class ShapeControl : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), White);
-    painter.setPen(Black);
+    painter.fillRect(rect(), QtColour(White));
+    painter.setPen(QtColour(Black));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 };
-
-enum class Kind { Label, Shape };
-
-struct GraphicControl {
-  Kind kind;
-  LabelId label;  // for labels
-  int left, top, width, height;
-  const char* text;
-  int fontHeight;
-  bool bold;
-  QColor color;
-  bool painted;  // false: transparent, the picture shows through
-  QColor background;
-};
-
-// The labels and shapes in creation order, which is also their painting order.
-// clang-format off
-const GraphicControl GraphicControls[] = {
-    {Kind::Label, LabelId::Label7,  184,  80,  96, 16, "no grid selected", 13, false, WindowText, true, White},
-    {Kind::Label, LabelId::Label3,  472,  88,  34, 16, "  la 1", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label16, 520,  32, 266, 20, "Area                          grid spacing", 16, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label1,  520,  64,  29, 16, "  fi 2", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label4,  568,  88,  34, 16, "  la 2", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label2,  520, 112,  29, 16, "  fi 1", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label6,  720, 104,  35, 16, "  d la", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label5,  720,  64,  30, 16, "  d fi", 13, true, WindowText, false, {}},
-    {Kind::Label, LabelId::Label9,  160, 168, 162, 20, "Input from keyboard", 16, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label13,  72, 232,  56, 16, "Latitude", 15, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label14,  72, 312,  69, 16, "Longitude", 15, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label15, 160, 384,  91, 20, "                  ", 16, true, Red, true, White},
-    {Kind::Label, LabelId::Label11, 592, 264,  90, 16, "no file selected", 13, false, WindowText, true, White},
-    {Kind::Label, LabelId::Label12, 592, 376,  93, 16, "no file specified", 13, false, WindowText, true, White},
-    {Kind::Shape, {},                88, 144, 753,  5, nullptr, 0, false, {}, false, {}},
-    {Kind::Shape, {},               464, 176,   5, 273, nullptr, 0, false, {}, false, {}},
-    {Kind::Label, LabelId::Label8,  184, 104,   3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label, LabelId::Label10, 592, 168, 113, 20, "Input from file", 16, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label17, 592, 400,   3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label, LabelId::Label18, 592, 288,   3, 16, "", 13, false, Black, true, Yellow},
-    {Kind::Label, LabelId::Label19,  72, 388,  74, 16, "Grid Value", 15, true, Yellow, false, {}},
-    {Kind::Label, LabelId::Label20, 176, 272, 167, 16, "Deg         min             sec", 13, true, WindowText, false, {}},
-};
-// clang-format on
-
-struct InputControl {
-  int left, top, width, height;
-};
-
-const InputControl ButtonPlaces[] = {{184, 32, 121, 33}, {592, 224, 121, 33}, {592, 336, 121, 33}};
-const char* const ButtonCaptions[] = {"Select grid", "Select point file", "Output to file"};
-// In the free space below "Output to file".
-const InputControl ShowMapPlace = {592, 456, 121, 33};
-// Edit1 to Edit6.
-const InputControl EditPlaces[] = {{160, 224, 57, 24}, {160, 304, 57, 24}, {232, 224, 41, 24},
-                                   {232, 304, 41, 24}, {296, 224, 65, 24}, {296, 304, 65, 24}};
 
 Handler ButtonHandler(int index) {
   static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
@@ -145,7 +81,7 @@ TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
   client_->setMinimumSize(ClientWidth, ClientHeight);
   client_->setAutoFillBackground(true);
   QPalette clientPalette = client_->palette();
-  clientPalette.setColor(QPalette::Window, BtnFace);
+  clientPalette.setColor(QPalette::Window, QtColour(BtnFace));
   client_->setPalette(clientPalette);
   scroll_->setWidget(client_);
   auto* layout = new QVBoxLayout(this);
@@ -164,7 +100,7 @@ TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
 void TForm1::BuildGraphicControls() {
   // The picture at its natural size from the control's top-left corner.
   image2_ = new QLabel(client_);
-  image2_->setGeometry(0, 0, 921, 657);
+  image2_->setGeometry(0, 0, PictureWidth, PictureHeight);
   image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   image2_->setPixmap(QPixmap(QStringLiteral(":/quorvel/landscape.png")));
 
@@ -173,7 +109,7 @@ void TForm1::BuildGraphicControls() {
   splitter->setFrameStyle(QFrame::Panel | QFrame::Raised);
   splitter->setLineWidth(1);
   splitter->setCursor(Qt::SplitHCursor);
-  splitter->setGeometry(0, 0, 3, ClientHeight);
+  splitter->setGeometry(0, 0, SplitterWidth, ClientHeight);
   splitter1_ = splitter;
 
   for (const GraphicControl& control : GraphicControls) {
@@ -188,8 +124,8 @@ void TForm1::BuildGraphicControls() {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, control.color);
-    if (control.painted) palette.setColor(QPalette::Window, control.background);
+    palette.setColor(QPalette::WindowText, QtColour(control.color));
+    if (control.painted) palette.setColor(QPalette::Window, QtColour(control.background));
     label->setPalette(palette);
     label->setAutoFillBackground(control.painted);
     labels_[static_cast<int>(control.label) - 1] = label;
