@@ -2,13 +2,13 @@
 # Fails when a file under src/ includes a header from a folder above its own.
 # The folders build on each other in one direction:
 #   number_text <- program <- grid_formats <- grid <- points <- map
-#   <- map_window <- window, batch <- map_command
+#   <- map_window <- window, batch <- map_command, win32_window
 # and window and batch, side by side, do not include each other.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 declare -A level=([number_text]=0 [program]=1 [grid_formats]=2 [grid]=3 [points]=4 [map]=5
-  [map_window]=6 [window]=7 [batch]=7 [map_command]=8)
+  [map_window]=6 [window]=7 [batch]=7 [map_command]=8 [win32_window]=8)
 status=0
 while IFS= read -r line; do
   file=${line%%:*}

@@ -35,3 +35,11 @@ foreach(target IN LISTS fuzz_targets)
            COMMAND fuzz_${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
   set_tests_properties(fuzz_corpus_${target} PROPERTIES RUN_SERIAL ON)
 endforeach()
+
+# The native window under Wine on a virtual display, driven by messages.
+add_executable(window_driver windows/window_driver.cpp)
+target_link_options(window_driver PRIVATE -municode)
+add_test(NAME windows_window
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh $<TARGET_FILE:quorvel>
+                 $<TARGET_FILE:window_driver> ${PROJECT_SOURCE_DIR}/examples/grid.txt)
+set_tests_properties(windows_window PROPERTIES RUN_SERIAL ON)

@@ -1,0 +1,280 @@
+#include "win32_window/win32_form.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "grid/select_grid.h"
+#include "number_text/windows_text.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
+#include "program/dispatch.h"
+#include "window/caption_text.h"
+#include "window/form_layout.h"
+#include "window/keyboard_entry.h"
+
+namespace quorvel {
+
+namespace {
+
+using namespace layout;
+
+constexpr wchar_t WindowClass[] = L"QuorvelForm1";
+constexpr int PictureResource = 101;
+
+COLORREF Native(Colour colour) {
+  return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+Handler ButtonHandler(int index) {
+  static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
+  return handlers[index];
+}
+
+const GraphicControl* LabelControl(LabelId label) {
+  for (const GraphicControl& control : GraphicControls) {
+    if (control.kind == Kind::Label && control.label == label) return &control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), instance_(instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+  windowClass.hbrBackground = ::CreateSolidBrush(Native(BtnFace));
+  windowClass.lpszClassName = WindowClass;
+  ::RegisterClassExW(&windowClass);
+  picture_ = static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(PictureResource),
+                                               IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+
+  RECT outer{0, 0, ClientWidth, ClientHeight};
+  // The window paints its picture under the labels too, whose transparent
+  // text shows it.
+  const DWORD style = WS_OVERLAPPEDWINDOW;
+  ::AdjustWindowRect(&outer, style, FALSE);
+  window_ = ::CreateWindowExW(0, WindowClass, L"Quorvel", style, WindowLeft, WindowTop,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                              instance, this);
+  BuildControls();
+  initbool(state_);
+  ready_ = true;
+}
+
+Win32Form::~Win32Form() {
+  for (HFONT font : fonts_) {
+    if (font != nullptr) ::DeleteObject(font);
+  }
+  for (HBRUSH brush : labelBrushes_) {
+    if (brush != nullptr) ::DeleteObject(brush);
+  }
+  if (picture_ != nullptr) ::DeleteObject(picture_);
+}
+
+HFONT Win32Form::Font(int height, bool bold) {
+  const int slot = !bold ? 3 : height == 13 ? 0 : height == 15 ? 1 : 2;
+  if (fonts_[slot] == nullptr) {
+    fonts_[slot] = ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+  }
+  return fonts_[slot];
+}
+
+void Win32Form::BuildControls() {
+  for (const GraphicControl& control : GraphicControls) {
+    if (control.kind != Kind::Label) continue;
+    const int index = static_cast<int>(control.label) - 1;
+    HWND label = ::CreateWindowExW(
+        0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, control.left, control.top,
+        control.width, control.height, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(LabelIdBase + index + 1)), instance_, nullptr);
+    ::SendMessageW(label, WM_SETFONT,
+                   reinterpret_cast<WPARAM>(Font(control.fontHeight, control.bold)), FALSE);
+    labels_[static_cast<std::size_t>(index)] = label;
+    if (control.painted)
+      labelBrushes_[static_cast<std::size_t>(index)] =
+          ::CreateSolidBrush(Native(control.background));
+    SetCaption(control.label, control.text);
+  }
+  HFONT font = Font(13, false);
+  for (int i = 0; i < 3; ++i) {
+    const InputControl& place = ButtonPlaces[i];
+    buttons_[static_cast<std::size_t>(i)] = ::CreateWindowExW(
+        0, L"BUTTON", Widened(ButtonCaptions[i]).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, place.left, place.top, place.width,
+        place.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ButtonIdBase + i + 1)),
+        instance_, nullptr);
+    ::SendMessageW(buttons_[static_cast<std::size_t>(i)], WM_SETFONT,
+                   reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  // The tab order is the creation order: the buttons, then the edit boxes
+  // column by column (Edit1 to Edit6).
+  for (int i = 0; i < 6; ++i) {
+    const InputControl& place = EditPlaces[i];
+    edits_[static_cast<std::size_t>(i)] = ::CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+        place.left, place.top, place.width, place.height, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(EditIdBase + i + 1)), instance_, nullptr);
+    ::SendMessageW(edits_[static_cast<std::size_t>(i)], WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                   FALSE);
+  }
+  ::SetFocus(buttons_[0]);
+}
+
+void Win32Form::Run(Handler handler) { Dispatch(handler, state_, *this); }
+
+void Win32Form::SelectGridAtStart(const std::string& fileName) {
+  presetAnswer_ = fileName;
+  Run(Button1Click);
+  presetAnswer_.clear();
+}
+
+void Win32Form::SetCaption(LabelId label, const std::string& caption) {
+  const auto index = static_cast<std::size_t>(static_cast<int>(label) - 1);
+  HWND control = labels_[index];
+  const GraphicControl* layout = LabelControl(label);
+  if (control == nullptr || layout == nullptr) return;
+  const std::wstring text = Widened(DisplayedCaption(caption));
+  // The picture under the old text shows again, then the new text: a label is
+  // as wide as its text, its left edge fixed.
+  RECT old;
+  ::GetWindowRect(control, &old);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&old), 2);
+  ::SetWindowTextW(control, text.c_str());
+  HDC context = ::GetDC(control);
+  HGDIOBJ previous = ::SelectObject(context, Font(layout->fontHeight, layout->bold));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(context, previous);
+  ::ReleaseDC(control, context);
+  ::SetWindowPos(control, nullptr, 0, 0, std::max<int>(extent.cx, EmptyLabelWidth), layout->height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(window_, &old, TRUE);
+  ::InvalidateRect(control, nullptr, TRUE);
+}
+
+std::string Win32Form::EditText(EditId edit) {
+  HWND control = edits_[static_cast<std::size_t>(static_cast<int>(edit) - 1)];
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Narrowed(text);
+}
+
+bool Win32Form::ExecuteDialog(DialogId dialog, std::string& fileName) {
+  if (!presetAnswer_.empty() && dialog == DialogId::OpenDialog1) {
+    fileName = presetAnswer_;
+    return true;
+  }
+  const bool save = dialog == DialogId::SaveDialog1;
+  std::vector<wchar_t> name(32768, L'\0');
+  const std::wstring initial = Widened(fileName);
+  std::copy(initial.begin(), initial.end(), name.begin());
+  std::wstring& folder = save ? saveFolder_ : openFolder_;
+  OPENFILENAMEW box{};
+  box.lStructSize = sizeof box;
+  box.hwndOwner = window_;
+  box.lpstrFile = name.data();
+  box.nMaxFile = static_cast<DWORD>(name.size());
+  box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  box.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  const BOOL chosen = save ? ::GetSaveFileNameW(&box) : ::GetOpenFileNameW(&box);
+  if (!chosen) return false;
+  const std::wstring path(name.data());
+  folder = path.substr(0, path.find_last_of(L"\\/"));
+  fileName = Narrowed(path);
+  return true;
+}
+
+void Win32Form::ShowError(const std::string& text, const std::string& title) {
+  ::MessageBoxW(window_, Widened(text).c_str(), Widened(title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Form::Paint() {
+  PAINTSTRUCT paint;
+  HDC context = ::BeginPaint(window_, &paint);
+  if (picture_ != nullptr) {
+    HDC source = ::CreateCompatibleDC(context);
+    HGDIOBJ previous = ::SelectObject(source, picture_);
+    ::BitBlt(context, 0, 0, PictureWidth, PictureHeight, source, 0, 0, SRCCOPY);
+    ::SelectObject(source, previous);
+    ::DeleteDC(source);
+  }
+  // The splitter over the picture's left edge, then the shapes: white fill,
+  // one-pixel black outline.
+  RECT client;
+  ::GetClientRect(window_, &client);
+  RECT splitter{0, 0, SplitterWidth, client.bottom};
+  ::DrawEdge(context, &splitter, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+  for (const GraphicControl& control : GraphicControls) {
+    if (control.kind != Kind::Shape) continue;
+    RECT shape{control.left, control.top, control.left + control.width,
+               control.top + control.height};
+    ::FillRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::FrameRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  }
+  ::EndPaint(window_, &paint);
+}
+
+LRESULT CALLBACK Win32Form::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    form->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return ::DefWindowProcW(window, message, w, l);
+  return form->Handle(message, w, l);
+}
+
+LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      HDC context = reinterpret_cast<HDC>(w);
+      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(l)) - LabelIdBase;
+      const GraphicControl* control =
+          id >= 1 && id <= 20 ? LabelControl(static_cast<LabelId>(id)) : nullptr;
+      if (control == nullptr) break;
+      ::SetTextColor(context, Native(control->color));
+      if (!control->painted) {
+        // Transparent: the picture shows through the text.
+        ::SetBkMode(context, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+      }
+      ::SetBkColor(context, Native(control->background));
+      return reinterpret_cast<LRESULT>(labelBrushes_[static_cast<std::size_t>(id - 1)]);
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(w);
+      const int code = HIWORD(w);
+      if (id > ButtonIdBase && id <= ButtonIdBase + 3 && code == BN_CLICKED) {
+        Run(ButtonHandler(id - ButtonIdBase - 1));
+        return 0;
+      }
+      // Every change of a box's text: typing, deleting, pasting, setting it.
+      if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
+        Run(EditChangeHandler(static_cast<EditId>(id - EditIdBase)));
+        return 0;
+      }
+      break;
+    }
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+#pragma once
+
+// windows.h before the other Windows headers, which need it.
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "program/dispatch.h"
+#include "program/form_view.h"
+#include "program/program_state.h"
+
+namespace quorvel {
+
+// The main window as a native Windows window, at the layout every front end
+// has: the picture, the labels (static controls, each with its label's
+// number + LabelIdBase as its id), the shapes and the splitter drawn over
+// the picture, the buttons and the six edit boxes. It forwards their events
+// to the handlers through the shared dispatch; the handlers see it only as a
+// FormView.
+class Win32Form : public FormView {
+ public:
+  static constexpr int LabelIdBase = 1000;
+  static constexpr int ButtonIdBase = 2000;  // Button1 to Button3
+  static constexpr int EditIdBase = 3000;    // Edit1 to Edit6
+
+  Win32Form(ProgramState& state, HINSTANCE instance);
+  ~Win32Form() override;
+  Win32Form(const Win32Form&) = delete;
+  Win32Form& operator=(const Win32Form&) = delete;
+
+  HWND Window() const { return window_; }
+  // Runs "Select grid" with its dialog answered by this file: quorvel.exe
+  // GRID_FILE, as "Open with" starts it.
+  void SelectGridAtStart(const std::string& fileName);
+
+  void SetCaption(LabelId label, const std::string& caption) override;
+  std::string EditText(EditId edit) override;
+  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void ShowError(const std::string& text, const std::string& title) override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  void BuildControls();
+  void Paint();
+  HFONT Font(int height, bool bold);
+  void Run(Handler handler);
+
+  ProgramState& state_;
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HBITMAP picture_ = nullptr;
+  std::array<HWND, 20> labels_{};
+  std::array<HWND, 3> buttons_{};
+  std::array<HWND, 6> edits_{};
+  std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
+  std::array<HBRUSH, 20> labelBrushes_{};
+  std::string presetAnswer_;  // the next open dialog's answer, when not empty
+  bool ready_ = false;        // the controls exist: edit changes go to the handlers
+  // The folder each kind of dialog was last closed in: open, save.
+  std::wstring openFolder_, saveFolder_;
+};
+
+}  // namespace quorvel

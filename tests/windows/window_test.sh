@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the window driver on quorvel.exe under Wine, on a virtual display.
+# usage: window_test.sh QUORVEL_EXE WINDOW_DRIVER_EXE GRID_FILE
+set -euo pipefail
+export WINEDEBUG=-all
+quorvel=$(winepath -w "$1")
+grid=$(winepath -w "$3")
+# A Wine server left from programs run without a display would have none.
+wineserver -k 2>/dev/null || true
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" wine "$2" "$quorvel" "$grid" || status=$?
+wineserver -k 2>/dev/null || true
+exit $status
