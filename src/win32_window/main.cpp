@@ -1,6 +1,8 @@
 // quorvel.exe: the window on Windows.
+// windows.h before the other Windows headers, which need it.
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "number_text/file_replacement.h"
 #include "number_text/windows_text.h"
