@@ -1,5 +1,7 @@
-// windows.h before the other Windows headers, which need it.
-#include <windows.h>
+
+// clang-format off
+#include <windows.h>  // before the other Windows headers, which need it
+// clang-format on
 
 #include <io.h>
 #include <shellapi.h>

@@ -1,8 +1,10 @@
 // quorvel.exe: the window on Windows.
-// windows.h before the other Windows headers, which need it.
+// clang-format off
+#include <windows.h>  // before the other Windows headers, which need it
+// clang-format on
+
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include "number_text/file_replacement.h"
 #include "number_text/windows_text.h"
