@@ -6,6 +6,7 @@
 
 #include "grid/interpolate.h"
 #include "support/geotiff_files.h"
+#include "support/grid_refusal.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -108,14 +109,7 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {whole.substr(0, whole.size() / 2), "not a readable TIFF file"},
       {whole.substr(0, 6), "not a readable TIFF file"},
   };
-  for (const auto& c : cases) {
-    try {
-      ReadGeoTiff(c.bytes);
-      ADD_FAILURE() << "read: " << c.says;
-    } catch (const GridFormatError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
-    }
-  }
+  for (const auto& c : cases) testing::ExpectRefusal(ReadGeoTiff, c.bytes, c.says);
 }
 
 class GeoTiffCommandTest : public testing::ProgramFixture {

@@ -6,6 +6,7 @@
 
 #include "grid_formats/detect_format.h"
 #include "support/grid_files.h"
+#include "support/grid_refusal.h"
 
 namespace quorvel {
 namespace {
@@ -40,14 +41,7 @@ TEST(GtxReader, RefusesWhatItCannotPlaceOrRead) {
       {GtxBytes(89.5, 0, 1, 1, 2, 3, six), "beyond the poles"},
       {GtxBytes(0, 0, 1, 1, 2, 3, {1, 2, INFINITY, 4, 5, 6}), "node 3 is infinite"},
   };
-  for (const auto& c : cases) {
-    try {
-      ReadGtx(c.bytes);
-      ADD_FAILURE() << "read: " << c.says;
-    } catch (const GridFormatError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
-    }
-  }
+  for (const auto& c : cases) testing::ExpectRefusal(ReadGtx, c.bytes, c.says);
 }
 
 TEST(GtxReader, AGridBeyondTheStoreIsToldWithoutReadingItsValues) {

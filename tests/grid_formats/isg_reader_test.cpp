@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/grid_refusal.h"
+
 namespace quorvel {
 namespace {
 
@@ -120,14 +122,7 @@ TEST(IsgReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {with("4 -9999.0000", "4 5,5"), "value 5 (row 2 from the north, column 2)"},
       {with("nodata         =   -9999.0000", "nodata = none"), "nodata is \"none\""},
   };
-  for (const auto& c : cases) {
-    try {
-      ReadIsg(c.text);
-      ADD_FAILURE() << "read: " << c.says;
-    } catch (const GridFormatError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
-    }
-  }
+  for (const auto& c : cases) testing::ExpectRefusal(ReadIsg, c.text, c.says);
 }
 
 }  // namespace
