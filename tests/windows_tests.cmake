@@ -1,3 +1,5 @@
+# The fault tests that need Linux devices or process limits have portable
+# counterparts that inject a failing write (robustness/injected_faults_test).
 # GoogleTest from Debian's source (libgtest-dev puts it in /usr/src), built
 # with the cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -15,6 +17,7 @@ add_executable(quorvel_tests
   number_text/io_failure_test.cpp
   number_text/parse_number_test.cpp
   points/select_point_file_test.cpp
+  robustness/injected_faults_test.cpp
   window/keyboard_entry_test.cpp
   support/fake_form.cpp
   support/grid_files.cpp

@@ -53,6 +53,15 @@ bool Rename(const std::string& from, const std::string& to, int& error);
 // Removes a name; false when it could not.
 bool Remove(const std::string& name);
 
+// For tests, on every platform: writes fail as on a full disk once this many
+// more bytes have been written (the write that reaches the limit takes what
+// fits), until StopFailingWrites. Standard output and error included.
+void FailWritesAfter(std::size_t bytes);
+void StopFailingWrites();
+// Whether a write of size bytes may go ahead, and how much of it: false when
+// the injected limit is reached. Used by each platform's Write.
+bool InjectedLimitAllows(std::size_t& size);
+
 // The errors that tell a refused write of a new file beside another, where
 // the file itself may still be written in place.
 bool IsAccessDenied(int error);

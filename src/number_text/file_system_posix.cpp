@@ -53,6 +53,10 @@ bool WaitReadable(int handle, int milliseconds) {
 }
 
 long Write(int handle, const void* source, std::size_t size, int& error) {
+  if (!InjectedLimitAllows(size)) {
+    error = ENOSPC;
+    return -1;
+  }
   for (;;) {
     const ssize_t n = ::write(handle, source, size);
     if (n >= 0) return static_cast<long>(n);

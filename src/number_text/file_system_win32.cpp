@@ -85,6 +85,10 @@ bool WaitReadable(int handle, int milliseconds) {
 }
 
 long Write(int handle, const void* source, std::size_t size, int& error) {
+  if (!InjectedLimitAllows(size)) {
+    error = ERROR_DISK_FULL;
+    return -1;
+  }
   const unsigned count = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
   _doserrno = 0;
   const int n = ::_write(handle, source, count);
