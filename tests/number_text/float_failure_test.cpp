@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <thread>
 
 #include "number_text/real_to_int.h"
 
@@ -93,6 +94,43 @@ TEST(FloatFailure, MessagesByKind) {
   EXPECT_STREQ(FloatFailure(FloatFailureKind::DivisionByZero).what(),
                "Floating point division by zero");
   EXPECT_STREQ(FloatFailure(FloatFailureKind::Overflow).what(), "Floating point overflow");
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A sum that needs more than a double's 53 significand bits: with 64 it
+// keeps its last bit, with 53 it rounds back to 1.
+Extended OnePlusTinyBit() {
+  volatile Extended sum = 1;
+  sum = sum + 0x1p-60L;
+  return sum;
+}
+
+// Sets the calling thread's x87 unit to 53-bit precision, as Windows starts
+// a new thread.
+void UseDoublePrecision() {
+  unsigned short control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<unsigned short>((control & ~0x0300) | 0x0200);
+  __asm__ volatile("fldcw %0" : : "m"(control));
+}
+
+TEST(ExtendedPrecision, AThreadStartedAtFiftyThreeBitsComputesAtSixtyFour) {
+  EXPECT_EQ(OnePlusTinyBit(), 1 + 0x1p-60L);  // the main thread
+  Extended before = 0, after = 0;
+  std::thread worker([&] {
+    UseDoublePrecision();
+    before = OnePlusTinyBit();
+    UseExtendedPrecision();
+    after = OnePlusTinyBit();
+  });
+  worker.join();
+  EXPECT_EQ(before, 1.0L);
+  EXPECT_EQ(after, 1 + 0x1p-60L);
 }
 
 }  // namespace
