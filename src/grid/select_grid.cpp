@@ -110,6 +110,7 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
                          " grid: " + error.what());
   }
   bytes = std::string();
+  AdviseLargePages(state.Store);
   switch (LoadGridImage(state, image)) {
     case ImageFit::TooLarge:
       ShowInvalidHeader(TooLargeForTheStore, form);

@@ -35,7 +35,8 @@ int Close(int handle);
 struct FileKind {
   bool directory = false;
   bool regular = false;
-  bool device = false;  // a character device: a terminal, a printer
+  bool device = false;          // a character device: a terminal, a printer
+  unsigned long long size = 0;  // of a regular file, in bytes
 };
 bool Inspect(int handle, FileKind& kind, int& error);
 

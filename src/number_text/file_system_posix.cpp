@@ -77,6 +77,7 @@ bool Inspect(int handle, FileKind& kind, int& error) {
   kind.directory = S_ISDIR(info.st_mode);
   kind.regular = S_ISREG(info.st_mode);
   kind.device = S_ISCHR(info.st_mode);
+  kind.size = kind.regular ? static_cast<unsigned long long>(info.st_size) : 0;
   return true;
 }
 

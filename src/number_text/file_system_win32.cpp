@@ -117,6 +117,9 @@ bool Inspect(int handle, FileKind& kind, int& error) {
     }
     kind.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     kind.regular = !kind.directory;
+    kind.size = kind.regular ? (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
+                                   info.nFileSizeLow
+                             : 0;
   }
   return true;
 }

@@ -439,12 +439,22 @@ void ReadRemaining(TextChannel& channel, std::string& out) {
     channel.memory += channel.memoryLeft;
     channel.memoryLeft = 0;
   } else if (!channel.physicalEnd) {
+    // A regular file's size tells how much is left (whatever it says, the
+    // reading goes on to the file's end); others grow by a megabyte a read.
+    file_system::FileKind kind;
+    int error = 0;
+    std::size_t step = std::size_t{1} << 20;
+    if (file_system::Inspect(channel.handle, kind, error) && kind.regular &&
+        kind.size > out.size() && kind.size < (std::size_t{1} << 40)) {
+      step = static_cast<std::size_t>(kind.size) - out.size() + 1;
+    }
     for (;;) {
       const std::size_t size = out.size();
-      out.resize(size + (std::size_t{1} << 20));
-      const std::size_t n = ReadRaw(channel, out.data() + size, out.size() - size);
+      out.resize(size + step);
+      const std::size_t n = ReadRaw(channel, out.data() + size, step);
       out.resize(size + n);
       if (n == 0) break;
+      step = std::size_t{1} << 20;
     }
   }
   channel.physicalEnd = true;
