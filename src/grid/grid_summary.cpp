@@ -6,9 +6,8 @@ namespace quorvel {
 
 GridSummary SummarizeLoadedGrid(const ProgramState& state) {
   GridSummary summary;
-  const bool text = state.GridFormatName == "text";
   summary.format = state.GridFormatName;
-  summary.nodes = text ? state.Header : state.Nodes;
+  summary.nodes = state.Nodes;
   summary.rows = state.NRows;
   summary.columns = state.NCols - (state.SeamColumn ? 1 : 0);
   // Plain comparisons over each column's rows, which lie side by side in the

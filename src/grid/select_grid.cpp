@@ -202,6 +202,7 @@ void LoadGridBody(ProgramState& state) {
   }
   CloseChannel(state.GridFile);
   CheckIo();
+  state.Nodes = state.Header;
   state.GridValid = true;
 }
 

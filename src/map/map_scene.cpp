@@ -55,9 +55,9 @@ ValueRange LoadedGridRange(const ProgramState& state) {
 GeoBox MapContents(const ProgramState& state) {
   GeoBox box;
   if (state.GridValid) {
-    const GridHeader& nodes = state.GridFormatName == "text" ? state.Header : state.Nodes;
-    box.Include(nodes.fi1, nodes.la1);
-    box.Include(nodes.fi2, state.SeamColumn ? state.Header.la2 : nodes.la2);
+    // The bounds the lookups use: a seam column's eastern edge included.
+    box.Include(state.Header.fi1, state.Header.la1);
+    box.Include(state.Header.fi2, state.Header.la2);
   }
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     box.Include(state.Points.Lat(k), state.Points.Lon(k));

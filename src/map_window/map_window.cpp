@@ -30,13 +30,16 @@ MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent) : QWidget(paren
   setCursor(Qt::CrossCursor);
 }
 
+void MapCanvas::TakeNewFiles() {
+  if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
+  if (state_.GridLoads != gridLoads_) range_ = LoadedGridRange(state_);
+  gridLoads_ = state_.GridLoads;
+  pointLoads_ = state_.PointLoads;
+  fitted_ = shaded_ = false;
+}
+
 void MapCanvas::StateChanged() {
-  if (state_.GridLoads != gridLoads_ || state_.PointLoads != pointLoads_) {
-    if (state_.GridLoads != gridLoads_) range_ = LoadedGridRange(state_);
-    gridLoads_ = state_.GridLoads;
-    pointLoads_ = state_.PointLoads;
-    fitted_ = shaded_ = false;
-  }
+  TakeNewFiles();
   update();
 }
 
@@ -46,7 +49,7 @@ void MapCanvas::ResetView() {
 }
 
 void MapCanvas::Prepare() {
-  if (gridLoads_ != state_.GridLoads || pointLoads_ != state_.PointLoads) StateChanged();
+  TakeNewFiles();
   const MapFrame frame = PlotFrame(width(), height());
   if (!fitted_) {
     view_ = FitView(MapContents(state_), frame.width, frame.height);

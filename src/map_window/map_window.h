@@ -42,6 +42,9 @@ class MapCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // A new grid or point file since the last look: the value range is worked
+  // out again and the view fits them again.
+  void TakeNewFiles();
   void Prepare();
   QPointF InView(QPointF position) const;
 

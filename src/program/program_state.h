@@ -35,10 +35,10 @@ struct ProgramState {
   // span by whole turns.
   std::string GridFormatName;
   bool WrapLongitude = false;
-  // Their outer nodes and steps, as the labels show them. A grid that goes
-  // the full circle holds its first column once more after its last, and its
-  // Header then reaches 360 degrees east of its western column, closing the
-  // seam between them.
+  // The outer nodes and steps of the loaded grid, as the labels show them (a
+  // text grid's header). A grid that goes the full circle holds its first
+  // column once more after its last, and its Header then reaches 360 degrees
+  // east of its western column, closing the seam between them.
   GridHeader Nodes;
   bool SeamColumn = false;
   // Counts the grid files chosen, and the point files: a view of them knows

@@ -87,8 +87,9 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
   if (state.GridValid && state.LatValid && state.LonValid) {
     std::string shown = FormatFixed(InterpolateAtKeyPoint(state), 10, 3);
     // A second lookup on purpose: the outside test keeps its own call; Interpolate is pure.
-    if (!(InterpolateAtKeyPoint(state) >= KeyboardOutsideLimit)) shown = OutsideText;
-    if (IsNoData(InterpolateAtKeyPoint(state))) shown = NoDataText;
+    const float tested = InterpolateAtKeyPoint(state);
+    if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
+    if (IsNoData(tested)) shown = NoDataText;
     form.SetCaption(LabelId::Label15, shown);
   }
 }

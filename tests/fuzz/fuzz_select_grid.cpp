@@ -56,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A complete load.
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
-    const quorvel::GridHeader& shown = s.GridFormatName == "text" ? s.Header : s.Nodes;
-    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(shown.fi1, 8, 2));
-    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(shown.dla, 8, 3));
+    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Nodes.fi1, 8, 2));
+    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Nodes.dla, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
