@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "map/map_text.h"
@@ -116,6 +117,51 @@ TEST_F(MapWindowTest, AClickFillsTheKeyboardBoxesAndShowsTheValue) {
   // Hovering tells the point and its value in the status line.
   QTest::mouseMove(map->Canvas(), at);
   EXPECT_TRUE(map->StatusLine()->text().contains("value")) << ToBytes(map->StatusLine()->text());
+}
+
+TEST_F(MapWindowTest, TheWheelZoomsAboutThePointerADragPansAndRResets) {
+  LoadGrid(ExampleGrid);
+  MapWindow* map = OpenMap();
+  map->resize(700, 500);
+  MapCanvas* canvas = map->Canvas();
+  canvas->Picture();
+  const MapView fitted = canvas->Scene().view;
+  const MapFrame frame = canvas->Scene().frame;
+  const QPointF at(frame.left + 200.5, frame.top + 120.5);
+  const double lat = fitted.LatAt(120.5), lon = fitted.LonAt(200.5);
+
+  // One step of the wheel away from the user: a quarter closer, the point
+  // under the pointer staying put.
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+  canvas->Picture();
+  MapView view = canvas->Scene().view;
+  EXPECT_DOUBLE_EQ(view.degreesPerPixel, fitted.degreesPerPixel / 1.25);
+  EXPECT_NEAR(view.LatAt(120.5), lat, 1e-9);
+  EXPECT_NEAR(view.LonAt(200.5), lon, 1e-9);
+
+  // A drag of 40 pixels right and 30 down moves the map with it.
+  const QPoint from(frame.left + 300, frame.top + 200);
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(canvas, from + QPoint(20, 15));
+  QTest::mouseMove(canvas, from + QPoint(40, 30));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
+  canvas->Picture();
+  const MapView dragged = canvas->Scene().view;
+  EXPECT_NEAR(dragged.LonAt(340), view.LonAt(300), 1e-9);
+  EXPECT_NEAR(dragged.LatAt(230), view.LatAt(200), 1e-9);
+  // A drag is no click: the keyboard boxes stay empty.
+  EXPECT_TRUE(form->Edit(EditId::Edit1)->text().isEmpty());
+
+  QTest::keyClick(map, Qt::Key_R);
+  canvas->Picture();
+  // The view fits the grid again, as at the start.
+  view = canvas->Scene().view;
+  const MapView fit = FitView(MapContents(*state), frame.width, frame.height);
+  EXPECT_DOUBLE_EQ(view.degreesPerPixel, fit.degreesPerPixel);
+  EXPECT_DOUBLE_EQ(view.centreLat, fit.centreLat);
+  EXPECT_DOUBLE_EQ(view.centreLon, fit.centreLon);
 }
 
 TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
