@@ -12,6 +12,7 @@
 
 #include "batch/batch_run.h"
 #include "number_text/io_failure.h"
+#include "support/grid_files.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -191,6 +192,24 @@ TEST_F(StreamRunTest, MorePointsThanTheTableHolds) {
   EXPECT_EQ(err.str().rfind("stream: 100003 points read, 50001 written, 50002 outside, ", 0), 0u)
       << err.str();
   EXPECT_EQ(ReadWholeFile(folder.File("stream.txt")).size(), 50001u * 56);
+}
+
+// On a grid with a no-data node the stream road writes no line next to it,
+// as the table road, and its summary counts those points on their own.
+TEST_F(StreamRunTest, PointsNextToNoDataAreCountedOnTheirOwn) {
+  grid =
+      folder.Write("grid.gtx", testing::GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, -88.8888f}));
+  const std::string points =
+      folder.Write("points.txt", "A 40.5 355 0\r\nB 40.5 365 0\r\nC 45 355 0\r\nD 41 5 0\r\n");
+  const Outcome table = Table(points);
+  StreamOptions options{{grid}, {points}, {folder.File("stream.txt")}};
+  std::ostringstream out, err;
+  ASSERT_EQ(RunStream(*state, options, out, err), BatchWritten);
+  EXPECT_EQ(ReadWholeFile(folder.File("stream.txt")), table.result);
+  EXPECT_EQ(table.result, "           A   40.50000  355.00000     0.000     3.000\r\n");
+  EXPECT_EQ(out.str(), "run: Some points outside grid area\n");
+  EXPECT_EQ(err.str().rfind("stream: 4 points read, 1 written, 1 outside, 2 with no data, ", 0), 0u)
+      << err.str();
 }
 
 }  // namespace
