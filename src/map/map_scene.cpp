@@ -126,7 +126,6 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   scene.height = height;
   scene.frame = PlotFrame(width, height);
   scene.view = view;
-  scene.range = range;
   if (!state.GridValid) scene.message = "no grid loaded";
   scene.graticule = Graticule(view);
 

@@ -58,7 +58,6 @@ struct MapScene {
   MapView view;
   // "no grid loaded", or empty when there is a grid to draw.
   std::string message;
-  ValueRange range;
   std::vector<GraticuleLine> graticule;
   std::vector<ColourBarTick> colourBar;
   std::optional<MapPoint> crosshair;  // the keyboard point, while both boxes are valid

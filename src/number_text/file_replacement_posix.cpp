@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "number_text/file_replacement.h"
+#include "number_text/file_system.h"
 
 namespace quorvel {
 
@@ -134,13 +135,12 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
 int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
   const SignalsHeld held;
   int error = 0;
-  if (::fsync(handle) != 0) error = errno;
-  if (::close(handle) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
-    error = errno;
-  }
+  file_system::Sync(handle, error);
+  const int closeError = file_system::Close(handle);
+  if (error == 0) error = closeError;
+  if (error == 0) file_system::Rename(replacement.temporary, replacement.target, error);
   // The target stays held, and so locked, until its new content has its name.
-  if (heldHandle >= 0) ::close(heldHandle);
+  if (heldHandle >= 0) file_system::Close(heldHandle);
   if (error != 0) {
     DropReplacement(-1, replacement);
     return error;
@@ -153,11 +153,11 @@ int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) 
 
 void DropReplacement(int handle, FileReplacement& replacement) {
   const SignalsHeld held;
-  if (handle >= 0) ::close(handle);
-  ::unlink(replacement.temporary.c_str());
+  if (handle >= 0) file_system::Close(handle);
+  file_system::Remove(replacement.temporary);
   Unregister(replacement.temporary);
   if (replacement.targetCreated) {
-    ::unlink(replacement.target.c_str());
+    file_system::Remove(replacement.target);
     Unregister(replacement.target);
   }
   replacement = FileReplacement();
