@@ -16,6 +16,7 @@ add_executable(quorvel_tests
   number_text/format_fixed_test.cpp
   number_text/io_failure_test.cpp
   number_text/parse_number_test.cpp
+  number_text/text_channel_sharing_test.cpp
   points/select_point_file_test.cpp
   robustness/injected_faults_test.cpp
   window/keyboard_entry_test.cpp

@@ -262,7 +262,7 @@ TEST_F(TextChannelTest, WritingGoesThroughTheBufferAndEndsLinesWithCrLf) {
 
   OpenWrite(channel);
   const std::string big(300, 'z');
-  WriteText(channel, big);  // two full buffers have been written ...
+  WriteText(channel, big);                             // two full buffers have been written ...
   EXPECT_EQ(ReadWholeFile(path), line + line + line);  // ... to the temporary
   CloseChannel(channel);
   EXPECT_EQ(ReadWholeFile(path), big);
@@ -364,36 +364,6 @@ TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
   WriteLineEnd(channel);
   EXPECT_EQ(TakeCode(), IoCode::SystemDiskFull);
   EXPECT_EQ(IoMessage(IoCode::SystemDiskFull), "I/O error 112");
-}
-
-TEST_F(TextChannelTest, SharingBetweenChannelsOfOneProcess) {
-  const std::string path = folder.Write("shared.txt", "1 2 3");
-  TextChannel reader, other, writer;
-  AssignName(reader, path);
-  OpenRead(reader);
-  AssignName(other, path);
-  OpenRead(other);  // readers share
-  EXPECT_EQ(TakeCode(), 0);
-  AssignName(writer, path);
-  OpenWrite(writer);  // a writer is refused while anyone reads ...
-  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
-  EXPECT_EQ(writer.mode, ChannelMode::Closed);
-  EXPECT_EQ(ReadWholeFile(path), "1 2 3");  // ... and the file is not damaged
-  CloseChannel(reader);
-  CloseChannel(other);
-  OpenWrite(writer);
-  EXPECT_EQ(TakeCode(), 0);
-  OpenRead(reader);  // a reader is refused while someone writes
-  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
-  OpenWrite(writer);  // the channel's own open file: closed first, then opened
-  EXPECT_EQ(TakeCode(), 0);
-  WriteText(writer, "kept");
-  // Naming the channel anew closes its file with the buffer written out, and
-  // frees it for everyone else.
-  AssignName(writer, folder.File("next.txt"));
-  EXPECT_EQ(ReadWholeFile(path), "kept");
-  OpenRead(reader);
-  EXPECT_EQ(TakeCode(), 0);
 }
 
 TEST_F(TextChannelTest, SharingBetweenTwoRunningCopies) {

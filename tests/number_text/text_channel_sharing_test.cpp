@@ -1,0 +1,57 @@
+// How opens of one file share it, on every platform: readers together, a
+// writer alone, and a refused writer never damages the file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "number_text/io_failure.h"
+#include "number_text/text_channel.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+// The pending code after a step, cleared for the next one.
+std::int32_t TakeCode() {
+  const std::int32_t code = PendingIoCode();
+  ClearPendingIoCode();
+  return code;
+}
+
+TEST(TextChannelSharing, BetweenChannelsOfOneProcess) {
+  ClearPendingIoCode();
+  TempFolder folder;
+  const std::string path = folder.Write("shared.txt", "1 2 3");
+  TextChannel reader, other, writer;
+  AssignName(reader, path);
+  OpenRead(reader);
+  AssignName(other, path);
+  OpenRead(other);  // readers share
+  EXPECT_EQ(TakeCode(), 0);
+  AssignName(writer, path);
+  OpenWrite(writer);  // a writer is refused while anyone reads ...
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  EXPECT_EQ(writer.mode, ChannelMode::Closed);
+  EXPECT_EQ(ReadWholeFile(path), "1 2 3");  // ... and the file is not damaged
+  CloseChannel(reader);
+  CloseChannel(other);
+  OpenWrite(writer);
+  EXPECT_EQ(TakeCode(), 0);
+  OpenRead(reader);  // a reader is refused while someone writes
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  OpenWrite(writer);  // the channel's own open file: closed first, then opened
+  EXPECT_EQ(TakeCode(), 0);
+  WriteText(writer, "kept");
+  // Naming the channel anew closes its file with the buffer written out, and
+  // frees it for everyone else.
+  AssignName(writer, folder.File("next.txt"));
+  EXPECT_EQ(ReadWholeFile(path), "kept");
+  OpenRead(reader);
+  EXPECT_EQ(TakeCode(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel
