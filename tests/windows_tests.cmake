@@ -19,13 +19,14 @@ add_executable(quorvel_tests
   number_text/text_channel_sharing_test.cpp
   points/select_point_file_test.cpp
   robustness/injected_faults_test.cpp
-  window/keyboard_entry_test.cpp
+  form/keyboard_entry_test.cpp
   support/fake_form.cpp
   support/grid_files.cpp
   support/temp_folder.cpp
 )
 target_include_directories(quorvel_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(quorvel_tests PRIVATE quorvel_keyboard quorvel_map gtest gtest_main)
+target_link_libraries(quorvel_tests PRIVATE quorvel_form quorvel_grid_selection quorvel_points quorvel_map
+                                            gtest gtest_main)
 add_test(NAME windows_unit_tests COMMAND quorvel_tests)
 set_tests_properties(windows_unit_tests PROPERTIES RUN_SERIAL ON)
 
@@ -34,7 +35,7 @@ foreach(target IN LISTS fuzz_targets)
   add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp fuzz/replay_main.cpp support/fake_form.cpp)
   target_include_directories(fuzz_${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                                     ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-  target_link_libraries(fuzz_${target} PRIVATE quorvel_keyboard)
+  target_link_libraries(fuzz_${target} PRIVATE quorvel_form quorvel_grid_selection quorvel_points)
   add_test(NAME fuzz_corpus_${target}
            COMMAND fuzz_${target} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
   set_tests_properties(fuzz_corpus_${target} PROPERTIES RUN_SERIAL ON)

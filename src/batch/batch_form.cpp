@@ -1,6 +1,6 @@
 #include "batch/batch_form.h"
 
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 #include "program/dispatch.h"
 
 namespace quorvel {

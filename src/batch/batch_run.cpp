@@ -4,7 +4,7 @@
 #include "batch/grid_info.h"
 #include "batch/process_setup.h"
 #include "batch/stream_run.h"
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"

@@ -20,7 +20,7 @@ void Row(std::ostream& out, const char* name, const char* format, double value) 
 int RunInfo(ProgramState& state, const FileArgument& grid, std::ostream& out, std::ostream& err) {
   const FileArgument files[3] = {grid, {"-"}, {"-"}};
   if (!SelectGridFor(state, files, err, err)) return BatchFailed;
-  const GridSummary s = SummarizeLoadedGrid(state);
+  const GridSummary s = SummarizeGrid(state.Grid);
   out << "file        " << grid.Shown() << '\n';
   out << "format      " << s.format << '\n';
   Row(out, "south       ", "%14.6f", s.nodes.fi1);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "number_text/file_system.h"
+#include "os/file_system.h"
 #include "number_text/io_failure.h"
 
 namespace quorvel {

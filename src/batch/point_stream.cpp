@@ -1,7 +1,5 @@
 #include "batch/point_stream.h"
 
-#include "grid/interpolate.h"
-#include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "points/output_to_file.h"
@@ -23,7 +21,7 @@ struct PointRead {
 class PieceReading {
  public:
   PieceReading(const ProgramState& state, bool final, TextChannel& channel, PieceResult& piece)
-      : state_(state), prefetcher_(state), final_(final), channel_(channel), piece_(piece) {}
+      : grid_(state.Grid), final_(final), channel_(channel), piece_(piece) {}
 
   void ReadAll() {
     while (!AtEnd(channel_)) {
@@ -43,7 +41,7 @@ class PieceReading {
       }
       ClearPendingIoCode();
       const bool ranOver = !final_ && channel_.physicalEnd;
-      if (failure.empty() && !ranOver && nameOk) prefetcher_.Prefetch(next.lat, next.lon);
+      if (failure.empty() && !ranOver && nameOk) grid_.Prefetch(next.lat, next.lon);
       // The point before this one is done first: its failure comes first.
       if (!LookUpWaiting()) return;
       if (ranOver) {
@@ -69,9 +67,9 @@ class PieceReading {
     if (!waiting_) return true;
     waiting_ = false;
     PointRead& point = points_[read_ % 2];
-    float interpolated;
+    GridValue interpolated;
     try {
-      interpolated = InterpolateInLoadedGrid(state_, point.lat, point.lon);
+      interpolated = grid_.ValueAt(point.lat, point.lon);
     } catch (const FloatFailure& error) {
       ClearPendingIoCode();
       Fail(read_, error.what());
@@ -80,9 +78,10 @@ class PieceReading {
     ++piece_.points;
     if (GetsAResultLine(interpolated)) {
       RightJustifyName(point.name);
-      AppendResultLine(piece_.lines, point.name, point.lat, point.lon, point.value, interpolated);
+      AppendResultLine(piece_.lines, point.name, point.lat, point.lon, point.value,
+                       interpolated.value);
       ++piece_.written;
-    } else if (IsNoData(interpolated)) {
+    } else if (interpolated.kind == GridValue::Kind::NoData) {
       ++piece_.noData;
     } else {
       ++piece_.outside;
@@ -96,8 +95,7 @@ class PieceReading {
     piece_.failure = failure;
   }
 
-  const ProgramState& state_;
-  const NodePrefetcher prefetcher_;
+  const LoadedGrid& grid_;
   const bool final_;
   TextChannel& channel_;
   PieceResult& piece_;

@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "batch/process_setup.h"
-#include "number_text/file_replacement.h"
+#include "os/file_replacement.h"
 
 namespace quorvel {
 

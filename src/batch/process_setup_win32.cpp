@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "batch/process_setup.h"
-#include "number_text/file_replacement.h"
-#include "number_text/windows_text.h"
+#include "os/file_replacement.h"
+#include "os/windows_text.h"
 
 namespace quorvel {
 

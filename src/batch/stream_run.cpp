@@ -7,7 +7,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
-#include "grid/select_grid.h"
 #include "number_text/io_failure.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
@@ -165,7 +164,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
                   static_cast<long long>(totals.outside));
     // Grids of the text format have no nodes without data.
     char noData[64] = "";
-    if (state.GridFormatName != "text") {
+    if (state.Grid.Format() != GridFormat::Text) {
       std::snprintf(noData, sizeof noData, ", %lld with no data",
                     static_cast<long long>(totals.noData));
     }

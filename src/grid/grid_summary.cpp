@@ -4,20 +4,20 @@
 
 namespace quorvel {
 
-GridSummary SummarizeLoadedGrid(const ProgramState& state) {
+GridSummary SummarizeGrid(const LoadedGrid& grid) {
   GridSummary summary;
-  summary.format = state.GridFormatName;
-  summary.nodes = state.Nodes;
-  summary.rows = state.NRows;
-  summary.columns = state.NCols - (state.SeamColumn ? 1 : 0);
-  // Plain comparisons over each column's rows, which lie side by side in the
-  // store; a NaN is a node with no data.
+  summary.format = GridFormatName(grid.Format());
+  summary.nodes = grid.OuterNodes();
+  summary.rows = grid.Rows();
+  summary.columns = grid.FileColumns();
+  // Plain comparisons over each row's nodes, which lie side by side; a NaN
+  // is a node with no data.
   float minimum = INFINITY, maximum = -INFINITY;
   std::int64_t noData = 0;
-  for (std::int32_t c = 1; c <= summary.columns; ++c) {
-    const float* column = state.Store.values.data() + GridStore::Index(c, 1);
-    for (std::int32_t r = 0; r < summary.rows; ++r) {
-      const float v = column[r];
+  for (std::int32_t r = 1; r <= summary.rows; ++r) {
+    const float* row = &grid.Nodes().values[GridNodes::Index(grid.Columns(), 1, r)];
+    for (std::int32_t c = 0; c < summary.columns; ++c) {
+      const float v = row[c];
       noData += v != v;
       minimum = v < minimum ? v : minimum;
       maximum = v > maximum ? v : maximum;

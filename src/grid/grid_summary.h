@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/program_state.h"
+#include "grid/loaded_grid.h"
 
 namespace quorvel {
 
@@ -18,7 +18,6 @@ struct GridSummary {
   float maximum = 0;
 };
 
-// The summary of the grid loaded in state, which must be valid.
-GridSummary SummarizeLoadedGrid(const ProgramState& state);
+GridSummary SummarizeGrid(const LoadedGrid& grid);
 
 }  // namespace quorvel

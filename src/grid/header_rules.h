@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "number_text/extended.h"
-#include "program/grid_store.h"
+#include "grid/grid_header.h"
 
 namespace quorvel {
+
+// The text format holds at most this many rows and columns.
+inline constexpr std::int32_t MaxGridDim = 3000;
 
 enum class HeaderVerdict {
   Valid,

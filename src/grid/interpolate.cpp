@@ -1,14 +1,10 @@
 #include "grid/interpolate.h"
 
-#include <bit>
-
 #include "number_text/extended.h"
 #include "number_text/float_failure.h"
 #include "number_text/real_to_int.h"
 
 namespace quorvel {
-
-static_assert(std::bit_cast<std::uint32_t>(OutsideValue) == 0xD0061C46u);
 
 namespace {
 
@@ -39,18 +35,19 @@ Bracket BracketOf(float position, std::int32_t count) {
 
 }  // namespace
 
-float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t columns, float fi1,
-                  float fi2, float la1, float la2, float lat, float lon) {
-  if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return OutsideValue;
+GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
+                      float lat, float lon) {
+  if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
+  const std::int32_t rows = nodes.rows, columns = nodes.columns;
 
   const Bracket row = BracketOf(NodePosition(lat, fi1, fi2, rows), rows);
   const Bracket column = BracketOf(NodePosition(lon, la1, la2, columns), columns);
 
-  const Extended sw = store.At(column.lower, row.lower);
-  const Extended se = store.At(column.upper, row.lower);
-  const Extended nw = store.At(column.lower, row.upper);
-  const Extended ne = store.At(column.upper, row.upper);
-  if (sw != sw || se != se || nw != nw || ne != ne) return NoDataValue;
+  const Extended sw = nodes.At(column.lower, row.lower);
+  const Extended se = nodes.At(column.upper, row.lower);
+  const Extended nw = nodes.At(column.lower, row.upper);
+  const Extended ne = nodes.At(column.upper, row.upper);
+  if (sw != sw || se != se || nw != nw || ne != ne) return {GridValue::Kind::NoData};
   const Extended fx = column.fraction;
   const Extended fy = row.fraction;
 
@@ -62,7 +59,7 @@ float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t column
   s = CheckedAdd(s, CheckedMul((1 - fx) * fy, nw));
   s = CheckedAdd(s, CheckedMul((1 - fy) * fx, se));
   s = CheckedAdd(s, CheckedMul(fx * fy, ne));
-  return StoreSingle(s);
+  return {GridValue::Kind::Value, StoreSingle(s)};
 }
 
 }  // namespace quorvel

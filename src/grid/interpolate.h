@@ -1,28 +1,45 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "program/grid_store.h"
 
 namespace quorvel {
 
-// The 32-bit float nearest to -9.0e9, exactly -8999999488: the value of every
-// point outside the grid.
-inline constexpr float OutsideValue = -8999999488.0f;
+// The nodes a lookup reads: rows x columns values, row by row from the south,
+// each row from the west. Node (c, r), both from 1, is column c and row r.
+struct GridNodes {
+  const float* values = nullptr;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
 
-// The value of a point whose interpolation would use a node with no data,
-// which the store holds as a NaN (the text format has none).
-inline constexpr float NoDataValue = __builtin_nanf("");
-inline bool IsNoData(float interpolated) { return interpolated != interpolated; }
+  static constexpr std::size_t Index(std::int32_t columns, std::int32_t c, std::int32_t r) {
+    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(c - 1);
+  }
+  float At(std::int32_t c, std::int32_t r) const { return values[Index(columns, c, r)]; }
+};
+
+// What a lookup at a point gives.
+struct GridValue {
+  enum class Kind : std::uint8_t {
+    Value,    // interpolated from the nodes around the point
+    Outside,  // the point lies outside the grid's bounds
+    NoData,   // a node the interpolation would use has no data
+  };
+  Kind kind = Kind::Outside;
+  float value = 0;  // when kind is Value
+
+  bool HasValue() const { return kind == Kind::Value; }
+};
 
 // The value at (lat, lon) by bilinear interpolation between the four nodes
-// around the point, or OutsideValue for a point outside the bounds (the
-// bounds belong to the grid), or NoDataValue when one of the four nodes it
-// reads has no data. Row r lies at fi1 + (r - 1) (fi2 - fi1) /
-// (rows - 1), column c likewise; a grid of one row or column serves every
-// latitude or longitude with it. Needs fi1 < fi2, la1 < la2 and 1 to 3000
-// rows and columns.
-float Interpolate(const GridStore& store, std::int32_t rows, std::int32_t columns, float fi1,
-                  float fi2, float la1, float la2, float lat, float lon);
+// around the point; outside for a point outside the bounds (the bounds belong
+// to the grid); no data when one of the four nodes it reads is a NaN (the
+// text format has none). Row r lies at fi1 + (r - 1) (fi2 - fi1) / (rows - 1),
+// column c likewise; a grid of one row or column serves every latitude or
+// longitude with it. Needs fi1 < fi2, la1 < la2 and at least one row and
+// column. Infinite values that meet raise FloatFailure.
+GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
+                      float lat, float lon);
 
 }  // namespace quorvel

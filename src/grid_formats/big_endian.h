@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "os/processor.h"
+
 namespace quorvel {
 
 // Numbers stored most significant byte first, read from unaligned bytes.
 inline std::uint32_t BigEndianUint32(const char* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
-  return std::endian::native == std::endian::big ? v : __builtin_bswap32(v);
+  return std::endian::native == std::endian::big ? v : processor::ByteSwap(v);
 }
 inline std::uint64_t BigEndianUint64(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
-  return std::endian::native == std::endian::big ? v : __builtin_bswap64(v);
+  return std::endian::native == std::endian::big ? v : processor::ByteSwap(v);
 }
 inline std::int32_t BigEndianInt32(const char* p) {
   return static_cast<std::int32_t>(BigEndianUint32(p));

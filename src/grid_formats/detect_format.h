@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace quorvel {
+#include "grid_formats/grid_format.h"
 
-enum class GridFormat { Text, Gtx, Isg, GeoTiff };
+namespace quorvel {
 
 // How many of a file's first bytes DetectGridFormat needs, at most.
 inline constexpr std::size_t FormatDetectionBytes = 4096;

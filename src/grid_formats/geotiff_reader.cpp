@@ -224,7 +224,7 @@ GridImage ReadGeoTiff(std::string_view bytes) {
   CheckSampleLayout(t);
 
   GridImage image;
-  image.format = "GeoTIFF";
+  image.format = GridFormat::GeoTiff;
   const auto width = Field<std::uint32_t>(t, TIFFTAG_IMAGEWIDTH, 0);
   const auto height = Field<std::uint32_t>(t, TIFFTAG_IMAGELENGTH, 0);
   if (width > 1000000 || height > 1000000) Fail("the image is larger than any grid read here");

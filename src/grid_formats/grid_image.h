@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "grid_formats/grid_format.h"
+
 namespace quorvel {
 
 // A grid read from one of the binary or ISG formats, before it goes into the
 // store: nodes in rows from south to north, each row from west to east.
 struct GridImage {
-  const char* format = "";  // "GTX", "ISG 2.0", "GeoTIFF"
-  double south = 0;         // latitude of the southern row of nodes
+  GridFormat format = GridFormat::Gtx;
+  double south = 0;  // latitude of the southern row of nodes
   double west = 0;          // longitude of the western column of nodes
   double latStep = 0;       // spacing of the nodes in degrees
   double lonStep = 0;

@@ -40,7 +40,7 @@ GridImage ReadGtx(std::string_view bytes) {
   }
   const GtxHeader h = ReadHeader(bytes);
   GridImage image;
-  image.format = "GTX";
+  image.format = GridFormat::Gtx;
   image.south = h.south;
   image.west = h.west;
   image.latStep = h.latStep;

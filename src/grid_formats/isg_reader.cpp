@@ -233,7 +233,7 @@ GridImage ReadIsg(std::string_view text) {
   const bool dms = BoundsInDms(header);
 
   GridImage image;
-  image.format = "ISG 2.0";
+  image.format = GridFormat::Isg;
   image.rows = Count(header, "nrows");
   image.columns = Count(header, "ncols");
   const Axis lat = PlaceAxis(Angle(header, "lat min", dms), Angle(header, "lat max", dms),

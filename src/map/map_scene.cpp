@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "grid/grid_summary.h"
-#include "grid/interpolate.h"
-#include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 
 namespace quorvel {
@@ -48,7 +46,7 @@ MapFrame PlotFrame(int width, int height) {
 
 ValueRange LoadedGridRange(const ProgramState& state) {
   if (!state.GridValid) return {};
-  const GridSummary summary = SummarizeLoadedGrid(state);
+  const GridSummary summary = SummarizeGrid(state.Grid);
   return {summary.minimum, summary.maximum};
 }
 
@@ -56,8 +54,9 @@ GeoBox MapContents(const ProgramState& state) {
   GeoBox box;
   if (state.GridValid) {
     // The bounds the lookups use: a seam column's eastern edge included.
-    box.Include(state.Header.fi1, state.Header.la1);
-    box.Include(state.Header.fi2, state.Header.la2);
+    const GridHeader& bounds = state.Grid.Bounds();
+    box.Include(bounds.fi1, bounds.la1);
+    box.Include(bounds.fi2, bounds.la2);
   }
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     box.Include(state.Points.Lat(k), state.Points.Lon(k));
@@ -74,11 +73,11 @@ void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange&
       const auto lon = static_cast<float>(view.LonAt(x + 0.5));
       Rgb colour = NoDataGrey;
       try {
-        const float v = InterpolateInLoadedGrid(state, lat, lon);
-        if (v == OutsideValue) {
+        const GridValue v = state.Grid.ValueAt(lat, lon);
+        if (v.kind == GridValue::Kind::Outside) {
           colour = MapBackground;
-        } else if (!IsNoData(v)) {
-          colour = ValueColour(v, range.minimum, range.maximum);
+        } else if (v.HasValue()) {
+          colour = ValueColour(v.value, range.minimum, range.maximum);
         }
       } catch (const FloatFailure&) {
         // A lookup that fails (infinite values meeting) shows as no data.
@@ -138,7 +137,7 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   auto inside = [&state](float lat, float lon) {
     if (!state.GridValid) return false;
     try {
-      return InterpolateInLoadedGrid(state, lat, lon) != OutsideValue;
+      return state.Grid.ValueAt(lat, lon).kind != GridValue::Kind::Outside;
     } catch (const FloatFailure&) {
       return true;  // inside, where infinite values meet
     }

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "grid/interpolate.h"
-#include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 
@@ -45,11 +43,10 @@ std::string HoverText(const ProgramState& state, double lat, double lon) {
   if (!state.GridValid) return position;
   std::string value;
   try {
-    const float v =
-        InterpolateInLoadedGrid(state, static_cast<float>(lat), static_cast<float>(lon));
-    value = v == OutsideValue ? "outside the grid"
-            : IsNoData(v)     ? "no data at point"
-                              : "value " + Trimmed(FormatFixed(v, 10, 3));
+    const GridValue v = state.Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon));
+    value = v.kind == GridValue::Kind::Outside  ? "outside the grid"
+            : v.kind == GridValue::Kind::NoData ? "no data at point"
+                                                : "value " + Trimmed(FormatFixed(v.value, 10, 3));
   } catch (const FloatFailure& failure) {
     value = failure.what();
   }

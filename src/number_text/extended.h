@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "os/processor.h"
+
 namespace quorvel {
 
 // Every floating-point intermediate of the system is an 80-bit extended value:
@@ -16,10 +18,8 @@ static_assert(std::numeric_limits<Extended>::is_iec559, "Extended must be IEEE 7
 // Linux starts every thread so; Windows starts new threads at 53 bits, which
 // would change results. Every thread that computes calls this first.
 inline void UseExtendedPrecision() {
-  unsigned short control;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<unsigned short>(control | 0x0300);  // precision control: 64 bits
-  __asm__ volatile("fldcw %0" : : "m"(control));
+  // Precision control: 64 bits.
+  processor::LoadX87ControlWord(static_cast<std::uint16_t>(processor::X87ControlWord() | 0x0300));
 }
 
 }  // namespace quorvel

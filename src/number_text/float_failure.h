@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -30,13 +31,13 @@ class FloatFailure : public std::runtime_error {
 
 inline double StoreDouble(Extended x) {
   const double d = static_cast<double>(x);
-  if (__builtin_isinf(d) && !__builtin_isinf(x)) RaiseOverflow();
+  if (std::isinf(d) && !std::isinf(x)) RaiseOverflow();
   return d;
 }
 
 inline float StoreSingle(Extended x) {
   const float f = static_cast<float>(x);
-  if (__builtin_isinf(f) && !__builtin_isinf(x)) RaiseOverflow();
+  if (std::isinf(f) && !std::isinf(x)) RaiseOverflow();
   return f;
 }
 
@@ -44,10 +45,10 @@ inline float StoreSingle(Extended x) {
 // non-NaN operands is an invalid operation (inf - inf, 0 * inf), an infinity
 // out of finite ones an overflow of the extended range.
 inline Extended CheckStep(Extended result, Extended a, Extended b) {
-  if (__builtin_isnan(result) && !__builtin_isnan(a) && !__builtin_isnan(b)) {
+  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
     RaiseInvalidOperation();
   }
-  if (__builtin_isinf(result) && __builtin_isfinite(a) && __builtin_isfinite(b)) RaiseOverflow();
+  if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) RaiseOverflow();
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -259,9 +260,9 @@ using Wide = unsigned __int128;
 
 int BitLength(Wide v) {
   const auto high = static_cast<std::uint64_t>(v >> 64);
-  if (high != 0) return 128 - __builtin_clzll(high);
+  if (high != 0) return 64 + std::bit_width(high);
   const auto low = static_cast<std::uint64_t>(v);
-  return low == 0 ? 0 : 64 - __builtin_clzll(low);
+  return std::bit_width(low);
 }
 
 // v / 2^shift rounded to an integer, ties to even.
@@ -279,7 +280,7 @@ Wide ShiftRoundEven(Wide v, int shift) {
 // certain without them (the caller takes the extended steps then).
 bool SingleDigits(std::uint32_t mantissa, int exponent, std::uint64_t& digits, int& k) {
   constexpr std::uint64_t TenTo17 = 100000000000000000ULL;
-  const int binaryExponent = 31 - __builtin_clz(mantissa) + exponent;
+  const int binaryExponent = std::bit_width(mantissa) - 1 + exponent;
   const int j = binaryExponent >= 4 ? binaryExponent * 1233 / 4096 : 0;
   if (j == 0) {
     // Below 16 (or below 10): m is the float itself, and D comes of two exact

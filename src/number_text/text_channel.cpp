@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "number_text/file_system.h"
+#include "os/file_system.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/os_error_codes.h"

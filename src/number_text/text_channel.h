@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "number_text/extended.h"
-#include "number_text/file_replacement.h"
+#include "os/file_replacement.h"
 #include "number_text/parse_number.h"
 
 namespace quorvel {

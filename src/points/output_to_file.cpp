@@ -1,9 +1,8 @@
 #include "points/output_to_file.h"
 
-#include "grid/select_grid.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
-#include "number_text/same_file.h"
+#include "os/same_file.h"
 #include "program/dispatch.h"
 
 namespace quorvel {
@@ -32,9 +31,9 @@ void WriteResultFile(ProgramState& state) {
   CheckIo();
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     state.PointLine = k;
-    const float v = InterpolateInLoadedGrid(state, state.Points.Lat(k), state.Points.Lon(k));
+    const GridValue v = state.Grid.ValueAt(state.Points.Lat(k), state.Points.Lon(k));
     if (GetsAResultLine(v)) {
-      WriteResultLine(state.OutputFile, state.Points, k, v);
+      WriteResultLine(state.OutputFile, state.Points, k, v.value);
       state.NoneInside = false;
     } else {
       state.SomeOutside = true;
@@ -59,7 +58,9 @@ void RefuseAnInputAsResult(const ProgramState& state) {
   }
 }
 
-bool GetsAResultLine(float interpolated) { return interpolated > ResultFileOutsideLimit; }
+bool GetsAResultLine(const GridValue& lookup) {
+  return lookup.HasValue() && lookup.value > ResultFileOutsideLimit;
+}
 
 void AppendResultLine(std::string& out, std::string_view name, float lat, float lon, float value,
                       float interpolated) {

@@ -18,9 +18,9 @@ void Button3Click(ProgramState& state, FormView& form);
 // input.
 void RefuseAnInputAsResult(const ProgramState& state);
 
-// True when an interpolated value gets a line in the result file: above the
+// True when a lookup gets a line in the result file: a value above the
 // result file's outside limit of -9.0e8.
-bool GetsAResultLine(float interpolated);
+bool GetsAResultLine(const GridValue& lookup);
 
 // Appends the bytes of a point's result line, CR LF included, as "Output to
 // file" writes them; the name as RightJustifyName left it.

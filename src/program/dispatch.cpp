@@ -2,7 +2,7 @@
 
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
-#include "program/executable_path.h"
+#include "os/executable_path.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/loaded_grid.h"
 #include "number_text/text_channel.h"
-#include "program/grid_store.h"
 #include "program/point_table.h"
 
 namespace quorvel {
@@ -18,29 +18,16 @@ struct HandlerFailure {
   std::string systemText;  // the operating system's words, when it failed
 };
 
-// The one record that every handler reads and writes. The program keeps one
-// in static storage; a record made with new ProgramState() starts, like that
-// one, as all zeros and empty texts.
+// The one record that every handler reads and writes, from start-up to the
+// end: all zeros and empty texts at first, no grid loaded.
 struct ProgramState {
-  // The grid (the "Select grid" command).
+  // The grid (the "Select grid" command): the header a text grid file's
+  // read gave last, and the grid loaded, which lookups use only while
+  // GridValid.
   GridHeader Header;
-  std::int32_t NRows = 0;
-  std::int32_t NCols = 0;
-  GridStore Store;
+  LoadedGrid Grid;
   bool GridValid = false;
   std::string GridFileName;
-  // How the grid's file was written: "text", or "GTX", "ISG 2.0", "GeoTIFF".
-  // The text format keeps its own rules. The others may mark nodes as having
-  // no data (NaN in the store), and a point's longitude is brought into their
-  // span by whole turns.
-  std::string GridFormatName;
-  bool WrapLongitude = false;
-  // The outer nodes and steps of the loaded grid, as the labels show them (a
-  // text grid's header). A grid that goes the full circle holds its first
-  // column once more after its last, and its Header then reaches 360 degrees
-  // east of its western column, closing the seam between them.
-  GridHeader Nodes;
-  bool SeamColumn = false;
   // Counts the grid files chosen, and the point files: a view of them knows
   // when to look again.
   std::uint32_t GridLoads = 0;

@@ -6,8 +6,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "number_text/file_replacement.h"
-#include "number_text/windows_text.h"
+#include "os/file_replacement.h"
+#include "os/windows_text.h"
 #include "win32_window/win32_form.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "grid/select_grid.h"
-#include "number_text/windows_text.h"
+#include "grid_selection/select_grid.h"
+#include "os/windows_text.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
-#include "window/caption_text.h"
-#include "window/form_layout.h"
-#include "window/keyboard_entry.h"
+#include "form/caption_text.h"
+#include "form/form_layout.h"
+#include "form/keyboard_entry.h"
 
 namespace quorvel {
 

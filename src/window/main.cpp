@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "number_text/file_replacement.h"
+#include "os/file_replacement.h"
 #include "window/qt_form_dialogs.h"
 #include "window/tform1.h"
 

@@ -6,20 +6,18 @@
 
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "grid/interpolate.h"
-#include "grid/load_grid_image.h"
+#include "grid/header_rules.h"
+#include "grid/loaded_grid.h"
 #include "grid_formats/grid_image.h"
 
 namespace quorvel::fuzz {
 
 // A grid format's reader on arbitrary bytes: it refuses them with a
 // GridFormatError or gives a grid that its placement rules allow, whose
-// values fill it; loaded into the store, every lookup gives a finite value,
+// values fill it; loaded as a grid, every lookup gives a finite value,
 // the outside value or no data, and never raises.
 inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t* data,
                         std::size_t size) {
-  static Program program;
-  ProgramState& s = *program.state;
   GridImage image;
   try {
     image = read(AsText(data, size));
@@ -37,19 +35,19 @@ inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t*
              static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns));
   for (float v : image.values) FUZZ_CHECK(!std::isinf(v));
 
-  s.GridValid = false;
-  if (LoadGridImage(s, image) != ImageFit::Loaded) {
-    FUZZ_CHECK(!s.GridValid);
+  LoadedGrid grid;
+  if (LoadedGrid::FromImage(image, grid) != ImageFit::Loaded) {
+    FUZZ_CHECK(grid.Rows() == 0);
     return;
   }
-  FUZZ_CHECK(s.GridValid && s.NRows == image.rows && s.NCols >= image.columns &&
-             s.NCols <= MaxGridDim);
-  const GridHeader& h = s.Header;
+  FUZZ_CHECK(grid.Rows() == image.rows && grid.FileColumns() == image.columns &&
+             grid.Columns() <= MaxGridDim);
+  const GridHeader& h = grid.Bounds();
   for (double fy : {-0.1, 0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {-1.5, 0.0, 0.61, 0.5, 1.0, 2.0}) {
-      const float v = InterpolateInLoadedGrid(s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
-                                              static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
-      FUZZ_CHECK(std::isfinite(v) || IsNoData(v));
+      const GridValue v = grid.ValueAt(static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
+                                       static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+      FUZZ_CHECK(!v.HasValue() || std::isfinite(v.value));
     }
   }
 }

@@ -5,7 +5,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "window/keyboard_entry.h"
+#include "form/keyboard_entry.h"
 
 namespace {
 

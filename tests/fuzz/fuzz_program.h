@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 #include "number_text/io_failure.h"
 #include "program/dispatch.h"
 #include "program/program_state.h"

@@ -3,7 +3,8 @@
 // table.
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "grid/select_grid.h"
+#include "grid/header_rules.h"
+#include "grid_selection/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 
@@ -15,22 +16,24 @@ constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::L
                                     LabelId::Label4, LabelId::Label5, LabelId::Label6};
 
 bool SizesFitTheStore(const quorvel::ProgramState& s) {
-  return s.NRows >= 1 && s.NRows <= quorvel::MaxGridDim && s.NCols >= 1 &&
-         s.NCols <= quorvel::MaxGridDim;
+  return s.Grid.Rows() >= 1 && s.Grid.Rows() <= quorvel::MaxGridDim && s.Grid.Columns() >= 1 &&
+         s.Grid.Columns() <= quorvel::MaxGridDim;
 }
 
 // At the corners, the middle and between nodes of a loaded grid, a lookup
 // gives a value or an infinity, or fails as the rules say; never a NaN, but
 // for no data in the formats that have it.
 void LookUpEverywhere(const quorvel::ProgramState& s) {
-  const quorvel::GridHeader& h = s.Header;
+  const quorvel::GridHeader& h = s.Grid.Bounds();
   for (double fy : {0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {0.0, 0.61, 0.5, 1.0}) {
       try {
-        const float v =
-            quorvel::InterpolateInLoadedGrid(s, static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
-                                             static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
-        FUZZ_CHECK(v == v || s.GridFormatName != "text");
+        const quorvel::GridValue v =
+            s.Grid.ValueAt(static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
+                           static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+        FUZZ_CHECK(v.HasValue() ? v.value == v.value
+                                : v.kind == quorvel::GridValue::Kind::NoData &&
+                                      s.Grid.Format() != quorvel::GridFormat::Text);
       } catch (const quorvel::FloatFailure& failure) {
         FUZZ_CHECK(failure.Kind() == quorvel::FloatFailureKind::InvalidOperation);
       }
@@ -43,7 +46,7 @@ void LookUpEverywhere(const quorvel::ProgramState& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static quorvel::fuzz::Program program;
   quorvel::ProgramState& s = *program.state;
-  s.NRows = s.NCols = 0;
+  s.Grid = quorvel::LoadedGrid();
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(program.Write("grid.txt", quorvel::fuzz::AsText(data, size)));
   const bool noError = quorvel::Dispatch(quorvel::Button1Click, s, form);
@@ -56,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A complete load.
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
-    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Nodes.fi1, 8, 2));
-    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Nodes.dla, 8, 3));
+    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Grid.OuterNodes().fi1, 8, 2));
+    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Grid.OuterNodes().dla, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
     FUZZ_CHECK(status == "not a valid grid file" ||
                status == "not a valid grid file: more than 3000 rows or columns");
     for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
-    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+    FUZZ_CHECK(s.Grid.Rows() == 0);
   } else if (status.empty()) {
     // An error in the second pass.
     FUZZ_CHECK(!s.GridValid);
@@ -74,13 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A GTX, ISG or GeoTIFF file that its reader cannot take.
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(status == "not a valid grid file");
-    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+    FUZZ_CHECK(s.Grid.Rows() == 0);
     for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
   } else {
     // An error in the first pass.
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(status == "not a valid grid file");
-    FUZZ_CHECK(s.NRows == 0 && s.NCols == 0);
+    FUZZ_CHECK(s.Grid.Rows() == 0);
     FUZZ_CHECK(form.Caption(LabelId::Label1) == "  fi 2");
   }
   return 0;

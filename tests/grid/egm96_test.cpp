@@ -51,10 +51,9 @@ TEST_F(Egm96Test, AgreesWithProjWithinHalfAMillimetre) {
   for (const auto& [y, x] : points) {
     double px, py, height, time;
     ASSERT_EQ(std::fscanf(pipe, "%lf %lf %lf %lf", &px, &py, &height, &time), 4);
-    const float ours =
-        InterpolateInLoadedGrid(*state, static_cast<float>(y), static_cast<float>(x));
-    ASSERT_FALSE(IsNoData(ours));
-    ASSERT_NE(ours, OutsideValue) << y << " " << x;
+    const GridValue lookup = state->Grid.ValueAt(static_cast<float>(y), static_cast<float>(x));
+    ASSERT_TRUE(lookup.HasValue()) << y << " " << x;
+    const float ours = lookup.value;
     worst = std::max(worst, std::fabs(ours - height));
     EXPECT_NEAR(ours, height, 0.0005) << y << " " << x;
   }

@@ -23,9 +23,9 @@ class InterpolateTest : public ProgramFixture {
   // On the loaded grid, with the bounds as the callers pass them.
   float At(float lat, float lon) const {
     const GridHeader& h = state->Header;
-    return Interpolate(state->Store, state->NRows, state->NCols, static_cast<float>(h.fi1),
-                       static_cast<float>(h.fi2), static_cast<float>(h.la1),
-                       static_cast<float>(h.la2), lat, lon);
+    return ValueOrOutside(Interpolate(state->Grid.Nodes(), static_cast<float>(h.fi1),
+                                      static_cast<float>(h.fi2), static_cast<float>(h.la1),
+                                      static_cast<float>(h.la2), lat, lon));
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(InterpolateTest, PointsOutsideGiveTheOutsideValue) {
 
 TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
   for (int c = 1; c <= 2; ++c) {
-    for (int r = 1; r <= 2; ++r) state->Store.At(c, r) = 0.1f;
+    for (int r = 1; r <= 2; ++r) state->Grid.Node(c, r) = 0.1f;
   }
   for (float lat : {50.0f, 50.1234f, 50.3f, 50.4999f}) {
     for (float lon : {10.0f, 10.377f, 10.9999f}) EXPECT_EQ(At(lat, lon), 0.1f);
@@ -76,7 +76,7 @@ TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
 
 TEST_F(InterpolateTest, AGridOfOneRowServesEveryLatitude) {
   ASSERT_TRUE(SelectGridText("50 50.4 10 12 1 1\r\n1 2 3\r\n"));
-  ASSERT_EQ(state->NRows, 1);
+  ASSERT_EQ(state->Grid.Rows(), 1);
   EXPECT_EQ(At(50.2f, 11.5f), 2.5f);
   EXPECT_EQ(At(50.0f, 10.0f), 1.0f);
   EXPECT_EQ(At(50.4f, 12.0f), 3.0f);

@@ -7,7 +7,7 @@
 #include "grid/interpolate.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"
-#include "window/keyboard_entry.h"
+#include "form/keyboard_entry.h"
 
 namespace quorvel {
 namespace {
@@ -18,7 +18,6 @@ using testing::ProgramFixture;
 class OtherFormatsTest : public ProgramFixture {
  protected:
   bool SelectGtx(const std::string& bytes) { return SelectGrid(folder.Write("grid.gtx", bytes)); }
-  float At(float lat, float lon) const { return InterpolateInLoadedGrid(*state, lat, lon); }
   std::vector<std::string> HeaderLabels() const {
     std::vector<std::string> texts;
     for (LabelId label : {LabelId::Label2, LabelId::Label1, LabelId::Label3, LabelId::Label4,
@@ -37,12 +36,12 @@ const std::string GlobalGtx =
 TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->GridFormatName, "GTX");
+  EXPECT_EQ(state->Grid.Format(), GridFormat::Gtx);
   EXPECT_EQ(form.Caption(LabelId::Label8), "");
   // The labels show the outer nodes and steps, not the seam.
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"    0.00", "   20.00", " -180.00",
                                                       "   90.00", "  10.000", "  90.000"}));
-  EXPECT_EQ(state->NCols, 5);
+  EXPECT_EQ(state->Grid.Columns(), 5);
   const struct {
     float lat, lon, value;
   } cases[] = {
@@ -61,7 +60,7 @@ TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
 TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
   // 350 to 370 degrees east: across the prime meridian.
   ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, 6})));
-  EXPECT_EQ(state->NCols, 3);
+  EXPECT_EQ(state->Grid.Columns(), 3);
   EXPECT_EQ(At(40, 5), 2.5f);
   EXPECT_EQ(At(40, 365), 2.5f);
   EXPECT_EQ(At(40, -5), 1.5f);
@@ -72,9 +71,9 @@ TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
 TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
   // The node at 41 N 360 E has no data.
   ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, -88.8888f})));
-  EXPECT_TRUE(IsNoData(At(40.5f, 365)));
+  EXPECT_TRUE(std::isnan(At(40.5f, 365)));
   EXPECT_EQ(At(40.5f, 355), 3);
-  EXPECT_TRUE(IsNoData(At(41, 370)));
+  EXPECT_TRUE(std::isnan(At(41, 370)));
 
   // The keyboard entry.
   const struct {
@@ -119,10 +118,10 @@ TEST_F(OtherFormatsTest, GridsBeyondTheStoreGetTheOverSizeStatus) {
     ASSERT_TRUE(SelectGtx(bytes));
     EXPECT_FALSE(state->GridValid);
     EXPECT_EQ(form.Caption(LabelId::Label8), status);
-    EXPECT_EQ(state->NRows, 0);
+    EXPECT_EQ(state->Grid.Rows(), 0);
   }
   ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 360.0 / 2999, 2, 2999, std::vector<float>(5998))));
-  EXPECT_EQ(state->NCols, 3000);
+  EXPECT_EQ(state->Grid.Columns(), 3000);
 }
 
 TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
@@ -131,24 +130,24 @@ TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
       "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
       "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
       "end_of_head\n1 2 3 4\n5 6 7 -9999\n")));
-  EXPECT_EQ(state->GridFormatName, "ISG 2.0");
+  EXPECT_EQ(state->Grid.Format(), GridFormat::Isg);
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"   45.25", "   45.75", "   10.25",
                                                       "   11.75", "   0.500", "   0.500"}));
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
-  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
+  EXPECT_TRUE(std::isnan(At(45.25f, 11.6f)));
 }
 
 TEST_F(OtherFormatsTest, TheTextFormatKeepsItsOwnRules) {
   // A text grid has no wrap: one turn east of a node is outside.
   ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
-  EXPECT_EQ(state->GridFormatName, "text");
+  EXPECT_EQ(state->Grid.Format(), GridFormat::Text);
   EXPECT_EQ(At(50, 10), 7);
   EXPECT_EQ(At(50, 370), OutsideValue);
   // Loaded after a GTX grid, likewise.
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
   EXPECT_EQ(At(50, 370), OutsideValue);
-  EXPECT_FALSE(state->WrapLongitude);
+  EXPECT_FALSE(state->Grid.WrapsLongitude());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(GeoTiffReader, ReadsEveryLayoutToTheSameGrid) {
     const GridImage image = ReadGeoTiff(GeoTiffBytes(folder.File("grid.tif"), 50, -5, 0.5, 0.25,
                                                      Rows, Columns, ValuesFromNorth(), layout));
     SCOPED_TRACE(c.name);
-    EXPECT_STREQ(image.format, "GeoTIFF");
+    EXPECT_EQ(image.format, GridFormat::GeoTiff);
     ASSERT_EQ(image.rows, 20);
     ASSERT_EQ(image.columns, 37);
     // Pixel is area: the nodes lie at the pixels' centres.
@@ -112,19 +112,16 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
   for (const auto& c : cases) testing::ExpectRefusal(ReadGeoTiff, c.bytes, c.says);
 }
 
-class GeoTiffCommandTest : public testing::ProgramFixture {
- protected:
-  float At(float lat, float lon) const { return InterpolateInLoadedGrid(*state, lat, lon); }
-};
+using GeoTiffCommandTest = testing::ProgramFixture;
 
 TEST_F(GeoTiffCommandTest, LoadsThroughSelectGridWithItsNoData) {
   const std::string tiff = folder.File("grid.tif");
   GeoTiffBytes(tiff, 46, 10, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, -1},
                {.tiled = true, .compression = 8, .noData = "-1"});
   ASSERT_TRUE(SelectGrid(tiff));
-  EXPECT_EQ(state->GridFormatName, "GeoTIFF");
+  EXPECT_EQ(state->Grid.Format(), GridFormat::GeoTiff);
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
-  EXPECT_TRUE(IsNoData(At(45.25f, 11.6f)));
+  EXPECT_EQ(state->Grid.ValueAt(45.25f, 11.6f).kind, GridValue::Kind::NoData);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using testing::GtxBytes;
 
 TEST(GtxReader, ReadsRowsFromTheSouthWithNoDataAsNaN) {
   const GridImage image = ReadGtx(GtxBytes(-10, 350, 0.5, 0.25, 2, 3, {1, 2, 3, -88.8888f, 5, 6}));
-  EXPECT_STREQ(image.format, "GTX");
+  EXPECT_EQ(image.format, GridFormat::Gtx);
   EXPECT_EQ(image.south, -10);
   EXPECT_EQ(image.west, 350);
   EXPECT_EQ(image.latStep, 0.5);

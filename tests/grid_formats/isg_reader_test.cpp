@@ -35,7 +35,7 @@ const std::string NineValues = "1 2 3\r\n4 -9999.0000 6\r\n7 8 9\r\n";
 
 TEST(IsgReader, BoundsAtTheOuterNodes) {
   const GridImage image = ReadIsg(Isg(NodeBounds, NineValues));
-  EXPECT_STREQ(image.format, "ISG 2.0");
+  EXPECT_EQ(image.format, GridFormat::Isg);
   EXPECT_EQ(image.south, 45);
   EXPECT_EQ(image.west, 10);
   EXPECT_EQ(image.latStep, 0.5);

@@ -113,10 +113,8 @@ Extended OnePlusTinyBit() {
 // Sets the calling thread's x87 unit to 53-bit precision, as Windows starts
 // a new thread.
 void UseDoublePrecision() {
-  unsigned short control;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<unsigned short>((control & ~0x0300) | 0x0200);
-  __asm__ volatile("fldcw %0" : : "m"(control));
+  const std::uint16_t control = processor::X87ControlWord();
+  processor::LoadX87ControlWord(static_cast<std::uint16_t>((control & ~0x0300) | 0x0200));
 }
 
 TEST(ExtendedPrecision, AThreadStartedAtFiftyThreeBitsComputesAtSixtyFour) {

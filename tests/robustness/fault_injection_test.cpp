@@ -109,7 +109,7 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   form.OnNextCaption(LabelId::Label17, [&] { std::remove(grid.c_str()); });
   EXPECT_TRUE(SelectGrid(grid));
   EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Store.At(1, 1), 7);
+  EXPECT_EQ(state->Grid.Node(1, 1), 7);
 
   folder.Write("grid.txt", ExampleGrid);
   form.OnNextCaption(LabelId::Label17, [&] {
@@ -118,7 +118,7 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   });
   EXPECT_TRUE(SelectGrid(grid));
   EXPECT_EQ(state->Header.fi1, 50);
-  EXPECT_EQ(state->Store.At(3, 1), 9);
+  EXPECT_EQ(state->Grid.Node(3, 1), 9);
 
   // Cut short after the first block was read: the values after the cut read
   // as zeros, as at any end of the data.
@@ -128,8 +128,8 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   form.OnNextCaption(LabelId::Label17, [&] { ::truncate(grid.c_str(), 100000); });
   EXPECT_TRUE(SelectGrid(grid));
   EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Store.At(1, 101), 1234.5678f);
-  EXPECT_EQ(state->Store.At(101, 1), 0.0f);
+  EXPECT_EQ(state->Grid.Node(1, 101), 1234.5678f);
+  EXPECT_EQ(state->Grid.Node(101, 1), 0.0f);
 }
 
 TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {

@@ -2,7 +2,7 @@
 // file layer's injection instead of a Linux device.
 #include <gtest/gtest.h>
 
-#include "number_text/file_system.h"
+#include "os/file_system.h"
 #include "support/program_fixture.h"
 
 namespace quorvel {

@@ -53,15 +53,15 @@ TEST_F(ProgramFixture, AFullGridOfExtremeValues) {
   }
   ASSERT_TRUE(SelectGrid(path));
   ASSERT_TRUE(state->GridValid);
-  EXPECT_EQ(state->NRows, 3000);
-  EXPECT_EQ(state->NCols, 3000);
-  EXPECT_EQ(state->Store.At(1, 3000), 3.4028235e38f);
-  EXPECT_EQ(state->Store.At(3000, 1), 1.4e-45f);
-  EXPECT_EQ(state->Store.At(2, 3000), -3.4028235e38f);
+  EXPECT_EQ(state->Grid.Rows(), 3000);
+  EXPECT_EQ(state->Grid.Columns(), 3000);
+  EXPECT_EQ(state->Grid.Node(1, 3000), 3.4028235e38f);
+  EXPECT_EQ(state->Grid.Node(3000, 1), 1.4e-45f);
+  EXPECT_EQ(state->Grid.Node(2, 3000), -3.4028235e38f);
   for (float lat : {0.0f, 0.004f, 12.345f, 29.99f}) {
     for (float lon : {0.0f, 7.777f, 29.985f}) {
-      const float v = Interpolate(state->Store, 3000, 3000, 0.0f, 29.99f, 0.0f, 29.99f, lat, lon);
-      EXPECT_TRUE(std::isfinite(v)) << lat << " " << lon;
+      const GridValue v = state->Grid.ValueAt(lat, lon);
+      EXPECT_TRUE(v.HasValue() && std::isfinite(v.value)) << lat << " " << lon;
     }
   }
 }

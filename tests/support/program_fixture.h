@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 #include "number_text/io_failure.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
@@ -60,6 +60,10 @@ class ProgramFixture : public ::testing::Test {
     form.AnswerNextDialog(path);
     return Dispatch(Button3Click, *state, form);
   }
+
+  // The lookup at a point of the loaded grid, as the result file and the
+  // keyboard entry compare it: the outside value outside, a NaN for no data.
+  float At(float lat, float lon) const { return ValueOrOutside(state->Grid.ValueAt(lat, lon)); }
 
   std::string LastError() const {
     return form.Errors().empty() ? std::string() : form.Errors().back().text;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "number_text/file_system.h"
-#include "number_text/windows_text.h"
+#include "os/file_system.h"
+#include "os/windows_text.h"
 
 namespace quorvel::file_system {
 

@@ -1,4 +1,4 @@
-#include "window/keyboard_entry.h"
+#include "form/keyboard_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "grid/large_pages.h"
+#include "os/large_pages.h"
 
 namespace quorvel {
 
-void AdviseLargePages(GridStore& store) {
+void AdviseLargePages(void* begin, std::size_t bytes) {
   constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(store.values.data());
-  const auto end = begin + sizeof store.values;
-  const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  const auto end = start + bytes;
+  const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
   const std::uintptr_t last = end & ~(LargePage - 1);
   if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }

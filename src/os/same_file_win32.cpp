@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "number_text/same_file.h"
-#include "number_text/windows_text.h"
+#include "os/same_file.h"
+#include "os/windows_text.h"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "number_text/file_replacement.h"
-#include "number_text/file_system.h"
+#include "os/file_replacement.h"
+#include "os/file_system.h"
 
 namespace quorvel {
 
@@ -27,7 +27,9 @@ struct PendingName {
 constexpr int PendingSlots = 8;
 PendingName pendingNames[PendingSlots];
 
-void Register(const std::string& path) {
+}  // namespace
+
+void RemoveOnSignal(const std::string& path) {
   if (path.size() >= PATH_MAX) return;
   for (PendingName& slot : pendingNames) {
     if (slot.used.load()) continue;
@@ -37,11 +39,13 @@ void Register(const std::string& path) {
   }
 }
 
-void Unregister(const std::string& path) {
+void ForgetRemovalOnSignal(const std::string& path) {
   for (PendingName& slot : pendingNames) {
     if (slot.used.load() && path == slot.path) slot.used.store(false);
   }
 }
+
+namespace {
 
 extern "C" void RemovePendingAndDie(int signal) {
   for (PendingName& slot : pendingNames) {
@@ -88,10 +92,6 @@ SignalsHeld::~SignalsHeld() {
   pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
 }
 
-void RemoveOnSignal(const std::string& path) { Register(path); }
-
-void ForgetRemovalOnSignal(const std::string& path) { Unregister(path); }
-
 int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
                      FileReplacement& replacement, int& error) {
   struct stat held {};
@@ -117,11 +117,11 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
       error = errno;
       return -1;
     }
-    Register(replacement.temporary);
+    RemoveOnSignal(replacement.temporary);
     if (createdNow) {
       // Recorded under the name the open made, which may be a link's.
-      Unregister(name);
-      Register(replacement.target);
+      ForgetRemovalOnSignal(name);
+      RemoveOnSignal(replacement.target);
     }
     // The new file gets the old one's permissions (a file created for this
     // write has those every new file gets).
@@ -132,36 +132,9 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
   return -1;
 }
 
-int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
-  const SignalsHeld held;
-  int error = 0;
-  file_system::Sync(handle, error);
-  const int closeError = file_system::Close(handle);
-  if (error == 0) error = closeError;
-  if (error == 0) file_system::Rename(replacement.temporary, replacement.target, error);
-  // The target stays held, and so locked, until its new content has its name.
-  if (heldHandle >= 0) file_system::Close(heldHandle);
-  if (error != 0) {
-    DropReplacement(-1, replacement);
-    return error;
-  }
-  Unregister(replacement.temporary);
-  Unregister(replacement.target);
-  replacement = FileReplacement();
-  return 0;
-}
+bool replacement_steps::RenamesOverAnOpenFile() { return true; }
 
-void DropReplacement(int handle, FileReplacement& replacement) {
-  const SignalsHeld held;
-  if (handle >= 0) file_system::Close(handle);
-  file_system::Remove(replacement.temporary);
-  Unregister(replacement.temporary);
-  if (replacement.targetCreated) {
-    file_system::Remove(replacement.target);
-    Unregister(replacement.target);
-  }
-  replacement = FileReplacement();
-}
+void replacement_steps::PrepareTemporaryForItsName(const std::string&) {}
 
 void PrepareSignalsForFileWriting() {
   std::signal(SIGXFSZ, SIG_IGN);

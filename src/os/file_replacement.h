@@ -59,4 +59,14 @@ void ForgetRemovalOnSignal(const std::string& path);
 // the process. Every program that writes files calls this once at start.
 void PrepareSignalsForFileWriting();
 
+// The steps of a replacement that differ between platforms, which Commit
+// takes in its one order.
+namespace replacement_steps {
+// Whether a file may be renamed over while it is still open: then the
+// target stays held, and so locked, until its new content has its name.
+bool RenamesOverAnOpenFile();
+// Readies the finished temporary to become the file.
+void PrepareTemporaryForItsName(const std::string& temporary);
+}  // namespace replacement_steps
+
 }  // namespace quorvel

@@ -1,13 +1,10 @@
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "grid/header_rules.h"
-#include "grid/interpolate.h"
-#include "grid/large_pages.h"
-#include "grid/load_grid_image.h"
 #include "grid_formats/detect_format.h"
 #include "grid_formats/geotiff_reader.h"
 #include "grid_formats/gtx_reader.h"
@@ -67,18 +64,9 @@ void ShowInvalidHeader(const std::string& status, FormView& form) {
   }
 }
 
-const char* FormatName(GridFormat format) {
-  switch (format) {
-    case GridFormat::Gtx:
-      return "GTX";
-    case GridFormat::Isg:
-      return "ISG";
-    case GridFormat::GeoTiff:
-      return "GeoTIFF";
-    case GridFormat::Text:
-      break;
-  }
-  return "text";
+// The name a refusal gives the format's reader.
+const char* ReaderName(GridFormat format) {
+  return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
 }
 
 GridImage ReadImage(GridFormat format, std::string_view bytes) {
@@ -106,33 +94,25 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
     image = ReadImage(format, bytes);
   } catch (const GridFormatError& error) {
     ShowInvalidHeader(NotAValidGridFile, form);
-    throw CommandRefused(std::string("not a valid ") + FormatName(format) +
+    throw CommandRefused(std::string("not a valid ") + ReaderName(format) +
                          " grid: " + error.what());
   }
   bytes = std::string();
-  AdviseLargePages(state.Store);
-  switch (LoadGridImage(state, image)) {
+  switch (LoadedGrid::FromImage(image, state.Grid)) {
     case ImageFit::TooLarge:
       ShowInvalidHeader(TooLargeForTheStore, form);
       return;
     case ImageFit::NoSpan:
       ShowInvalidHeader(NotAValidGridFile, form);
-      throw CommandRefused(std::string("not a valid ") + FormatName(format) +
+      throw CommandRefused(std::string("not a valid ") + ReaderName(format) +
                            " grid: its span is too small to place points in");
     case ImageFit::Loaded:
       break;
   }
-  ShowHeader(state.Nodes, form);
+  state.GridValid = true;
+  ShowHeader(state.Grid.OuterNodes(), form);
   form.SetCaption(LabelId::Label8, "");
   form.SetCaption(LabelId::Label17, "");
-}
-
-// A longitude outside the grid's span brought into it by whole turns, when
-// some turn does; otherwise left as it is.
-float WrappedLongitude(float lon, float west) {
-  const double turns = std::floor((static_cast<double>(lon) - west) / 360.0);
-  const float wrapped = static_cast<float>(static_cast<double>(lon) - 360.0 * turns);
-  return std::isfinite(wrapped) ? wrapped : lon;
 }
 
 }  // namespace
@@ -146,8 +126,6 @@ void Button1Click(ProgramState& state, FormView& form) {
   ++state.GridLoads;
   form.SetCaption(LabelId::Label8, NotAValidGridFile);
   state.GridValid = false;
-  state.GridFormatName = "text";
-  state.WrapLongitude = state.SeamColumn = false;
   state.GridFileName = fileName;
   form.SetCaption(LabelId::Label7, state.GridFileName);
 
@@ -187,56 +165,25 @@ void Button1Click(ProgramState& state, FormView& form) {
 
 void LoadGridBody(ProgramState& state) {
   const GridHeader& first = state.Header;
-  state.NRows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
-  state.NCols = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
+  const std::int32_t rows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
+  const std::int32_t columns = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
+  // The old grid goes before the new one is made: one grid is held at a
+  // time.
+  state.Grid = LoadedGrid();
+  state.Grid = LoadedGrid::ForText(first, rows, columns);
 
-  AdviseLargePages(state.Store);
   // North to south, each row west to east; each value has its own check.
-  for (std::int32_t r = state.NRows; r >= 1; --r) {
-    for (std::int32_t c = 1; c <= state.NCols; ++c) {
+  for (std::int32_t r = rows; r >= 1; --r) {
+    for (std::int32_t c = 1; c <= columns; ++c) {
       Extended value;
       if (!ReadPlainNumber(state.GridFile, value)) value = ReadNumber(state.GridFile);
-      state.Store.At(c, r) = StoreSingle(value);
+      state.Grid.Node(c, r) = StoreSingle(value);
       CheckIo();
     }
   }
   CloseChannel(state.GridFile);
   CheckIo();
-  state.Nodes = state.Header;
   state.GridValid = true;
-}
-
-NodePrefetcher::NodePrefetcher(const ProgramState& state)
-    : values_(state.Store.values.data()),
-      fi1_(static_cast<float>(state.Header.fi1)),
-      la1_(static_cast<float>(state.Header.la1)),
-      rowsPerDegree_(static_cast<float>(state.NRows - 1) /
-                     static_cast<float>(state.Header.fi2 - state.Header.fi1)),
-      columnsPerDegree_(static_cast<float>(state.NCols - 1) /
-                        static_cast<float>(state.Header.la2 - state.Header.la1)),
-      rows_(state.NRows),
-      columns_(state.NCols) {}
-
-void NodePrefetcher::Prefetch(float lat, float lon) const {
-  // Plain float arithmetic: a node nearby is enough for a hint.
-  const float row = (lat - fi1_) * rowsPerDegree_;
-  const float column = (lon - la1_) * columnsPerDegree_;
-  if (!(row >= 0 && row < static_cast<float>(rows_) && column >= 0 &&
-        column < static_cast<float>(columns_))) {
-    return;
-  }
-  const auto r = static_cast<std::int32_t>(row) + 1;
-  const auto c = static_cast<std::int32_t>(column) + 1;
-  __builtin_prefetch(values_ + GridStore::Index(c, r));
-  if (c < columns_) __builtin_prefetch(values_ + GridStore::Index(c + 1, r));
-}
-
-float InterpolateInLoadedGrid(const ProgramState& state, float lat, float lon) {
-  const GridHeader& h = state.Header;
-  const float la1 = StoreSingle(h.la1), la2 = StoreSingle(h.la2);
-  if (state.WrapLongitude && (lon < la1 || lon > la2)) lon = WrappedLongitude(lon, la1);
-  return Interpolate(state.Store, state.NRows, state.NCols, StoreSingle(h.fi1), StoreSingle(h.fi2),
-                     la1, la2, lat, lon);
 }
 
 }  // namespace quorvel

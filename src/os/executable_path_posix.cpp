@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "program/executable_path.h"
+#include "os/executable_path.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "number_text/windows_text.h"
-#include "program/executable_path.h"
+#include "os/windows_text.h"
+#include "os/executable_path.h"
 
 namespace quorvel {
 

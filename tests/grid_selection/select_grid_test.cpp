@@ -1,4 +1,4 @@
-#include "grid/select_grid.h"
+#include "grid_selection/select_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@ class SelectGridTest : public ProgramFixture {
   // The store as a map, north at the top: row NRows first, west to east.
   std::string StoreMap() const {
     std::string map;
-    for (int r = state->NRows; r >= 1; --r) {
-      for (int c = 1; c <= state->NCols; ++c) {
-        map += std::to_string(static_cast<int>(state->Store.At(c, r)));
-        map += c == state->NCols ? "/" : " ";
+    for (int r = state->Grid.Rows(); r >= 1; --r) {
+      for (int c = 1; c <= state->Grid.Columns(); ++c) {
+        map += std::to_string(static_cast<int>(state->Grid.Node(c, r)));
+        map += c == state->Grid.Columns() ? "/" : " ";
       }
     }
     return map;
@@ -43,11 +43,11 @@ TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
   const std::string path = folder.Write("example.grd", ExampleGrid);
   ASSERT_TRUE(SelectGrid(path));
   EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->NRows, 3);
-  EXPECT_EQ(state->NCols, 3);
+  EXPECT_EQ(state->Grid.Rows(), 3);
+  EXPECT_EQ(state->Grid.Columns(), 3);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
-  EXPECT_EQ(state->Store.At(1, 3), 1);
-  EXPECT_EQ(state->Store.At(3, 1), 9);
+  EXPECT_EQ(state->Grid.Node(1, 3), 1);
+  EXPECT_EQ(state->Grid.Node(3, 1), 9);
   EXPECT_EQ(form.Caption(LabelId::Label2), "   50.00");
   EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");
   EXPECT_EQ(form.Caption(LabelId::Label3), "   10.00");
@@ -114,7 +114,7 @@ TEST_F(SelectGridTest, ValuesAcrossBlocksConvertAsTheirTokens) {
   ASSERT_TRUE(SelectGridText(text));
   for (int i = 0; i < 200 * 200; ++i) {
     const float expected = StoreSingle(ParseNumber(tokens[i]).value);
-    ASSERT_EQ(state->Store.At(1 + i % 200, 200 - i / 200), expected) << i << " " << tokens[i];
+    ASSERT_EQ(state->Grid.Node(1 + i % 200, 200 - i / 200), expected) << i << " " << tokens[i];
   }
 }
 
@@ -155,8 +155,8 @@ TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
     EXPECT_EQ(form.Caption(LabelId::Label8), c.status);
     if (*c.status == '\0') {
       EXPECT_TRUE(state->GridValid);
-      EXPECT_EQ(state->NRows, c.rows);
-      EXPECT_EQ(state->NCols, c.columns);
+      EXPECT_EQ(state->Grid.Rows(), c.rows);
+      EXPECT_EQ(state->Grid.Columns(), c.columns);
     } else {
       EXPECT_FALSE(state->GridValid);
       ExpectHeaderShownAsUnknown();
@@ -214,11 +214,12 @@ TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
   EXPECT_FALSE(SelectGridText("50 52 10 12 0.5 1\r\n11 12 13 14 15 16 17 bad 19"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
   EXPECT_FALSE(state->GridValid);
-  EXPECT_EQ(state->NRows, 5);
-  EXPECT_EQ(state->NCols, 3);
-  // Rows 5 and 4 are new; row 3 holds 17, the partial value 0 of the bad
-  // token, stored before its check, and then the old 3.
-  EXPECT_EQ(StoreMap(), "11 12 13/14 15 16/17 0 3/4 5 6/7 8 9/");
+  EXPECT_EQ(state->Grid.Rows(), 5);
+  EXPECT_EQ(state->Grid.Columns(), 3);
+  // The new grid holds the values read: rows 5 and 4, then in row 3 the 17
+  // and the partial value 0 of the bad token, stored before its check; the
+  // nodes never read are 0.
+  EXPECT_EQ(StoreMap(), "11 12 13/14 15 16/17 0 0/0 0 0/0 0 0/");
   EXPECT_EQ(form.Caption(LabelId::Label8), "");
   EXPECT_EQ(form.Caption(LabelId::Label1), "   52.00");
   EXPECT_EQ(form.Caption(LabelId::Label17), "");

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "number_text/file_system.h"
+#include "os/file_system.h"
 
 namespace quorvel::file_system {
 

@@ -1,4 +1,4 @@
-#include "window/caption_text.h"
+#include "form/caption_text.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
-#include "grid/large_pages.h"
+#include "os/large_pages.h"
 
 namespace quorvel {
 
 // Windows gives large pages only to programs with a privilege users seldom
-// grant; the store keeps ordinary pages.
-void AdviseLargePages(GridStore&) {}
+// grant; the memory keeps ordinary pages.
+void AdviseLargePages(void*, std::size_t) {}
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "number_text/same_file.h"
+#include "os/same_file.h"
 
 namespace quorvel {
 

@@ -1,11 +1,10 @@
-#include "window/keyboard_entry.h"
+#include "form/keyboard_entry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
-#include "grid/interpolate.h"
-#include "grid/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/parse_number.h"
@@ -60,7 +59,7 @@ double Coordinate(double degrees, double minutes, double seconds) {
 }
 
 float InterpolateAtKeyPoint(const ProgramState& s) {
-  return InterpolateInLoadedGrid(s, StoreSingle(s.KeyLat), StoreSingle(s.KeyLon));
+  return ValueOrOutside(s.Grid.ValueAt(StoreSingle(s.KeyLat), StoreSingle(s.KeyLon)));
 }
 
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
@@ -89,7 +88,7 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
     // A second lookup on purpose: the outside test keeps its own call; Interpolate is pure.
     const float tested = InterpolateAtKeyPoint(state);
     if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
-    if (IsNoData(tested)) shown = NoDataText;
+    if (std::isnan(tested)) shown = NoDataText;
     form.SetCaption(LabelId::Label15, shown);
   }
 }

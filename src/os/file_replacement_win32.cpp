@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "number_text/file_replacement.h"
-#include "number_text/file_system.h"
-#include "number_text/windows_text.h"
+#include "os/file_replacement.h"
+#include "os/file_system.h"
+#include "os/windows_text.h"
 
 namespace quorvel {
 
@@ -96,39 +96,12 @@ int BeginReplacement(const std::string& name, int, bool createdNow, FileReplacem
   return -1;
 }
 
-int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
-  const SignalsHeld held;
-  int error = 0;
-  file_system::Sync(handle, error);
-  const int closeError = file_system::Close(handle);
-  if (error == 0) error = closeError;
-  // Windows renames nothing over a file that is open.
-  if (heldHandle >= 0) file_system::Close(heldHandle);
-  if (error == 0) {
-    // A hidden temporary would give the file its hidden attribute.
-    ::SetFileAttributesW(Widened(replacement.temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
-    file_system::Rename(replacement.temporary, replacement.target, error);
-  }
-  if (error != 0) {
-    DropReplacement(-1, replacement);
-    return error;
-  }
-  ForgetRemovalOnSignal(replacement.temporary);
-  ForgetRemovalOnSignal(replacement.target);
-  replacement = FileReplacement();
-  return 0;
-}
+// Windows renames nothing over a file that is open.
+bool replacement_steps::RenamesOverAnOpenFile() { return false; }
 
-void DropReplacement(int handle, FileReplacement& replacement) {
-  const SignalsHeld held;
-  if (handle >= 0) file_system::Close(handle);
-  file_system::Remove(replacement.temporary);
-  ForgetRemovalOnSignal(replacement.temporary);
-  if (replacement.targetCreated) {
-    file_system::Remove(replacement.target);
-    ForgetRemovalOnSignal(replacement.target);
-  }
-  replacement = FileReplacement();
+// A hidden temporary would give the file its hidden attribute.
+void replacement_steps::PrepareTemporaryForItsName(const std::string& temporary) {
+  ::SetFileAttributesW(Widened(temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 void PrepareSignalsForFileWriting() { ::SetConsoleCtrlHandler(RemovePending, TRUE); }

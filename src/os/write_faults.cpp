@@ -1,7 +1,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "number_text/file_system.h"
+#include "os/file_system.h"
 
 namespace quorvel::file_system {
 

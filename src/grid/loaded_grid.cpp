@@ -1,0 +1,112 @@
+#include "grid/loaded_grid.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "grid/header_rules.h"
+#include "os/large_pages.h"
+#include "os/processor.h"
+
+namespace quorvel {
+
+static_assert(std::bit_cast<std::uint32_t>(OutsideValue) == 0xD0061C46u);
+
+float ValueOrOutside(const GridValue& lookup) {
+  switch (lookup.kind) {
+    case GridValue::Kind::Value:
+      return lookup.value;
+    case GridValue::Kind::NoData:
+      return std::numeric_limits<float>::quiet_NaN();
+    case GridValue::Kind::Outside:
+      break;
+  }
+  return OutsideValue;
+}
+
+LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
+                       std::int32_t rows, std::int32_t columns)
+    : format_(format),
+      bounds_(bounds),
+      outerNodes_(outerNodes),
+      fi1_(static_cast<float>(bounds.fi1)),
+      fi2_(static_cast<float>(bounds.fi2)),
+      la1_(static_cast<float>(bounds.la1)),
+      la2_(static_cast<float>(bounds.la2)),
+      rowsPerDegree_(static_cast<float>(rows - 1) / static_cast<float>(bounds.fi2 - bounds.fi1)),
+      columnsPerDegree_(static_cast<float>(columns - 1) /
+                        static_cast<float>(bounds.la2 - bounds.la1)) {
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  // Zeros straight from the system for a large grid, its pages backed as
+  // they are first written.
+  values_.reset(static_cast<float*>(std::calloc(count, sizeof(float))));
+  if (!values_) throw std::bad_alloc();
+  AdviseLargePages(values_.get(), count * sizeof(float));
+  nodes_ = {values_.get(), rows, columns};
+}
+
+LoadedGrid LoadedGrid::ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns) {
+  return LoadedGrid(GridFormat::Text, header, header, rows, columns);
+}
+
+ImageFit LoadedGrid::FromImage(const GridImage& image, LoadedGrid& grid) {
+  // Columns that go once round the globe: the last column's eastern
+  // neighbour is the first.
+  const bool fullCircle = std::fabs(image.columns * image.lonStep - 360.0) <= image.lonStep * 1e-6;
+  const std::int32_t columns = image.columns + (fullCircle ? 1 : 0);
+  if (image.tooLarge || image.rows > MaxGridDim || columns > MaxGridDim) return ImageFit::TooLarge;
+
+  GridHeader nodes;
+  nodes.fi1 = image.south;
+  nodes.fi2 = image.south + (image.rows - 1) * image.latStep;
+  nodes.la1 = image.west;
+  nodes.la2 = image.west + (image.columns - 1) * image.lonStep;
+  nodes.dfi = image.latStep;
+  nodes.dla = image.lonStep;
+  GridHeader bounds = nodes;
+  if (fullCircle) bounds.la2 = image.west + 360.0;
+  // The lookups place points between bounds rounded to 32-bit floats.
+  if (!(static_cast<float>(bounds.fi1) < static_cast<float>(bounds.fi2) &&
+        static_cast<float>(bounds.la1) < static_cast<float>(bounds.la2))) {
+    return ImageFit::NoSpan;
+  }
+
+  // The old grid goes before the new one is made: one grid is held at a
+  // time.
+  grid = LoadedGrid();
+  grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns);
+  grid.seamColumn_ = fullCircle;
+  grid.wrapLongitude_ = true;
+  for (std::int32_t r = 1; r <= image.rows; ++r) {
+    const float* row = image.values.data() + static_cast<std::size_t>(r - 1) * image.columns;
+    float* stored = &grid.Node(1, r);
+    std::memcpy(stored, row, static_cast<std::size_t>(image.columns) * sizeof(float));
+    if (fullCircle) stored[image.columns] = stored[0];
+  }
+  return ImageFit::Loaded;
+}
+
+float LoadedGrid::WrappedLongitude(float lon) const {
+  const double turns = std::floor((static_cast<double>(lon) - la1_) / 360.0);
+  const float wrapped = static_cast<float>(static_cast<double>(lon) - 360.0 * turns);
+  return std::isfinite(wrapped) ? wrapped : lon;
+}
+
+void LoadedGrid::Prefetch(float lat, float lon) const {
+  // Plain float arithmetic: a node nearby is enough for a hint.
+  const float row = (lat - fi1_) * rowsPerDegree_;
+  const float column = (lon - la1_) * columnsPerDegree_;
+  if (!(row >= 0 && row < static_cast<float>(nodes_.rows) && column >= 0 &&
+        column < static_cast<float>(nodes_.columns))) {
+    return;
+  }
+  const auto r = static_cast<std::int32_t>(row) + 1;
+  const auto c = static_cast<std::int32_t>(column) + 1;
+  const float* node = nodes_.values + GridNodes::Index(nodes_.columns, c, r);
+  processor::Prefetch(node);
+  if (r < nodes_.rows) processor::Prefetch(node + nodes_.columns);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "grid/grid_header.h"
+#include "grid/interpolate.h"
+#include "grid_formats/grid_format.h"
+#include "grid_formats/grid_image.h"
+
+namespace quorvel {
+
+// The 32-bit float nearest to -9.0e9, exactly -8999999488: what the keyboard
+// entry and the result file take for a point outside the grid.
+inline constexpr float OutsideValue = -8999999488.0f;
+
+// A lookup as the keyboard entry and the result file compare it with their
+// limits: OutsideValue outside the grid, a NaN where a node has no data.
+float ValueOrOutside(const GridValue& lookup);
+
+// How a grid read from a GTX, ISG or GeoTIFF file fits.
+enum class ImageFit { Loaded, TooLarge, NoSpan };
+
+// One grid, loaded: where its nodes lie, their values, and how its file was
+// written. Answers lookups at any point.
+class LoadedGrid {
+ public:
+  // No grid: no nodes.
+  LoadedGrid() = default;
+
+  // A text grid of rows x columns nodes between the header's bounds, each
+  // value 0 until it is set.
+  static LoadedGrid ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns);
+
+  // A grid read from a GTX, ISG or GeoTIFF file, with a seam column when its
+  // columns go the full circle. grid is replaced only when the image fits
+  // the text format's limits and has a span to interpolate over.
+  static ImageFit FromImage(const GridImage& image, LoadedGrid& grid);
+
+  GridFormat Format() const { return format_; }
+  // The bounds the lookups place points between: a text grid's header; for
+  // the other formats the outer nodes, the eastern bound 360 degrees east of
+  // the western one when the columns go the full circle.
+  const GridHeader& Bounds() const { return bounds_; }
+  // The outer nodes and steps, as the labels show them.
+  const GridHeader& OuterNodes() const { return outerNodes_; }
+  std::int32_t Rows() const { return nodes_.rows; }
+  // The columns of nodes held, a seam column included.
+  std::int32_t Columns() const { return nodes_.columns; }
+  // A grid that goes the full circle holds its first column once more after
+  // its last, closing the seam between them.
+  bool HasSeamColumn() const { return seamColumn_; }
+  // The columns as the file has them.
+  std::int32_t FileColumns() const { return nodes_.columns - (seamColumn_ ? 1 : 0); }
+  // A point's longitude is brought into the span by whole turns (not for the
+  // text format).
+  bool WrapsLongitude() const { return wrapLongitude_; }
+
+  // Node (c, r), both from 1: column c east from the western bound, row r
+  // north from the southern one. NaN is a node with no data.
+  float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
+  float& Node(std::int32_t c, std::int32_t r) {
+    return values_.get()[GridNodes::Index(nodes_.columns, c, r)];
+  }
+  const GridNodes& Nodes() const { return nodes_; }
+
+  // The value at a point, with the bounds rounded from their doubles to
+  // 32-bit floats, as every lookup places points.
+  GridValue ValueAt(float lat, float lon) const {
+    if (wrapLongitude_ && (lon < la1_ || lon > la2_)) lon = WrappedLongitude(lon);
+    return Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
+  }
+
+  // Asks the processor to fetch the nodes around a point ahead of a lookup
+  // there. Only a hint: it changes no value and raises nothing.
+  void Prefetch(float lat, float lon) const;
+
+ private:
+  struct FreeValues {
+    void operator()(float* values) const { std::free(values); }
+  };
+
+  LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
+             std::int32_t rows, std::int32_t columns);
+  // A longitude outside the span brought into it by whole turns, when some
+  // turn does; otherwise left as it is.
+  float WrappedLongitude(float lon) const;
+
+  std::unique_ptr<float[], FreeValues> values_;
+  GridNodes nodes_;
+  GridFormat format_ = GridFormat::Text;
+  GridHeader bounds_;
+  GridHeader outerNodes_;
+  bool seamColumn_ = false;
+  bool wrapLongitude_ = false;
+  // The bounds as 32-bit floats, and for the prefetch hint the nodes a
+  // degree.
+  float fi1_ = 0, fi2_ = 0, la1_ = 0, la2_ = 0;
+  float rowsPerDegree_ = 0, columnsPerDegree_ = 0;
+};
+
+}  // namespace quorvel
