@@ -14,7 +14,7 @@ void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
   // A refused result file names its files itself; a refused grid file does not.
-  if (failure.kind != HandlerFailure::Kind::Refused || command_ == Command::SelectGrid) {
+  if (failure.type != FailureType::Refused || command_ == Command::SelectGrid) {
     err_ << Concerning(failure) << ": ";
   }
   err_ << WithSystemText(failure.message, failure.systemText) << '\n';
@@ -42,7 +42,7 @@ std::string BatchForm::Concerning(const HandlerFailure& failure) const {
     case Command::SelectPointFile:
       return state_.PointLine > 0 ? points + ", line " + std::to_string(state_.PointLine) : points;
     case Command::OutputToFile:
-      if (failure.kind == HandlerFailure::Kind::FloatingPoint) {
+      if (failure.type == FailureType::FloatingPoint) {
         return "grid file " + files_[0].Shown() + ", at the point of " + points + ", line " +
                std::to_string(state_.PointLine);
       }

@@ -41,8 +41,7 @@ void PiecePipeline::ReadPieces() {
     if (!more) {
       // The code of a failed read is pending on this thread; it is handed to
       // the caller's.
-      readFailure_ = PendingIoCode();
-      readFailureError_ = detail::pendingSystemError;
+      readFailure_ = PeekPendingIo();
       ClearPendingIoCode();
       break;
     }
@@ -90,7 +89,7 @@ bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
                 [&] { return done_.count(next_) > 0 || (readerEnded_ && next_ == produced_); });
   const auto found = done_.find(next_);
   if (found == done_.end()) {
-    if (readFailure_ != 0) RecordIoCode(readFailure_, readFailureError_);
+    if (readFailure_.code != 0) RestorePendingIo(readFailure_);
     return false;
   }
   piece = std::move(found->second.piece);

@@ -12,6 +12,7 @@
 
 #include "batch/piece_reader.h"
 #include "batch/point_stream.h"
+#include "number_text/io_failure.h"
 #include "program/program_state.h"
 
 namespace quorvel {
@@ -56,8 +57,7 @@ class PiecePipeline {
   std::int64_t produced_ = 0;
   std::int64_t next_ = 0;
   bool readerEnded_ = false;
-  std::int32_t readFailure_ = 0;
-  int readFailureError_ = 0;
+  PendingIo readFailure_;
 
   std::vector<std::thread> threads_;
 };

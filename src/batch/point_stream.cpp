@@ -34,9 +34,7 @@ class PieceReading {
           ReadPointName(channel_, next.name, nameOk);
           ReadPointNumbers(channel_, next.lat, next.lon, next.value);
         }
-      } catch (const IoFailure& error) {
-        failure = error.what();
-      } catch (const FloatFailure& error) {
+      } catch (const Failure& error) {
         failure = error.what();
       }
       ClearPendingIoCode();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "grid_formats/grid_format.h"
+#include "number_text/failure.h"
 
 namespace quorvel {
 
@@ -33,9 +33,9 @@ struct GridImage {
 
 // A grid file that its format's reader cannot read: what was wrong, in words
 // for the user ("nrows is 0", "the values end after 12 of 20 nodes").
-class GridFormatError : public std::runtime_error {
+class GridFormatError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  explicit GridFormatError(const std::string& what) : Failure(FailureType::GridFormat, what) {}
 };
 
 // Grids of more rows or columns than this are not read.

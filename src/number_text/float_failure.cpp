@@ -19,7 +19,7 @@ const char* FloatFailureMessage(FloatFailureKind kind) {
 }  // namespace
 
 FloatFailure::FloatFailure(FloatFailureKind kind)
-    : std::runtime_error(FloatFailureMessage(kind)), kind_(kind) {}
+    : Failure(FailureType::FloatingPoint, FloatFailureMessage(kind)), kind_(kind) {}
 
 void RaiseOverflow() { throw FloatFailure(FloatFailureKind::Overflow); }
 

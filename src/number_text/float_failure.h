@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "number_text/extended.h"
+#include "number_text/failure.h"
 
 namespace quorvel {
 
@@ -12,7 +12,7 @@ enum class FloatFailureKind { InvalidOperation, DivisionByZero, Overflow };
 
 // A floating-point error that ends the running handler. The system finds these
 // by explicit checks after each step that can fail, never by hardware traps.
-class FloatFailure : public std::runtime_error {
+class FloatFailure : public Failure {
  public:
   explicit FloatFailure(FloatFailureKind kind);
   FloatFailureKind Kind() const { return kind_; }

@@ -9,10 +9,9 @@ namespace quorvel {
 namespace detail {
 
 void RaisePendingIoCode() {
-  const std::int32_t code = pendingIoCode;
-  const int systemError = pendingSystemError;
+  const PendingIo pending = pendingIo;
   ClearPendingIoCode();
-  throw IoFailure(code, systemError);
+  throw IoFailure(pending.code, pending.systemError);
 }
 
 }  // namespace detail
@@ -39,7 +38,7 @@ std::string IoMessage(std::int32_t code) {
 }
 
 IoFailure::IoFailure(std::int32_t code, int systemError)
-    : std::runtime_error(IoMessage(code)), code_(code), systemError_(systemError) {}
+    : Failure(FailureType::InputOutput, IoMessage(code)), code_(code), systemError_(systemError) {}
 
 std::string IoFailure::SystemText() const {
   return systemError_ == 0 ? std::string() : SystemErrorText(systemError_);

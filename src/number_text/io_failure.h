@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "number_text/failure.h"
 
 namespace quorvel {
 
@@ -33,15 +34,13 @@ inline constexpr std::int32_t InvalidNumericInput = 106;
 }  // namespace IoCode
 
 // An input/output error that ends the running handler.
-class IoFailure : public std::runtime_error {
+class IoFailure : public Failure {
  public:
   // systemError: the operating system's error number behind the code, 0 when
   // the code is the layer's own.
   explicit IoFailure(std::int32_t code, int systemError = 0);
   std::int32_t Code() const { return code_; }
-  // The operating system's own words for the failure ("No space left on
-  // device"), or an empty text when the code is the layer's own.
-  std::string SystemText() const;
+  std::string SystemText() const override;
 
  private:
   std::int32_t code_;
@@ -51,28 +50,34 @@ class IoFailure : public std::runtime_error {
 std::string IoMessage(std::int32_t code);
 
 // The code of the latest failed file operation of this thread, 0 when nothing
-// failed. Operations overwrite it; only CheckIo (and the handler dispatch after
-// an error) clears it.
+// failed, with the operating system's error number behind it. Operations
+// overwrite it; only CheckIo (and the handler dispatch after an error) clears
+// it. Read and written only through the functions below.
+struct PendingIo {
+  std::int32_t code = 0;
+  int systemError = 0;
+};
 namespace detail {
-// Defined here, constant-initialised, so that every access is a plain
-// thread-local load (no wrapper call).
-inline thread_local std::int32_t pendingIoCode = 0;
-inline thread_local int pendingSystemError = 0;
+// Constant-initialised, so that every access is a plain thread-local load.
+inline thread_local PendingIo pendingIo;
 [[noreturn]] void RaisePendingIoCode();
 }  // namespace detail
 
-inline std::int32_t PendingIoCode() { return detail::pendingIoCode; }
+inline std::int32_t PendingIoCode() { return detail::pendingIo.code; }
 // systemError: the operating system's error number behind the code, if any.
 inline void RecordIoCode(std::int32_t code, int systemError = 0) {
-  detail::pendingIoCode = code;
-  detail::pendingSystemError = systemError;
+  detail::pendingIo = {code, systemError};
 }
 inline void ClearPendingIoCode() { RecordIoCode(0); }
+// The pending failure, which stays pending, to be put back or handed to
+// another thread.
+inline PendingIo PeekPendingIo() { return detail::pendingIo; }
+inline void RestorePendingIo(const PendingIo& pending) { detail::pendingIo = pending; }
 
 // Raises the pending failure, if any, after resetting the code to 0. It runs
 // after every value of a grid, so the check itself stays inline.
 inline void CheckIo() {
-  if (detail::pendingIoCode != 0) detail::RaisePendingIoCode();
+  if (detail::pendingIo.code != 0) detail::RaisePendingIoCode();
 }
 
 // The text of the error box: the message, with a period added when the code of

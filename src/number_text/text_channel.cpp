@@ -268,10 +268,9 @@ void AssignName(TextChannel& channel, std::string_view name) {
   // A file still open is closed first, its buffer written out; a failure of
   // that close is not recorded.
   if (channel.mode == ChannelMode::Writing) {
-    const std::int32_t pending = PendingIoCode();
-    const int pendingError = detail::pendingSystemError;
+    const PendingIo pending = PeekPendingIo();
     FlushBuffer(channel);
-    RecordIoCode(pending, pendingError);
+    RestorePendingIo(pending);
   }
   if (IsOpen(channel)) CloseHandle(channel, false);
   channel.name.assign(name);

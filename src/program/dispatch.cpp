@@ -1,6 +1,5 @@
 #include "program/dispatch.h"
 
-#include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "os/executable_path.h"
 
@@ -17,12 +16,8 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
   try {
     handler(state, form);
     return true;
-  } catch (const IoFailure& error) {
-    failure = {HandlerFailure::Kind::InputOutput, error.what(), error.SystemText()};
-  } catch (const FloatFailure& error) {
-    failure = {HandlerFailure::Kind::FloatingPoint, error.what(), ""};
-  } catch (const CommandRefused& error) {
-    failure = {HandlerFailure::Kind::Refused, error.what(), ""};
+  } catch (const Failure& error) {
+    failure = {error.Type(), error.what(), error.SystemText()};
   }
   ClearPendingIoCode();
   form.ShowError(BoxText(failure.message), ApplicationTitle());

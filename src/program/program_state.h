@@ -4,6 +4,7 @@
 #include <string>
 
 #include "grid/loaded_grid.h"
+#include "number_text/failure.h"
 #include "number_text/text_channel.h"
 #include "program/point_table.h"
 
@@ -12,8 +13,7 @@ namespace quorvel {
 // How the latest handler that failed ended, for a caller that tells more
 // than the error box does (the batch command).
 struct HandlerFailure {
-  enum class Kind { None, InputOutput, FloatingPoint, Refused };
-  Kind kind = Kind::None;
+  FailureType type = FailureType::InputOutput;
   std::string message;     // the error's own message, as the box shows it
   std::string systemText;  // the operating system's words, when it failed
 };

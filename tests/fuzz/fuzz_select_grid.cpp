@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(SizesFitTheStore(s));
     FUZZ_CHECK(headerShown);
-  } else if (s.LastFailure.kind == quorvel::HandlerFailure::Kind::Refused) {
+  } else if (s.LastFailure.type == quorvel::FailureType::Refused) {
     // A GTX, ISG or GeoTIFF file that its reader cannot take.
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(status == "not a valid grid file");
