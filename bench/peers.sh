@@ -38,7 +38,8 @@ with open(sys.argv[2], "w") as out:
         for c in range(cols):
             out.write("%.2f %.2f %.9g\n" % (west + c * dlon, south + r * dlat, values[r * cols + c]))
 PY
-gmt xyz2grd "$work/egm96.xyz" -R-180/179.75/-90/90 -I0.25 -G"$work/egm96.nc"
+# GMT keeps a session file (gmt.history) in the folder it runs in.
+(cd "$work" && gmt xyz2grd egm96.xyz -R-180/179.75/-90/90 -I0.25 -Gegm96.nc)
 ln -s "$gtx" "$work/egm96_15.gtx"
 for millions in 1 10; do
   "$build/bench/quorvel_random_points" $((millions * 1000000)) -89.75 89.75 -179.75 180 \

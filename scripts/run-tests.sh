@@ -34,6 +34,6 @@ stage "Running the Windows tests under Wine, one at a time"
 export WINEDEBUG=-all
 ctest --test-dir build-windows --output-on-failure -j 1
 stage "Comparing quorvel-batch.exe under Wine with the Linux build"
-bash tests/windows/same_results.sh "$PWD/build/src/quorvel-batch" \
+bash tests/wine/same_results.sh "$PWD/build/src/quorvel-batch" \
   "$PWD/build-windows/src/quorvel-batch.exe" "$PWD/build/bench/quorvel_generate_inputs" "$PWD"
 stage "All tests passed"

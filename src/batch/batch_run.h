@@ -13,9 +13,6 @@ inline constexpr int BatchWritten = 0;
 inline constexpr int BatchFailed = 1;
 inline constexpr int BatchWrongCall = 2;
 
-const char* BatchUsage();
-const char* BatchVersion();
-
 // The batch road without a window: start-up, then "Select grid", "Select
 // point file" and "Output to file" through the window's own handlers, each
 // dialog answered by its argument ("-" names the standard input or output; an

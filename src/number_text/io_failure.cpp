@@ -51,7 +51,8 @@ std::string BoxText(std::string_view message) {
 }
 
 std::string BoxTitle(std::string_view executablePath) {
-  const std::size_t slash = executablePath.find_last_of('/');
+  // Windows paths separate their folders with either slash.
+  const std::size_t slash = executablePath.find_last_of("/\\");
   std::string_view name =
       slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
   name = name.substr(0, name.find('.'));

@@ -1,5 +1,7 @@
 #include "batch/batch_run.h"
 
+#include "batch/batch_arguments.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

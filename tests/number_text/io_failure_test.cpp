@@ -48,6 +48,8 @@ TEST(ErrorBox, TitleIsTheExecutableNameCutAtItsFirstPoint) {
   EXPECT_EQ(BoxTitle("/opt/QUORVEL.Tool.exe"), "Quorvel");
   EXPECT_EQ(BoxTitle("Quorvel-Batch"), "Quorvel-batch");
   EXPECT_EQ(BoxTitle("/a.b/xY"), "xy");
+  EXPECT_EQ(BoxTitle("C:\\Program Files\\Quorvel\\QUORVEL.EXE"), "Quorvel");
+  EXPECT_EQ(BoxTitle("C:/Tools/quorvel-batch.exe"), "quorvel-batch");
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ foreach(target IN LISTS fuzz_targets)
 endforeach()
 
 # The native window under Wine on a virtual display, driven by messages.
-add_executable(window_driver windows/window_driver.cpp)
+add_executable(window_driver wine/window_driver.cpp)
 target_link_options(window_driver PRIVATE -municode)
 add_test(NAME windows_window
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh $<TARGET_FILE:quorvel>
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_test.sh $<TARGET_FILE:quorvel>
                  $<TARGET_FILE:window_driver> ${PROJECT_SOURCE_DIR}/examples/grid.txt)
 set_tests_properties(windows_window PROPERTIES RUN_SERIAL ON)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/batch_form.h"
+
+namespace quorvel {
+
+// What the batch command's arguments ask for.
+struct BatchCall {
+  enum class Road {
+    Help,     // --help: the usage on standard output
+    Version,  // --version
+    Table,    // GRID_FILE POINT_FILE RESULT_FILE through the point table
+    Stream,   // --stream
+    Info,     // --info GRID_FILE
+    Wrong,    // a wrong call: the usage on standard error, after wrong
+  };
+  Road road = Road::Wrong;
+  // The grid, point and result file; "-" for the standard streams.
+  FileArgument files[3] = {{"-"}, {"-"}, {"-"}};
+  bool quiet = false;
+  // Why the call is wrong, when more than the usage tells it.
+  std::string wrong;
+};
+
+// Reads the arguments after the program's name. The first of --help,
+// --version and an unknown option decides; "--" ends the options.
+BatchCall ParseBatchArguments(const std::vector<std::string>& args);
+
+const char* BatchUsage();
+const char* BatchVersion();
+
+}  // namespace quorvel
