@@ -75,8 +75,8 @@ void BM_Interpolate(benchmark::State& bench) {
   std::size_t i = 0;
   for (auto _ : bench) {
     const auto [pointLat, pointLon] = points[i++ & (points.size() - 1)];
-    benchmark::DoNotOptimize(quorvel::Interpolate(state.Grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f,
-                                                  pointLat, pointLon));
+    benchmark::DoNotOptimize(
+        quorvel::Interpolate(state.Grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
   }
 }
 BENCHMARK(BM_Interpolate);

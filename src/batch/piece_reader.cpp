@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "os/file_system.h"
 #include "number_text/io_failure.h"
+#include "os/file_system.h"
 
 namespace quorvel {
 

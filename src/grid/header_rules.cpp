@@ -18,7 +18,7 @@ bool RulesHold(const GridHeader& h) {
 
 // Rounded to the nearest integer as the load rounds it; a size is found too
 // large before any conversion to a 32-bit integer could fail.
-bool FitsTheStore(Extended size) { return std::nearbyintl(size) <= MaxGridDim; }
+bool WithinTheLimit(Extended size) { return std::nearbyintl(size) <= MaxGridDim; }
 
 }  // namespace
 
@@ -32,8 +32,8 @@ HeaderVerdict TestHeader(const GridHeader& h) {
       static_cast<float>(h.la1) == static_cast<float>(h.la2)) {
     return HeaderVerdict::BrokenRules;
   }
-  if (!FitsTheStore(GridSizeBeforeRounding(h.fi1, h.fi2, h.dfi)) ||
-      !FitsTheStore(GridSizeBeforeRounding(h.la1, h.la2, h.dla))) {
+  if (!WithinTheLimit(GridSizeBeforeRounding(h.fi1, h.fi2, h.dfi)) ||
+      !WithinTheLimit(GridSizeBeforeRounding(h.la1, h.la2, h.dla))) {
     return HeaderVerdict::TooLarge;
   }
   return HeaderVerdict::Valid;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "number_text/extended.h"
 #include "grid/grid_header.h"
+#include "number_text/extended.h"
 
 namespace quorvel {
 
@@ -19,7 +19,8 @@ enum class HeaderVerdict {
   TooLarge,
 };
 
-// The eight header rules, then the checks that keep a grid within the store.
+// The eight header rules, then the checks that keep a grid within the text
+// format's limit of MaxGridDim rows and columns.
 HeaderVerdict TestHeader(const GridHeader& header);
 
 // (upper - lower) / spacing + 1 in extended precision: the grid's size before

@@ -35,8 +35,8 @@ Bracket BracketOf(float position, std::int32_t count) {
 
 }  // namespace
 
-GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
-                      float lat, float lon) {
+GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
+                      float lon) {
   if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
   const std::int32_t rows = nodes.rows, columns = nodes.columns;
 

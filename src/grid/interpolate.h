@@ -39,7 +39,7 @@ struct GridValue {
 // column c likewise; a grid of one row or column serves every latitude or
 // longitude with it. Needs fi1 < fi2, la1 < la2 and at least one row and
 // column. Infinite values that meet raise FloatFailure.
-GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
-                      float lat, float lon);
+GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
+                      float lon);
 
 }  // namespace quorvel

@@ -9,17 +9,17 @@
 
 namespace quorvel {
 
-// A grid read from one of the binary or ISG formats, before it goes into the
-// store: nodes in rows from south to north, each row from west to east.
+// A grid read from one of the binary or ISG formats, before it is loaded:
+// nodes in rows from south to north, each row from west to east.
 struct GridImage {
   GridFormat format = GridFormat::Gtx;
-  double south = 0;  // latitude of the southern row of nodes
-  double west = 0;          // longitude of the western column of nodes
-  double latStep = 0;       // spacing of the nodes in degrees
+  double south = 0;    // latitude of the southern row of nodes
+  double west = 0;     // longitude of the western column of nodes
+  double latStep = 0;  // spacing of the nodes in degrees
   double lonStep = 0;
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  // True when the grid has more rows or columns than the store holds; the
+  // True when the grid has more rows or columns than a grid may have; the
   // values are then not read.
   bool tooLarge = false;
   // rows x columns values, row by row from the south; a no-data node is NaN.
@@ -43,7 +43,7 @@ inline constexpr std::int32_t LargestGridSide = 3000;
 
 // Checks what every format's reader needs of its nodes' placement: finite
 // bounds and steps, positive steps, latitudes on the globe, at least two rows
-// and columns. Sets tooLarge for a grid beyond the store.
+// and columns. Sets tooLarge for a grid beyond LargestGridSide.
 void CheckPlacement(GridImage& image);
 
 }  // namespace quorvel

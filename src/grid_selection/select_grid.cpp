@@ -20,7 +20,7 @@ namespace quorvel {
 namespace {
 
 const char* const NotAValidGridFile = "not a valid grid file";
-const char* const TooLargeForTheStore = "not a valid grid file: more than 3000 rows or columns";
+const char* const TooLargeStatus = "not a valid grid file: more than 3000 rows or columns";
 const char* const Unknown = " ?";
 
 // Closes a channel that an error left open. A flag set before an open that
@@ -80,8 +80,8 @@ GridImage ReadImage(GridFormat format, std::string_view bytes) {
   }
 }
 
-// A GTX, ISG or GeoTIFF grid, read whole from the open file, then placed in
-// the store. A file its reader cannot take is refused with what was wrong,
+// A GTX, ISG or GeoTIFF grid, read whole from the open file, then loaded as
+// the grid. A file its reader cannot take is refused with what was wrong,
 // and leaves the grid not loaded.
 void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   std::string bytes;
@@ -100,7 +100,7 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   bytes = std::string();
   switch (LoadedGrid::FromImage(image, state.Grid)) {
     case ImageFit::TooLarge:
-      ShowInvalidHeader(TooLargeForTheStore, form);
+      ShowInvalidHeader(TooLargeStatus, form);
       return;
     case ImageFit::NoSpan:
       ShowInvalidHeader(NotAValidGridFile, form);
@@ -152,7 +152,7 @@ void Button1Click(ProgramState& state, FormView& form) {
       ShowInvalidHeader(NotAValidGridFile, form);
       return;
     case HeaderVerdict::TooLarge:
-      ShowInvalidHeader(TooLargeForTheStore, form);
+      ShowInvalidHeader(TooLargeStatus, form);
       return;
     case HeaderVerdict::Valid:
       break;

@@ -32,7 +32,7 @@ GeoBox MapContents(const ProgramState& state);
 // Colours every pixel of the view by the value a lookup gives at its centre:
 // the scale's colour between the range's ends, grey where a node has no data,
 // the background outside the grid. pixels holds view.height rows of
-// view.width colours. Reads the store in place.
+// view.width colours. Reads the grid's nodes in place.
 void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange& range,
                Rgb* pixels);
 

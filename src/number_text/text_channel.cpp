@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstring>
 
-#include "os/file_system.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/os_error_codes.h"
 #include "number_text/parse_number.h"
+#include "os/file_system.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "number_text/extended.h"
-#include "os/file_replacement.h"
 #include "number_text/parse_number.h"
+#include "os/file_replacement.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "os/windows_text.h"
 #include "os/executable_path.h"
+#include "os/windows_text.h"
 
 namespace quorvel {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "number_text/failure.h"
-
 #include "program/form_view.h"
 #include "program/program_state.h"
 
@@ -19,10 +18,10 @@ class CommandRefused : public Failure {
   explicit CommandRefused(const std::string& why) : Failure(FailureType::Refused, why) {}
 };
 
-// Runs one handler to its end. A Failure of any kind ends it at the failing step, with nothing rolled back, and is shown
-// in the error box (and kept in state.LastFailure); the pending input/output
-// code is then cleared, so that the next command reports only its own
-// failures. Returns false when an error was shown.
+// Runs one handler to its end. A Failure of any kind ends it at the failing step, with nothing
+// rolled back, and is shown in the error box (and kept in state.LastFailure); the pending
+// input/output code is then cleared, so that the next command reports only its own failures.
+// Returns false when an error was shown.
 bool Dispatch(Handler handler, ProgramState& state, FormView& form);
 
 // The title of the error box for this process's executable.

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "form/caption_text.h"
+#include "form/form_layout.h"
+#include "form/keyboard_entry.h"
 #include "grid_selection/select_grid.h"
 #include "os/windows_text.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
-#include "form/caption_text.h"
-#include "form/form_layout.h"
-#include "form/keyboard_entry.h"
 
 namespace quorvel {
 

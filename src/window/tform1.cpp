@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "form/caption_text.h"
+#include "form/form_layout.h"
+#include "form/keyboard_entry.h"
 #include "grid_selection/select_grid.h"
 #include "map/map_text.h"
 #include "map_window/map_window.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
-#include "form/caption_text.h"
-#include "form/form_layout.h"
-#include "form/keyboard_entry.h"
 #include "window/qt_text.h"
 #include "window/window_button.h"
 

@@ -1,7 +1,5 @@
 #include "batch/batch_run.h"
 
-#include "batch/batch_arguments.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "batch/batch_arguments.h"
 #include "number_text/io_failure.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"

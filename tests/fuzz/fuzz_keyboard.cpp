@@ -3,9 +3,9 @@
 // outside grid" or its start-up spaces.
 #include <cstring>
 
+#include "form/keyboard_entry.h"
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "form/keyboard_entry.h"
 
 namespace {
 

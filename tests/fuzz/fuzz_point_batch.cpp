@@ -26,8 +26,8 @@ std::string ExpectedResult(quorvel::ProgramState& s, bool& someOutside) {
   std::string expected;
   someOutside = false;
   for (std::int32_t k = 1; k <= s.PointCount; ++k) {
-    const quorvel::GridValue lookup = quorvel::Interpolate(
-        s.Grid.Nodes(), 50.0f, 51.0f, 10.0f, 12.0f, s.Points.Lat(k), s.Points.Lon(k));
+    const quorvel::GridValue lookup = quorvel::Interpolate(s.Grid.Nodes(), 50.0f, 51.0f, 10.0f,
+                                                           12.0f, s.Points.Lat(k), s.Points.Lon(k));
     const float v = lookup.value;
     if (!lookup.HasValue() || !(v > -9.0e8f)) {
       someOutside = true;

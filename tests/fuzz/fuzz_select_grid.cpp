@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A complete load.
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
-    FUZZ_CHECK(form.Caption(LabelId::Label2) == quorvel::FormatFixed(s.Grid.OuterNodes().fi1, 8, 2));
-    FUZZ_CHECK(form.Caption(LabelId::Label6) == quorvel::FormatFixed(s.Grid.OuterNodes().dla, 8, 3));
+    FUZZ_CHECK(form.Caption(LabelId::Label2) ==
+               quorvel::FormatFixed(s.Grid.OuterNodes().fi1, 8, 2));
+    FUZZ_CHECK(form.Caption(LabelId::Label6) ==
+               quorvel::FormatFixed(s.Grid.OuterNodes().dla, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).

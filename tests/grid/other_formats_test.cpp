@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "form/keyboard_entry.h"
 #include "grid/interpolate.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"
-#include "form/keyboard_entry.h"
 
 namespace quorvel {
 namespace {
