@@ -92,7 +92,7 @@ void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state, view, range, pixels.data());
+    quorvel::ShadeGrid(state.Grid, view, range, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }

@@ -6,9 +6,9 @@
 
 namespace quorvel {
 
-PiecePipeline::PiecePipeline(const ProgramState& state, TextChannel& input, int workers,
+PiecePipeline::PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
                              std::size_t readSize)
-    : state_(state),
+    : grid_(grid),
       reader_(input, stop_, readSize),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)) {
   if (workers <= 0) {
@@ -69,7 +69,7 @@ void PiecePipeline::ReadPoints() {
       waiting_.pop_front();
     }
     PieceResult result =
-        ReadPiece(state_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+        ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
     std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t sequence = piece.sequence;
     done_.emplace(sequence, Done{std::move(piece), std::move(result)});
@@ -80,8 +80,7 @@ void PiecePipeline::ReadPoints() {
 bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
   if (inlineChannel_ != nullptr) {
     if (!reader_.Next(piece)) return false;
-    result =
-        ReadPiece(state_, piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    result = ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);

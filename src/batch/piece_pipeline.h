@@ -12,8 +12,9 @@
 
 #include "batch/piece_reader.h"
 #include "batch/point_stream.h"
+#include "grid/loaded_grid.h"
 #include "number_text/io_failure.h"
-#include "program/program_state.h"
+#include "number_text/text_channel.h"
 
 namespace quorvel {
 
@@ -23,7 +24,7 @@ namespace quorvel {
 // workers, each piece is read when it is asked for, on the caller's thread.
 class PiecePipeline {
  public:
-  PiecePipeline(const ProgramState& state, TextChannel& input, int workers,
+  PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
                 std::size_t readSize = PieceReader::DefaultReadSize);
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
@@ -43,7 +44,7 @@ class PiecePipeline {
   void ReadPieces();
   void ReadPoints();
 
-  const ProgramState& state_;
+  const LoadedGrid& grid_;
   std::atomic<bool> stop_{false};
   PieceReader reader_;
   std::unique_ptr<TextChannel> inlineChannel_;  // for reading without workers

@@ -20,8 +20,8 @@ struct PointRead {
 // from memory meanwhile.
 class PieceReading {
  public:
-  PieceReading(const ProgramState& state, bool final, TextChannel& channel, PieceResult& piece)
-      : grid_(state.Grid), final_(final), channel_(channel), piece_(piece) {}
+  PieceReading(const LoadedGrid& grid, bool final, TextChannel& channel, PieceResult& piece)
+      : grid_(grid), final_(final), channel_(channel), piece_(piece) {}
 
   void ReadAll() {
     while (!AtEnd(channel_)) {
@@ -104,12 +104,12 @@ class PieceReading {
 
 }  // namespace
 
-PieceResult ReadPiece(const ProgramState& state, const char* data, std::size_t size, bool final,
+PieceResult ReadPiece(const LoadedGrid& grid, const char* data, std::size_t size, bool final,
                       TextChannel& channel) {
   PieceResult piece;
   piece.lines.reserve(size + size / 4 * 3);  // a line of 33 bytes gives one of 56
   OpenReadMemory(channel, data, size);
-  PieceReading(state, final, channel, piece).ReadAll();
+  PieceReading(grid, final, channel, piece).ReadAll();
   return piece;
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/loaded_grid.h"
 #include "number_text/text_channel.h"
-#include "program/program_state.h"
 
 namespace quorvel {
 
@@ -34,7 +34,7 @@ struct PieceResult {
 // final tells that the file's data ends with it (otherwise a point that runs
 // into its end is left to be read again with the bytes that follow). channel
 // is scratch space, reused between calls.
-PieceResult ReadPiece(const ProgramState& state, const char* data, std::size_t size, bool final,
+PieceResult ReadPiece(const LoadedGrid& grid, const char* data, std::size_t size, bool final,
                       TextChannel& channel);
 
 }  // namespace quorvel

@@ -57,10 +57,10 @@ struct Totals {
 // Reads every point of input and writes its result line to output, in file
 // order. A bad line gives its error text; an input or output failure raises
 // IoFailure.
-std::optional<std::string> StreamPoints(const ProgramState& state, TextChannel& input,
+std::optional<std::string> StreamPoints(const LoadedGrid& grid, TextChannel& input,
                                         TextChannel& output, int workers, std::size_t readSize,
                                         ProgressLine& progress, Totals& totals) {
-  PiecePipeline pipeline(state, input, workers, readSize);
+  PiecePipeline pipeline(grid, input, workers, readSize);
   TextChannel channel;
   // A point that ran over the end of its piece, with every byte after its
   // start: read again with the next piece.
@@ -71,7 +71,7 @@ std::optional<std::string> StreamPoints(const ProgramState& state, TextChannel& 
     const std::string* bytes = &piece.bytes;
     if (!ranOver.empty()) {
       ranOver += piece.bytes;
-      result = ReadPiece(state, ranOver.data(), ranOver.size(), piece.final, channel);
+      result = ReadPiece(grid, ranOver.data(), ranOver.size(), piece.final, channel);
       bytes = &ranOver;
     }
     WriteBlock(output, result.lines);
@@ -124,7 +124,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     const int workers = options.workers > 0
                             ? options.workers
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    badLine = StreamPoints(state, input, output, workers == 1 ? 0 : workers, options.readSize,
+    badLine = StreamPoints(state.Grid, input, output, workers == 1 ? 0 : workers, options.readSize,
                            progress, totals);
     progress.Clear();
     if (!badLine && totals.points == 0) badLine = "the point file holds no point";

@@ -58,8 +58,9 @@ double Coordinate(double degrees, double minutes, double seconds) {
   return StoreDouble(sum);
 }
 
-float InterpolateAtKeyPoint(const ProgramState& s) {
-  return ValueOrOutside(s.Grid.ValueAt(StoreSingle(s.KeyLat), StoreSingle(s.KeyLon)));
+// The value at the keyboard's point, its coordinates rounded to 32-bit floats.
+float ValueAtKeyPoint(const LoadedGrid& grid, double lat, double lon) {
+  return ValueOrOutside(grid.ValueAt(StoreSingle(lat), StoreSingle(lon)));
 }
 
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
@@ -84,9 +85,9 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
   (latitude ? state.LatValid : state.LonValid) = converted;
 
   if (state.GridValid && state.LatValid && state.LonValid) {
-    std::string shown = FormatFixed(InterpolateAtKeyPoint(state), 10, 3);
-    // A second lookup on purpose: the outside test keeps its own call; Interpolate is pure.
-    const float tested = InterpolateAtKeyPoint(state);
+    std::string shown = FormatFixed(ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon), 10, 3);
+    // A second lookup on purpose: the outside test keeps its own call; a lookup is pure.
+    const float tested = ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon);
     if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
     if (std::isnan(tested)) shown = NoDataText;
     form.SetCaption(LabelId::Label15, shown);

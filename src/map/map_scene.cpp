@@ -64,8 +64,7 @@ GeoBox MapContents(const ProgramState& state) {
   return box;
 }
 
-void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange& range,
-               Rgb* pixels) {
+void ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& range, Rgb* pixels) {
   for (int y = 0; y < view.height; ++y) {
     const auto lat = static_cast<float>(view.LatAt(y + 0.5));
     Rgb* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(view.width);
@@ -73,7 +72,7 @@ void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange&
       const auto lon = static_cast<float>(view.LonAt(x + 0.5));
       Rgb colour = NoDataGrey;
       try {
-        const GridValue v = state.Grid.ValueAt(lat, lon);
+        const GridValue v = grid.ValueAt(lat, lon);
         if (v.kind == GridValue::Kind::Outside) {
           colour = MapBackground;
         } else if (v.HasValue()) {

@@ -33,8 +33,7 @@ GeoBox MapContents(const ProgramState& state);
 // the scale's colour between the range's ends, grey where a node has no data,
 // the background outside the grid. pixels holds view.height rows of
 // view.width colours. Reads the grid's nodes in place.
-void ShadeGrid(const ProgramState& state, const MapView& view, const ValueRange& range,
-               Rgb* pixels);
+void ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& range, Rgb* pixels);
 
 struct GraticuleLine {
   bool meridian;  // a line of longitude (vertical); else of latitude

@@ -99,7 +99,7 @@ QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueR
   // An ARGB32 image is one 32-bit word a pixel, its rows one after another
   // with nothing between them.
   static_assert(sizeof(Rgb) == 4);
-  ShadeGrid(state, view, range, reinterpret_cast<Rgb*>(image.bits()));
+  ShadeGrid(state.Grid, view, range, reinterpret_cast<Rgb*>(image.bits()));
   return image;
 }
 

@@ -93,7 +93,7 @@ TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
   // north-western pixel's centre is the node at 2 N 10 E.
   const MapView view{0.0625, 13.9375, 0.125, 64, 32};
   std::vector<Rgb> pixels(64 * 32);
-  ShadeGrid(*state, view, range, pixels.data());
+  ShadeGrid(state->Grid, view, range, pixels.data());
   auto colourAt = [&](double lat, double lon) {
     const int x = static_cast<int>(std::floor(view.XOf(lon)));
     const int y = static_cast<int>(std::floor(view.YOf(lat)));

@@ -8,6 +8,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_executable(quorvel_tests
   grid/interpolate_test.cpp
+  grid/loaded_grid_test.cpp
   grid/other_formats_test.cpp
   grid_formats/gtx_reader_test.cpp
   grid_formats/isg_reader_test.cpp
