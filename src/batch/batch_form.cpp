@@ -1,5 +1,6 @@
 #include "batch/batch_form.h"
 
+#include "grid/header_rules.h"
 #include "grid_selection/select_grid.h"
 #include "program/dispatch.h"
 
@@ -25,13 +26,22 @@ std::string WithSystemText(const std::string& message, const std::string& system
 }
 
 void BatchForm::ShowGridProblem() {
-  err_ << "error: grid file " << files_[0].Shown() << ": " << captions_[LabelId::Label8] << '\n';
+  err_ << "error: grid file " << files_[0].Shown() << ": " << captions_[LabelId::Label8];
+  if (!state_.GridFileProblem.empty()) err_ << ": " << state_.GridFileProblem;
+  err_ << '\n';
 }
 
-void BatchForm::ShowPointFileProblem() {
+void BatchForm::ShowGridWarning() {
+  if (state_.Grid.Format() != GridFormat::Text) return;
+  const std::string warning = SpacingWarning(state_.Header);
+  if (!warning.empty())
+    err_ << "warning: grid file " << files_[0].Shown() << ": " << warning << '\n';
+}
+
+void BatchForm::ShowPointFileProblem(const char* hint) {
   err_ << "error: point file " << files_[1].Shown() << ": not a valid point file";
   if (!state_.PointFileProblem.empty()) err_ << ": " << state_.PointFileProblem;
-  err_ << '\n';
+  err_ << hint << '\n';
 }
 
 std::string BatchForm::Concerning(const HandlerFailure& failure) const {
@@ -82,6 +92,7 @@ bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ost
   PrintStatuses(form, statusOut);
   if (!noError) return false;
   if (!state.GridValid) form.ShowGridProblem();
+  if (state.GridValid) form.ShowGridWarning();
   return state.GridValid;
 }
 

@@ -43,7 +43,9 @@ class BatchForm : public FormView {
   // Why the grid is not loaded, after a "Select grid" that no error ended.
   void ShowGridProblem();
   // The point file's own problem, after a read that no error ended.
-  void ShowPointFileProblem();
+  void ShowPointFileProblem(const char* hint = "");
+  // A text grid whose spacing does not divide its span.
+  void ShowGridWarning();
 
  private:
   // What a failure of the running command concerns.

@@ -53,11 +53,15 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
     form.StartCommand(command.command);
     const bool noError = Dispatch(command.handler, state, form);
     PrintStatuses(form, statusOut);
-    if (noError && command.command == Command::SelectGrid && !state.GridValid) {
-      form.ShowGridProblem();
+    if (noError && command.command == Command::SelectGrid) {
+      if (state.GridValid) form.ShowGridWarning();
+      if (!state.GridValid) form.ShowGridProblem();
     }
     if (noError && command.command == Command::SelectPointFile && !state.PointsOk) {
-      form.ShowPointFileProblem();
+      // A table that is full: the stream road has no such limit.
+      form.ShowPointFileProblem(state.PointFileProblem.starts_with("more than ")
+                                    ? "; quorvel-batch --stream reads any number of points"
+                                    : "");
     }
     if (!noError || !state.GridValid || !state.PointsOk) return BatchFailed;
   }

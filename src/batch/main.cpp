@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,12 @@ quorvel::ProgramState state;
 int main(int argc, char** argv) {
   quorvel::PrepareBatchProcess();
   const std::vector<std::string> args = quorvel::CommandArguments(argc, argv);
-  int status = quorvel::RunBatch(state, args, std::cout, std::cerr);
+  int status = quorvel::BatchFailed;
+  try {
+    status = quorvel::RunBatch(state, args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "error: out of memory\n");
+  }
   // What went to standard output must have arrived there.
   std::cout.flush();
   if (!std::cout) {

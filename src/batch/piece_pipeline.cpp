@@ -1,6 +1,7 @@
 #include "batch/piece_pipeline.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "number_text/io_failure.h"
 
@@ -11,22 +12,46 @@ PiecePipeline::PiecePipeline(const LoadedGrid& grid, TextChannel& input, int wor
     : grid_(grid),
       reader_(input, stop_, readSize),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)) {
-  if (workers <= 0) {
-    inlineChannel_ = std::make_unique<TextChannel>();
-    return;
+  if (workers > 0) {
+    // The workers first and the reader last: until the reader runs, nothing
+    // has been read, and a pipeline whose threads cannot all be started reads
+    // in the caller's thread instead.
+    try {
+      for (int i = 0; i < workers; ++i) {
+        threads_.emplace_back(&PiecePipeline::Guarded, this, &PiecePipeline::ReadPoints);
+      }
+      threads_.emplace_back(&PiecePipeline::Guarded, this, &PiecePipeline::ReadPieces);
+      return;
+    } catch (const std::system_error&) {
+      StopThreads();
+      stop_.store(false);
+    }
   }
-  threads_.emplace_back(&PiecePipeline::ReadPieces, this);
-  for (int i = 0; i < workers; ++i) threads_.emplace_back(&PiecePipeline::ReadPoints, this);
+  inlineChannel_ = std::make_unique<TextChannel>();
 }
 
-PiecePipeline::~PiecePipeline() {
+void PiecePipeline::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_.store(true);
   }
   changed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
+
+void PiecePipeline::Guarded(void (PiecePipeline::*work)()) {
+  try {
+    (this->*work)();
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    stop_.store(true);
+    changed_.notify_all();
+  }
+}
+
+PiecePipeline::~PiecePipeline() { StopThreads(); }
 
 void PiecePipeline::ReadPieces() {
   for (;;) {
@@ -84,8 +109,10 @@ bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock,
-                [&] { return done_.count(next_) > 0 || (readerEnded_ && next_ == produced_); });
+  changed_.wait(lock, [&] {
+    return failure_ || done_.count(next_) > 0 || (readerEnded_ && next_ == produced_);
+  });
+  if (failure_) std::rethrow_exception(failure_);
   const auto found = done_.find(next_);
   if (found == done_.end()) {
     if (readFailure_.code != 0) RestorePendingIo(readFailure_);

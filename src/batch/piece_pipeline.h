@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,10 @@ class PiecePipeline {
     PieceResult result;
   };
 
+  // Runs a thread's work. What it raises (memory running out) stops the
+  // pipeline and is raised again in the caller, by Next.
+  void Guarded(void (PiecePipeline::*work)());
+  void StopThreads();
   void ReadPieces();
   void ReadPoints();
 
@@ -59,6 +64,7 @@ class PiecePipeline {
   std::int64_t next_ = 0;
   bool readerEnded_ = false;
   PendingIo readFailure_;
+  std::exception_ptr failure_;
 
   std::vector<std::thread> threads_;
 };

@@ -127,7 +127,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     badLine = StreamPoints(state.Grid, input, output, workers == 1 ? 0 : workers, options.readSize,
                            progress, totals);
     progress.Clear();
-    if (!badLine && totals.points == 0) badLine = "the point file holds no point";
+    if (!badLine && totals.points == 0) badLine = "it holds no point";
     if (!badLine) {
       CloseChannel(output);
       CheckIo();
@@ -141,6 +141,12 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     err << "error: " << *concerning << ": " << WithSystemText(failure.what(), failure.SystemText())
         << '\n';
     return BatchFailed;
+  } catch (const std::bad_alloc&) {
+    progress.Clear();
+    DiscardWrite(output);
+    ClearPendingIoCode();
+    err << "error: out of memory\n";
+    return BatchFailed;
   }
   CloseChannel(input);
   ClearPendingIoCode();
@@ -149,7 +155,9 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     // Standard output keeps the lines before the bad one.
     if (IsOpen(output)) CloseChannel(output);
     ClearPendingIoCode();
-    err << "error: " << *badLine << '\n';
+    // As the table road names it: "point file P, line N: ..." or "point file P: ...".
+    err << "error: " << pointFile << (badLine->starts_with("line ") ? ", " : ": ") << *badLine
+        << '\n';
     return BatchFailed;
   }
 

@@ -1,6 +1,7 @@
 #include "grid/header_rules.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace quorvel {
 
@@ -20,7 +21,53 @@ bool RulesHold(const GridHeader& h) {
 // large before any conversion to a 32-bit integer could fail.
 bool WithinTheLimit(Extended size) { return std::nearbyintl(size) <= MaxGridDim; }
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 }  // namespace
+
+std::string HeaderProblem(const GridHeader& h) {
+  const Extended fi1 = h.fi1, fi2 = h.fi2, la1 = h.la1, la2 = h.la2;
+  if (!(fi1 > -90)) return "its southern edge " + Number(h.fi1) + " is not north of -90";
+  if (!(fi1 < fi2)) {
+    return "its northern edge " + Number(h.fi2) + " is not north of its southern edge " +
+           Number(h.fi1);
+  }
+  if (!(fi2 < 90)) return "its northern edge " + Number(h.fi2) + " is not south of 90";
+  if (!(la1 > -180)) return "its western edge " + Number(h.la1) + " is not east of -180";
+  if (!(la1 < la2)) {
+    return "its eastern edge " + Number(h.la2) + " is not east of its western edge " +
+           Number(h.la1);
+  }
+  if (!(la2 < 360)) return "its eastern edge " + Number(h.la2) + " is not west of 360";
+  if (!(h.dfi > MinSpacing)) return "its latitude spacing " + Number(h.dfi) + " is not above 1e-7";
+  if (!(h.dla > MinSpacing)) {
+    return "its longitude spacing " + Number(h.dla) + " is not above 1e-7";
+  }
+  return "its edges lie too close together to place points between them";
+}
+
+std::string SpacingWarning(const GridHeader& h) {
+  const struct {
+    const char* axis;
+    double lower, upper, spacing;
+  } axes[] = {{"latitude", h.fi1, h.fi2, h.dfi}, {"longitude", h.la1, h.la2, h.dla}};
+  std::string warning;
+  for (const auto& a : axes) {
+    const Extended size = GridSizeBeforeRounding(a.lower, a.upper, a.spacing);
+    const Extended nodes = std::nearbyintl(size);
+    if (std::fabs(static_cast<double>(size - nodes)) <= 1e-6 || nodes < 2) continue;
+    const double placed = (a.upper - a.lower) / static_cast<double>(nodes - 1);
+    if (!warning.empty()) warning += "; ";
+    warning += "its " + std::string(a.axis) + " spacing " + Number(a.spacing) +
+               " does not divide its span " + Number(a.upper - a.lower) + ": the " +
+               Number(static_cast<double>(nodes)) + " nodes lie " + Number(placed) + " apart";
+  }
+  return warning;
+}
 
 Extended GridSizeBeforeRounding(double lower, double upper, double spacing) {
   return (static_cast<Extended>(upper) - lower) / spacing + 1;

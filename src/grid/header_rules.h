@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "grid/grid_header.h"
 #include "number_text/extended.h"
@@ -22,6 +23,14 @@ enum class HeaderVerdict {
 // The eight header rules, then the checks that keep a grid within the text
 // format's limit of MaxGridDim rows and columns.
 HeaderVerdict TestHeader(const GridHeader& header);
+
+// Why a header that TestHeader finds broken is so, in words for the user:
+// the first rule it breaks.
+std::string HeaderProblem(const GridHeader& header);
+
+// When the header's spacing does not divide its span, the nodes lie at
+// another spacing than the header gives: words that say so, or empty.
+std::string SpacingWarning(const GridHeader& header);
 
 // (upper - lower) / spacing + 1 in extended precision: the grid's size before
 // it is rounded to an integer.

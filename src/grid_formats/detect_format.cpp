@@ -1,5 +1,6 @@
 #include "grid_formats/detect_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "grid_formats/gtx_reader.h"
@@ -36,12 +37,18 @@ bool IsTiff(std::string_view start) {
          start.starts_with(std::string_view("MM\0+", 4));
 }
 
-// ISG files open with free text, then a line that starts "begin_of_head".
+// ISG files open with free text (which may start with anything, a number
+// too), then a line that starts "begin_of_head", perhaps indented; the file
+// may open with a byte-order mark.
 bool IsIsg(std::string_view start) {
-  std::size_t at = start.find("begin_of_head");
-  while (at != std::string_view::npos) {
-    if (at == 0 || start[at - 1] == '\n' || start[at - 1] == '\r') return true;
-    at = start.find("begin_of_head", at + 1);
+  if (start.starts_with(Utf8ByteOrderMark)) start.remove_prefix(Utf8ByteOrderMark.size());
+  std::size_t at = 0;
+  while (at < start.size()) {
+    const std::size_t end = std::min(start.find_first_of("\r\n", at), start.size());
+    std::string_view line = start.substr(at, end - at);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.starts_with("begin_of_head")) return true;
+    at = end + 1;
   }
   return false;
 }
@@ -49,11 +56,11 @@ bool IsIsg(std::string_view start) {
 }  // namespace
 
 GridFormat DetectGridFormat(std::string_view start) {
-  if (StartsWithANumber(start)) return GridFormat::Text;
   if (IsTiff(start)) return GridFormat::GeoTiff;
   if (IsIsg(start)) return GridFormat::Isg;
+  if (StartsWithANumber(start)) return GridFormat::Text;
   if (LooksLikeGtx(start)) return GridFormat::Gtx;
-  return GridFormat::Text;
+  return GridFormat::Unknown;
 }
 
 }  // namespace quorvel

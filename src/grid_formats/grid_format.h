@@ -2,8 +2,9 @@
 
 namespace quorvel {
 
-// The formats a grid file may be written in.
-enum class GridFormat { Text, Gtx, Isg, GeoTiff };
+// The formats a grid file may be written in; Unknown for a file none of them
+// claims.
+enum class GridFormat { Text, Gtx, Isg, GeoTiff, Unknown };
 
 // The format's name as the user reads it: "text", "GTX", "ISG 2.0",
 // "GeoTIFF".
@@ -15,6 +16,8 @@ constexpr const char* GridFormatName(GridFormat format) {
       return "ISG 2.0";
     case GridFormat::GeoTiff:
       return "GeoTIFF";
+    case GridFormat::Unknown:
+      return "unknown";
     case GridFormat::Text:
       break;
   }

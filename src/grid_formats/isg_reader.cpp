@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "grid_formats/detect_format.h"
+
 namespace quorvel {
 
 namespace {
@@ -227,7 +229,7 @@ bool BoundsInDms(const IsgHeader& header) {
 }  // namespace
 
 GridImage ReadIsg(std::string_view text) {
-  std::size_t at = 0;
+  std::size_t at = text.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
   const IsgHeader header(text, at);
   RefuseUnsupported(header);
   const bool dms = BoundsInDms(header);

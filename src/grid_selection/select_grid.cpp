@@ -23,6 +23,12 @@ const char* const NotAValidGridFile = "not a valid grid file";
 const char* const TooLargeStatus = "not a valid grid file: more than 3000 rows or columns";
 const char* const Unknown = " ?";
 
+// No grid file goes on beyond these: a text grid of 3000 x 3000 values is
+// some 100 MB, and a grid of any other format is held in memory whole. A
+// source that does (a device, a stream that never ends) is refused there.
+constexpr std::uint64_t LargestTextGridBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t LargestGridFileBytes = std::uint64_t{16} << 30;
+
 // Closes a channel that an error left open. A flag set before an open that
 // failed leaves nothing to close, and is passed over.
 void CloseLeftOpen(TextChannel& channel, bool& openFlag) {
@@ -64,6 +70,15 @@ void ShowInvalidHeader(const std::string& status, FormView& form) {
   }
 }
 
+// Refuses a grid file that went on past its limit, once its reading is done.
+void RefuseEndless(const TextChannel& file, FormView& form) {
+  if (!file.overLimit) return;
+  ShowInvalidHeader(NotAValidGridFile, form);
+  throw CommandRefused(std::string(NotAValidGridFile) + ": it goes on past " +
+                       std::to_string(file.readLimit >> 30) +
+                       " GB, more than any grid of its format holds");
+}
+
 // The name a refusal gives the format's reader.
 const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
@@ -85,10 +100,12 @@ GridImage ReadImage(GridFormat format, std::string_view bytes) {
 // and leaves the grid not loaded.
 void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   std::string bytes;
+  state.GridFile.readLimit = LargestGridFileBytes;
   ReadRemaining(state.GridFile, bytes);
   CheckIo();
   CloseChannel(state.GridFile);
   CheckIo();
+  RefuseEndless(state.GridFile, form);
   GridImage image;
   try {
     image = ReadImage(format, bytes);
@@ -126,6 +143,7 @@ void Button1Click(ProgramState& state, FormView& form) {
   ++state.GridLoads;
   form.SetCaption(LabelId::Label8, NotAValidGridFile);
   state.GridValid = false;
+  state.GridFileProblem.clear();
   state.GridFileName = fileName;
   form.SetCaption(LabelId::Label7, state.GridFileName);
 
@@ -134,11 +152,20 @@ void Button1Click(ProgramState& state, FormView& form) {
   CheckIo();
   const GridFormat format = DetectGridFormat(PeekStart(state.GridFile, FormatDetectionBytes));
   CheckIo();
+  if (format == GridFormat::Unknown) {
+    CloseChannel(state.GridFile);
+    CheckIo();
+    throw CommandRefused(
+        "not a grid file of a known format: it is neither a text grid (six numbers first) nor a "
+        "GTX, ISG 2.0 or GeoTIFF file");
+  }
   if (format != GridFormat::Text) {
     LoadOtherFormat(state, form, format);
     return;
   }
+  state.GridFile.readLimit = LargestTextGridBytes;
   ReadHeader(state.GridFile, state.Header);
+  RefuseEndless(state.GridFile, form);
   // The file is read once: a valid header's values follow from where it
   // stands, which gives what opening it again and reading the header once
   // more would, and also reads a pipe, a FIFO or the standard input.
@@ -149,6 +176,8 @@ void Button1Click(ProgramState& state, FormView& form) {
   }
   switch (verdict) {
     case HeaderVerdict::BrokenRules:
+      state.GridFileProblem = state.GridFile.numbersPastEnd == 6 ? "the file holds no numbers"
+                                                                 : HeaderProblem(state.Header);
       ShowInvalidHeader(NotAValidGridFile, form);
       return;
     case HeaderVerdict::TooLarge:
@@ -160,10 +189,24 @@ void Button1Click(ProgramState& state, FormView& form) {
   ShowHeader(state.Header, form);
   form.SetCaption(LabelId::Label8, "");
   form.SetCaption(LabelId::Label17, "");
-  LoadGridBody(state);
+  const std::int64_t missing = LoadGridBody(state);
+  RefuseEndless(state.GridFile, form);
+  if (missing > 0) {
+    // Nodes the file does not hold would read as zeros: values nobody
+    // measured, looked up as if they were.
+    form.SetCaption(LabelId::Label8, NotAValidGridFile);
+    const std::int64_t rows =
+        RoundToInt(GridSizeBeforeRounding(state.Header.fi1, state.Header.fi2, state.Header.dfi));
+    const std::int64_t columns =
+        RoundToInt(GridSizeBeforeRounding(state.Header.la1, state.Header.la2, state.Header.dla));
+    throw CommandRefused(std::string(NotAValidGridFile) + ": it holds " +
+                         std::to_string(rows * columns - missing) + " of the " +
+                         std::to_string(rows * columns) + " values its header asks for (" +
+                         std::to_string(rows) + " rows of " + std::to_string(columns) + ")");
+  }
 }
 
-void LoadGridBody(ProgramState& state) {
+std::int64_t LoadGridBody(ProgramState& state) {
   const GridHeader& first = state.Header;
   const std::int32_t rows = RoundToInt(GridSizeBeforeRounding(first.fi1, first.fi2, first.dfi));
   const std::int32_t columns = RoundToInt(GridSizeBeforeRounding(first.la1, first.la2, first.dla));
@@ -172,6 +215,7 @@ void LoadGridBody(ProgramState& state) {
   state.Grid = LoadedGrid();
   state.Grid = LoadedGrid::ForText(first, rows, columns);
 
+  const std::int64_t pastEndBefore = state.GridFile.numbersPastEnd;
   // North to south, each row west to east; each value has its own check.
   for (std::int32_t r = rows; r >= 1; --r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
@@ -181,9 +225,15 @@ void LoadGridBody(ProgramState& state) {
       CheckIo();
     }
   }
+  const std::int64_t missing = state.GridFile.numbersPastEnd - pastEndBefore;
   CloseChannel(state.GridFile);
   CheckIo();
+  if (missing > 0) {
+    state.Grid = LoadedGrid();
+    return missing;
+  }
   state.GridValid = true;
+  return 0;
 }
 
 }  // namespace quorvel

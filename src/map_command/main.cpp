@@ -1,16 +1,19 @@
 // quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH]: the map window's
 // picture of a grid and its points, drawn without a display.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "batch/batch_form.h"
 #include "batch/batch_run.h"
+#include "map/picture_file.h"
 #include "map_window/map_painter.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
@@ -37,9 +40,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
          height <= 20000;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunMap(int argc, char** argv) {
   std::vector<std::string> names;
   int width = 800, height = 600;
   for (int i = 1; i < argc; ++i) {
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
     std::cerr << Usage << '\n';
     return quorvel::BatchWrongCall;
   }
+  std::string output;
+  try {
+    output = quorvel::PictureFileName(names.back());
+  } catch (const quorvel::Failure& refused) {
+    std::cerr << "error: " << refused.what() << '\n' << Usage << '\n';
+    return quorvel::BatchWrongCall;
+  }
   // No display is needed: Qt draws into the picture on its offscreen platform.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
@@ -80,9 +88,33 @@ int main(int argc, char** argv) {
     if (!noError || !state->PointsOk) return quorvel::BatchFailed;
   }
   const QImage picture = quorvel::RenderMap(*state, width, height);
-  if (!picture.save(QString::fromLocal8Bit(names.back().c_str()), "PNG")) {
-    std::cerr << "error: cannot write the picture " << names.back() << '\n';
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG")) {
+    std::cerr << "error: picture " << output << ": the picture could not be encoded as PNG\n";
+    return quorvel::BatchFailed;
+  }
+  try {
+    quorvel::WritePictureFile(*state, output, std::string_view(png.constData(), png.size()));
+  } catch (const quorvel::CommandRefused& refused) {
+    std::cerr << "error: " << refused.what() << '\n';
+    return quorvel::BatchFailed;
+  } catch (const quorvel::Failure& failure) {
+    std::cerr << "error: picture " << output << ": "
+              << quorvel::WithSystemText(failure.what(), failure.SystemText()) << '\n';
     return quorvel::BatchFailed;
   }
   return quorvel::BatchWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return RunMap(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "error: out of memory\n");
+    return quorvel::BatchFailed;
+  }
 }

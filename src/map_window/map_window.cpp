@@ -1,5 +1,6 @@
 #include "map_window/map_window.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "map/map_text.h"
+#include "map/picture_file.h"
 #include "map_window/map_painter.h"
 
 namespace quorvel {
@@ -180,9 +182,20 @@ void MapWindow::SavePicture() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
                                                     QStringLiteral("PNG (*.png)"));
   if (path.isEmpty()) return;
-  if (!canvas_->Picture().save(path, "PNG")) {
+  // Written as a result file is: a failure leaves an existing file whole.
+  try {
+    const std::string name = PictureFileName(path.toLocal8Bit().toStdString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    canvas_->Picture().save(&buffer, "PNG");
+    WritePictureFile(state_, name, std::string_view(png.constData(), png.size()));
+  } catch (const Failure& failure) {
+    const std::string words = failure.SystemText();
+    const std::string text =
+        words.empty() ? failure.what() : std::string(failure.what()) + " (" + words + ")";
     QMessageBox::critical(this, QStringLiteral("Save picture"),
-                          QStringLiteral("Cannot write ") + path);
+                          QString::fromLocal8Bit(text.c_str()));
   }
 }
 

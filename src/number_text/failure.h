@@ -11,6 +11,7 @@ enum class FailureType {
   FloatingPoint,  // an arithmetic step failed (FloatFailure)
   Refused,        // a command refused what was asked (CommandRefused)
   GridFormat,     // a grid file its format's reader cannot read (GridFormatError)
+  OutOfMemory,    // the system gave no more memory (std::bad_alloc)
 };
 
 // Every failure that ends a running handler: its message is the one the

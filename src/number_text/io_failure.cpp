@@ -6,15 +6,28 @@
 
 namespace quorvel {
 
+namespace {
+
+// The detail of the failure pending on this thread, when it has one.
+thread_local std::string pendingDetail;
+
+}  // namespace
+
 namespace detail {
 
 void RaisePendingIoCode() {
   const PendingIo pending = pendingIo;
   ClearPendingIoCode();
-  throw IoFailure(pending.code, pending.systemError);
+  throw IoFailure(pending.code, pending.systemError,
+                  pending.detailed ? std::move(pendingDetail) : std::string());
 }
 
 }  // namespace detail
+
+void RecordIoCodeWithDetail(std::int32_t code, int systemError, const std::string& detail) {
+  detail::pendingIo = {code, systemError, true};
+  pendingDetail = detail;
+}
 
 std::string IoMessage(std::int32_t code) {
   switch (code) {
@@ -37,11 +50,16 @@ std::string IoMessage(std::int32_t code) {
   }
 }
 
-IoFailure::IoFailure(std::int32_t code, int systemError)
-    : Failure(FailureType::InputOutput, IoMessage(code)), code_(code), systemError_(systemError) {}
+IoFailure::IoFailure(std::int32_t code, int systemError, std::string detail)
+    : Failure(FailureType::InputOutput, IoMessage(code)),
+      code_(code),
+      systemError_(systemError),
+      detail_(std::move(detail)) {}
 
 std::string IoFailure::SystemText() const {
-  return systemError_ == 0 ? std::string() : SystemErrorText(systemError_);
+  const std::string words = systemError_ == 0 ? std::string() : SystemErrorText(systemError_);
+  if (detail_.empty()) return words;
+  return words.empty() ? detail_ : words + "; " + detail_;
 }
 
 std::string BoxText(std::string_view message) {

@@ -38,13 +38,15 @@ class IoFailure : public Failure {
  public:
   // systemError: the operating system's error number behind the code, 0 when
   // the code is the layer's own.
-  explicit IoFailure(std::int32_t code, int systemError = 0);
+  // detail: what the system's words leave out, such as the folder concerned.
+  explicit IoFailure(std::int32_t code, int systemError = 0, std::string detail = {});
   std::int32_t Code() const { return code_; }
   std::string SystemText() const override;
 
  private:
   std::int32_t code_;
   int systemError_;
+  std::string detail_;
 };
 
 std::string IoMessage(std::int32_t code);
@@ -56,6 +58,7 @@ std::string IoMessage(std::int32_t code);
 struct PendingIo {
   std::int32_t code = 0;
   int systemError = 0;
+  bool detailed = false;  // RecordIoCodeWithDetail recorded it, on this thread
 };
 namespace detail {
 // Constant-initialised, so that every access is a plain thread-local load.
@@ -66,8 +69,10 @@ inline thread_local PendingIo pendingIo;
 inline std::int32_t PendingIoCode() { return detail::pendingIo.code; }
 // systemError: the operating system's error number behind the code, if any.
 inline void RecordIoCode(std::int32_t code, int systemError = 0) {
-  detail::pendingIo = {code, systemError};
+  detail::pendingIo = {code, systemError, false};
 }
+// Records a failure whose system words need a detail to be understood.
+void RecordIoCodeWithDetail(std::int32_t code, int systemError, const std::string& detail);
 inline void ClearPendingIoCode() { RecordIoCode(0); }
 // The pending failure, which stays pending, to be put back or handed to
 // another thread.

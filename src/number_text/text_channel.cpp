@@ -72,6 +72,16 @@ bool FlushBuffer(TextChannel& channel) {
   return true;
 }
 
+// Counts n bytes read from the file; false when they go past the channel's
+// read limit, where its data then ends.
+bool WithinReadLimit(TextChannel& channel, long n) {
+  channel.bytesRead += static_cast<std::uint64_t>(n);
+  if (channel.readLimit == 0 || channel.bytesRead <= channel.readLimit) return true;
+  channel.overLimit = true;
+  channel.physicalEnd = true;
+  return false;
+}
+
 // Fetches the next block. A failing read records its code and behaves, for
 // this operation, as the end of the data.
 bool Refill(TextChannel& channel) {
@@ -99,7 +109,7 @@ bool Refill(TextChannel& channel) {
     RecordSystemFailure(error);
     return false;
   }
-  if (n == 0) {
+  if (n == 0 || !WithinReadLimit(channel, n)) {
     channel.physicalEnd = true;
     return false;
   }
@@ -166,6 +176,8 @@ void StartOpen(TextChannel& channel) {
   channel.position = 0;
   channel.end = 0;
   channel.physicalEnd = false;
+  channel.readLimit = channel.bytesRead = 0;
+  channel.overLimit = false;
   channel.flushPerLine = false;
   channel.writeFailed = false;
   channel.memory = channel.memoryBase = nullptr;
@@ -186,10 +198,18 @@ std::int32_t Refusal(const TextChannel& channel, int handle, const file_system::
   return 0;
 }
 
+// The folder of a path, as the user would look for it.
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return ".";
+  return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
+}
+
 // A regular file opened for writing, held by handle, is written to a
-// temporary that replaces it on close. Where the folder takes no new file
-// but the file itself may be written, it is emptied and written in place.
-// Returns 0 or the system error that refuses the write.
+// temporary that replaces it on close. Where no temporary can be made beside
+// it, nothing is written: a file written in place would be left cut by a
+// failure or an interruption. Returns 0, or records the refusal and returns
+// the system error.
 int StartWriting(TextChannel& channel, int handle, bool created) {
   int error = 0;
   const int temporary = [&] {
@@ -201,12 +221,12 @@ int StartWriting(TextChannel& channel, int handle, bool created) {
     channel.handle = temporary;
     return 0;
   }
-  int truncateError = 0;
-  if (!created && file_system::IsAccessDenied(error) &&
-      file_system::Truncate(handle, truncateError)) {
-    channel.handle = handle;
-    return 0;
-  }
+  const std::string folder =
+      FolderOf(channel.replacement.target.empty() ? channel.name : channel.replacement.target);
+  channel.replacement = FileReplacement();
+  RecordIoCodeWithDetail(
+      OpenFailureCode(channel, error), error,
+      "the folder " + folder + " takes no new file, so the file cannot be replaced safely");
   return error;
 }
 
@@ -231,8 +251,10 @@ void Open(TextChannel& channel, ChannelMode mode) {
   std::int32_t refusal = 0;
   if (file_system::Inspect(handle, kind, error)) refusal = Refusal(channel, handle, kind, mode);
   const bool named = !channel.name.empty();
+  bool recorded = false;
   if (refusal == 0 && error == 0 && mode == ChannelMode::Writing && named && kind.regular) {
     error = StartWriting(channel, handle, created);
+    recorded = error != 0;
   } else if (refusal == 0 && error == 0) {
     channel.handle = handle;
   }
@@ -244,7 +266,7 @@ void Open(TextChannel& channel, ChannelMode mode) {
       ForgetRemovalOnSignal(channel.name);
     }
     if (refusal != 0) RecordIoCode(refusal);
-    if (error != 0) RecordIoCode(OpenFailureCode(channel, error), error);
+    if (error != 0 && !recorded) RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
   channel.flushPerLine = mode == ChannelMode::Writing && kind.device;
@@ -314,7 +336,10 @@ Extended ReadNumber(TextChannel& channel) {
     ++channel.position;
     c = Peek(channel);
   }
-  if (c == EndOfData) return 0;
+  if (c == EndOfData) {
+    ++channel.numbersPastEnd;
+    return 0;
+  }
 
   // Most tokens lie whole within the current block and are converted there.
   const unsigned char* const start = channel.block + channel.position;
@@ -400,7 +425,7 @@ std::size_t ReadRaw(TextChannel& channel, char* destination, std::size_t size) {
   if (!CheckReadable(channel)) return 0;
   int error = 0;
   const long n = file_system::Read(channel.handle, destination, size, error);
-  if (n >= 0) return static_cast<std::size_t>(n);
+  if (n >= 0) return WithinReadLimit(channel, n) ? static_cast<std::size_t>(n) : 0;
   RecordSystemFailure(error);
   return 0;
 }
@@ -421,6 +446,7 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size) {
         break;
       }
       if (n == 0) channel.physicalEnd = true;
+      channel.bytesRead += static_cast<std::uint64_t>(n);
       channel.end += static_cast<int>(n);
     }
   }

@@ -38,6 +38,14 @@ struct TextChannel {
   // No data is left: the file's end was reached, or a character 26 stands at
   // the position, which nothing ever passes.
   bool physicalEnd = false;
+  // How many ReadNumber calls found no number left: a file that holds fewer
+  // numbers than its reader asked for.
+  std::int64_t numbersPastEnd = 0;
+  // When not 0, the most bytes the reading takes from the file: past it the
+  // data ends, and overLimit tells why. Set after the open, which clears it.
+  std::uint64_t readLimit = 0;
+  std::uint64_t bytesRead = 0;
+  bool overLimit = false;
   int position = 0;
   int end = 0;
   // A regular file opened for writing is written to a temporary beside it,

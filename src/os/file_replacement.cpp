@@ -4,6 +4,29 @@
 
 namespace quorvel {
 
+void RemoveLeftoverTemporaries(const std::string& folder, char separator, const std::string& base) {
+  // Temporaries are named "." + base + "." + process + "-" + count + ".part".
+  const std::string start = "." + base.substr(0, 200) + ".";
+  const std::string end = ".part";
+  for (const std::string& name : replacement_steps::NamesInFolder(folder)) {
+    if (name.size() <= start.size() + end.size() || !name.starts_with(start) ||
+        !name.ends_with(end)) {
+      continue;
+    }
+    const std::string middle = name.substr(start.size(), name.size() - start.size() - end.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        middle.find_first_not_of("0123456789-") != std::string::npos || dash > 10) {
+      continue;
+    }
+    unsigned long long process = 0;
+    for (std::size_t i = 0; i < dash; ++i) process = process * 10 + (middle[i] - '0');
+    if (process <= 0xFFFFFFFFu && replacement_steps::ProcessIsGone(process)) {
+      file_system::Remove(folder + separator + name);
+    }
+  }
+}
+
 int CommitReplacement(int handle, int heldHandle, FileReplacement& replacement) {
   const SignalsHeld held;
   int error = 0;

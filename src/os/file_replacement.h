@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -67,6 +68,15 @@ namespace replacement_steps {
 bool RenamesOverAnOpenFile();
 // Readies the finished temporary to become the file.
 void PrepareTemporaryForItsName(const std::string& temporary);
+// The names of the entries of a folder; none when it cannot be read.
+std::vector<std::string> NamesInFolder(const std::string& folder);
+// True when no process of this number runs any more.
+bool ProcessIsGone(unsigned long process);
 }  // namespace replacement_steps
+
+// Removes the temporaries that writes of the file named base in folder left
+// behind when their process was killed (the temporary of a live process is
+// left alone). separator: the one that joins folder and name.
+void RemoveLeftoverTemporaries(const std::string& folder, char separator, const std::string& base);
 
 }  // namespace quorvel

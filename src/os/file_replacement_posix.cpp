@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -104,6 +105,7 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
 
   // A hidden name beside the target; the target's own name is cut so that
   // the whole stays within the system's limit for one name.
+  RemoveLeftoverTemporaries(FolderOf(replacement.target), '/', BaseOf(replacement.target));
   const std::string prefix =
       FolderOf(replacement.target) + "/." + BaseOf(replacement.target).substr(0, 200) + ".";
   static std::atomic<unsigned> counter{0};
@@ -133,6 +135,20 @@ int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
 }
 
 bool replacement_steps::RenamesOverAnOpenFile() { return true; }
+
+std::vector<std::string> replacement_steps::NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* const listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+  ::closedir(listing);
+  return names;
+}
+
+bool replacement_steps::ProcessIsGone(unsigned long process) {
+  if (process == 0 || process > static_cast<unsigned long>(INT_MAX)) return false;
+  return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
 
 void replacement_steps::PrepareTemporaryForItsName(const std::string&) {}
 

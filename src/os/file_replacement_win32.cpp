@@ -75,6 +75,7 @@ int BeginReplacement(const std::string& name, int, bool createdNow, FileReplacem
   const std::string base = separator == std::string::npos
                                ? replacement.target
                                : replacement.target.substr(separator + 1);
+  RemoveLeftoverTemporaries(folder, '\\', base);
   const std::string prefix = folder + "\\." + base.substr(0, 200) + ".";
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -94,6 +95,30 @@ int BeginReplacement(const std::string& name, int, bool createdNow, FileReplacem
   }
   error = ERROR_FILE_EXISTS;
   return -1;
+}
+
+std::vector<std::string> replacement_steps::NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(Widened(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(Narrowed(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+bool replacement_steps::ProcessIsGone(unsigned long process) {
+  const HANDLE handle =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+  if (handle != nullptr) {
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(handle);
+    return !running;
+  }
+  return ::GetLastError() == ERROR_INVALID_PARAMETER;
 }
 
 // Windows renames nothing over a file that is open.

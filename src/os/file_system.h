@@ -45,8 +45,6 @@ bool Inspect(int handle, FileKind& kind, int& error);
 // with another open; a file system without such locks gives true.
 bool TakeSharingLock(int handle, bool exclusive);
 
-// Empties an open file.
-bool Truncate(int handle, int& error);
 // Makes what was written durable.
 bool Sync(int handle, int& error);
 // Gives the file at from the name to, replacing a file of that name.
@@ -62,9 +60,5 @@ void StopFailingWrites();
 // Whether a write of size bytes may go ahead, and how much of it: false when
 // the injected limit is reached. Used by each platform's Write.
 bool InjectedLimitAllows(std::size_t& size);
-
-// The errors that tell a refused write of a new file beside another, where
-// the file itself may still be written in place.
-bool IsAccessDenied(int error);
 
 }  // namespace quorvel::file_system

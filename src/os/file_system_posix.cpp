@@ -94,12 +94,6 @@ bool TakeSharingLock(int handle, bool exclusive) {
   return errno != EAGAIN && errno != EACCES;
 }
 
-bool Truncate(int handle, int& error) {
-  if (::ftruncate(handle, 0) == 0) return true;
-  error = errno;
-  return false;
-}
-
 bool Sync(int handle, int& error) {
   if (::fsync(handle) == 0) return true;
   error = errno;
@@ -113,7 +107,5 @@ bool Rename(const std::string& from, const std::string& to, int& error) {
 }
 
 bool Remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
-
-bool IsAccessDenied(int error) { return error == EACCES || error == EPERM; }
 
 }  // namespace quorvel::file_system

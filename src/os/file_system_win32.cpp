@@ -138,15 +138,6 @@ bool TakeSharingLock(int handle, bool exclusive) {
          error != ERROR_IO_PENDING;
 }
 
-bool Truncate(int handle, int& error) {
-  LARGE_INTEGER zero{};
-  if (::SetFilePointerEx(Os(handle), zero, nullptr, FILE_BEGIN) && ::SetEndOfFile(Os(handle))) {
-    return true;
-  }
-  error = static_cast<int>(::GetLastError());
-  return false;
-}
-
 bool Sync(int handle, int& error) {
   if (::FlushFileBuffers(Os(handle))) return true;
   error = static_cast<int>(::GetLastError());
@@ -163,8 +154,6 @@ bool Rename(const std::string& from, const std::string& to, int& error) {
 }
 
 bool Remove(const std::string& name) { return ::DeleteFileW(Widened(name).c_str()) != 0; }
-
-bool IsAccessDenied(int error) { return error == ERROR_ACCESS_DENIED; }
 
 }  // namespace quorvel::file_system
 

@@ -12,4 +12,12 @@ bool NameTheSameFile(const std::string& first, const std::string& second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool NamesTheStandardInput(const std::string& name) {
+  if (name.empty()) return false;
+  struct stat file {};
+  struct stat input {};
+  if (::stat(name.c_str(), &file) != 0 || ::fstat(0, &input) != 0) return false;
+  return file.st_dev == input.st_dev && file.st_ino == input.st_ino;
+}
+
 }  // namespace quorvel

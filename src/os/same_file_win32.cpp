@@ -17,14 +17,26 @@ bool Identify(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
   return known;
 }
 
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 }  // namespace
 
 bool NameTheSameFile(const std::string& first, const std::string& second) {
   if (first.empty() || second.empty()) return false;
   BY_HANDLE_FILE_INFORMATION a, b;
-  if (!Identify(first, a) || !Identify(second, b)) return false;
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+  return Identify(first, a) && Identify(second, b) && SameFile(a, b);
+}
+
+bool NamesTheStandardInput(const std::string& name) {
+  if (name.empty()) return false;
+  BY_HANDLE_FILE_INFORMATION file, input;
+  const HANDLE standardInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (standardInput == nullptr || standardInput == INVALID_HANDLE_VALUE) return false;
+  return Identify(name, file) && ::GetFileInformationByHandle(standardInput, &input) != 0 &&
+         SameFile(file, input);
 }
 
 }  // namespace quorvel

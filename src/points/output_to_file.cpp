@@ -46,14 +46,23 @@ void WriteResultFile(ProgramState& state) {
 }  // namespace
 
 void RefuseAnInputAsResult(const ProgramState& state) {
+  RefuseAnInputAsOutput(state, state.OutputFileName, "result file");
+}
+
+void RefuseAnInputAsOutput(const ProgramState& state, const std::string& output, const char* what) {
   const struct {
     const std::string& name;
     const char* what;
   } inputs[] = {{state.GridFileName, "grid file"}, {state.PointFileName, "point file"}};
   for (const auto& input : inputs) {
-    if (NameTheSameFile(state.OutputFileName, input.name)) {
-      throw CommandRefused("The result file " + state.OutputFileName + " is the " + input.what +
-                           " " + input.name + "; choose another name");
+    // An empty name is the standard input, told by the open file itself.
+    const bool same =
+        input.name.empty() ? NamesTheStandardInput(output) : NameTheSameFile(output, input.name);
+    if (same) {
+      const std::string inputName =
+          input.name.empty() ? std::string("read from standard input") : input.name;
+      throw CommandRefused(std::string("The ") + what + " " + output + " is the " + input.what +
+                           " " + inputName + "; choose another name");
     }
   }
 }

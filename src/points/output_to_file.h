@@ -17,6 +17,8 @@ void Button3Click(ProgramState& state, FormView& form);
 // point file of the state, however it is spelt: writing it would replace that
 // input.
 void RefuseAnInputAsResult(const ProgramState& state);
+// The same for any file the program writes; what: "result file", "picture".
+void RefuseAnInputAsOutput(const ProgramState& state, const std::string& output, const char* what);
 
 // True when a lookup gets a line in the result file: a value above the
 // result file's outside limit of -9.0e8.

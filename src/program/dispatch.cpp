@@ -1,5 +1,7 @@
 #include "program/dispatch.h"
 
+#include <new>
+
 #include "number_text/io_failure.h"
 #include "os/executable_path.h"
 
@@ -18,6 +20,8 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
     return true;
   } catch (const Failure& error) {
     failure = {error.Type(), error.what(), error.SystemText()};
+  } catch (const std::bad_alloc&) {
+    failure = {FailureType::OutOfMemory, "Out of memory", ""};
   }
   ClearPendingIoCode();
   form.ShowError(BoxText(failure.message), ApplicationTitle());

@@ -28,6 +28,9 @@ struct ProgramState {
   LoadedGrid Grid;
   bool GridValid = false;
   std::string GridFileName;
+  // Why the latest grid file's header was found broken, or empty; for the
+  // batch command's message.
+  std::string GridFileProblem;
   // Counts the grid files chosen, and the point files: a view of them knows
   // when to look again.
   std::uint32_t GridLoads = 0;

@@ -188,5 +188,65 @@ TEST_F(BatchProcessTest, AFailedWriteToStandardOutputExitsNonZero) {
             2);
 }
 
+// An input read through standard input is still an input: a result file that
+// is the same file is refused, by the open file itself, and stays whole.
+TEST_F(BatchProcessTest, AResultThatIsAnInputReadThroughStandardInputIsRefused) {
+  const std::string gridBefore = ReadWholeFile(grid);
+  const std::string pointsBefore = ReadWholeFile(points);
+  const struct {
+    std::string command;
+    std::string says;
+  } cases[] = {
+      {Program + " --stream - " + points + " " + grid + " <" + grid,
+       "is the grid file read from standard input"},
+      {Program + " - " + points + " " + grid + " <" + grid,
+       "is the grid file read from standard input"},
+      {Program + " " + grid + " - " + points + " <" + points,
+       "is the point file read from standard input"},
+      {Program + " --stream " + grid + " /dev/stdin " + points + " <" + points,
+       "is the point file /dev/stdin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Shell(c.command + " >" + out + " 2>" + err), 1);
+    EXPECT_NE(ReadWholeFile(err).find(c.says), std::string::npos) << ReadWholeFile(err);
+    EXPECT_EQ(ReadWholeFile(grid), gridBefore);
+    EXPECT_EQ(ReadWholeFile(points), pointsBefore);
+  }
+}
+
+// Limits end a run with a clear error, never a crash or a hang: memory that
+// runs out, and a grid source that never ends.
+TEST_F(BatchProcessTest, LimitsEndTheRunWithAClearError) {
+  // A header that asks for 3000 x 3000 values: more memory than the limit.
+  const std::string large = folder.Write("large.txt", "0 29.99 0 29.99 0.01 0.01\r\n");
+  EXPECT_EQ(Shell("ulimit -v 40000; exec " + Program + " --info " + large + " 2>" + err), 1);
+  EXPECT_EQ(ReadWholeFile(err), "error: grid file " + large + ": Out of memory\n");
+  EXPECT_EQ(Shell("ulimit -v 40000; exec " + Program + " --version >" + out), 0);
+
+  EXPECT_EQ(Shell("timeout 60 " + Program + " --info /dev/zero 2>" + err), 1);
+  EXPECT_EQ(ReadWholeFile(err),
+            "error: grid file /dev/zero: not a valid grid file: it goes on past 2 GB, more than "
+            "any grid of its format holds\ngrid: not a valid grid file\n");
+}
+
+// The temporaries of runs that were killed go with the next run beside them;
+// one whose process still runs stays.
+TEST_F(BatchProcessTest, ARunRemovesTheTemporariesOfKilledRuns) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string result = folder.File("result.txt");
+  const std::string killed = folder.Write(".result.txt." + std::to_string(gone) + "-0.part", "x");
+  const std::string running =
+      folder.Write(".result.txt." + std::to_string(::getpid()) + "-7.part", "x");
+  const std::string other = folder.Write(".other.txt." + std::to_string(gone) + "-0.part", "x");
+  ASSERT_EQ(Shell(Program + " " + grid + " " + points + " " + result + " >" + out), 0);
+  EXPECT_NE(::access(killed.c_str(), F_OK), 0);
+  EXPECT_EQ(::access(running.c_str(), F_OK), 0);
+  EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+}
+
 }  // namespace
 }  // namespace quorvel

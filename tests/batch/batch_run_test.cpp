@@ -67,7 +67,8 @@ TEST_F(BatchTest, AFailingCommandStopsTheRun) {
     std::string err;
   } cases[] = {
       {"bad grid", badGrid, points, result, "grid: not a valid grid file\n",
-       "error: grid file " + badGrid + ": not a valid grid file\n"},
+       "error: grid file " + badGrid +
+           ": not a valid grid file: its northern edge 0 is not north of its southern edge 0\n"},
       {"missing grid", missing, points, result, "grid: not a valid grid file\n",
        "error: grid file " + missing + ": File not found (No such file or directory)\n"},
       {"trailing empty line", grid, badPoints("p1.txt", Points + std::string("\r\n")), result,

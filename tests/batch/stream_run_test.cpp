@@ -137,7 +137,7 @@ TEST_F(StreamRunTest, TheSameResultsAsTheTableRoad) {
 }
 
 // A line that makes "Select point file" answer "not a valid point file" (or
-// fail) stops the stream with the line's number; a result file stays as it
+// fail) stops the stream with the file and the line's number; a result file stays as it
 // was, standard output keeps the lines before.
 TEST_F(StreamRunTest, BadLinesStopTheRunWithTheirNumber) {
   const std::string good = "A 50.5 11 1\r\nB 50 10 2\r\n";
@@ -145,12 +145,12 @@ TEST_F(StreamRunTest, BadLinesStopTheRunWithTheirNumber) {
     std::string points;
     std::string error;
   } cases[] = {
-      {good + "C 50 x 3\r\n", "line 3: Invalid numeric input"},
-      {good + "\r\n", "line 3: empty line after the last point"},
-      {good + std::string(256, 'N') + " 1 2 3\r\n", "line 3: name longer than 254 characters"},
-      {good + "LAST", "line 3: the file ends in the name, with no space and numbers after it"},
-      {good + "C 1e39 1 1\r\n", "line 3: Floating point overflow"},
-      {"", "the point file holds no point"},
+      {good + "C 50 x 3\r\n", ", line 3: Invalid numeric input"},
+      {good + "\r\n", ", line 3: empty line after the last point"},
+      {good + std::string(256, 'N') + " 1 2 3\r\n", ", line 3: name longer than 254 characters"},
+      {good + "LAST", ", line 3: the file ends in the name, with no space and numbers after it"},
+      {good + "C 1e39 1 1\r\n", ", line 3: Floating point overflow"},
+      {"", ": it holds no point"},
   };
   const std::string result = folder.Write("stream.txt", "the old result\r\n");
   for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(StreamRunTest, BadLinesStopTheRunWithTheirNumber) {
       options.readSize = 7;
       std::ostringstream out, err;
       EXPECT_EQ(RunStream(*state, options, out, err), BatchFailed);
-      EXPECT_EQ(err.str(), "error: " + c.error + "\n");
+      EXPECT_EQ(err.str(), "error: point file " + points + c.error + "\n");
       EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
       EXPECT_EQ(folder.Names(), (std::vector<std::string>{"grid.txt", "points.txt", "stream.txt"}));
     }
@@ -175,7 +175,8 @@ TEST_F(StreamRunTest, BadLinesStopTheRunWithTheirNumber) {
   StreamOptions options{{infinite}, {points}, {result}};
   std::ostringstream out, err;
   EXPECT_EQ(RunStream(*state, options, out, err), BatchFailed);
-  EXPECT_EQ(err.str(), "error: line 3: Invalid floating point operation\n");
+  EXPECT_EQ(err.str(),
+            "error: point file " + points + ", line 3: Invalid floating point operation\n");
   EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
 }
 

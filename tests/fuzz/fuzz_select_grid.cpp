@@ -75,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(SizesFitTheStore(s));
     FUZZ_CHECK(headerShown);
+  } else if (s.LastFailure.type == quorvel::FailureType::Refused && headerShown) {
+    // A text grid that ends before its last value.
+    FUZZ_CHECK(!s.GridValid);
+    FUZZ_CHECK(status == "not a valid grid file");
+    FUZZ_CHECK(s.Grid.Rows() == 0);
   } else if (s.LastFailure.type == quorvel::FailureType::Refused) {
     // A GTX, ISG or GeoTIFF file that its reader cannot take.
     FUZZ_CHECK(!s.GridValid);

@@ -64,16 +64,22 @@ TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
       {"EGM2008\r\nbegin_of_head\r\n", GridFormat::Isg},
       {"", GridFormat::Text},
       {"\x1A", GridFormat::Text},
-      {"garbage", GridFormat::Text},
+      {"garbage", GridFormat::Unknown},
+      {"\x89PNG\r\n\x1a\n", GridFormat::Unknown},
+      {"Name,Latitude,Longitude\r\nP1,45.5,15.25\r\n", GridFormat::Unknown},
+      // ISG free text that starts with a number, an indented head, a BOM.
+      {"2008 model\r\nbegin_of_head\r\n", GridFormat::Isg},
+      {"-5 m offset\n  \tbegin_of_head\n", GridFormat::Isg},
+      {"\xEF\xBB\xBF" "begin_of_head\n", GridFormat::Isg},
       {std::string("II*\0", 4) + "rest", GridFormat::GeoTiff},
       {std::string("MM\0*", 4), GridFormat::GeoTiff},
       {"EGM2008 model\r\nbegin_of_head ====\r\n", GridFormat::Isg},
       {"begin_of_head\n", GridFormat::Isg},
-      {"comment: not begin_of_head\n", GridFormat::Text},
+      {"comment: not begin_of_head\n", GridFormat::Unknown},
       {gtx, GridFormat::Gtx},
-      {gtx.substr(0, 30), GridFormat::Text},
+      {gtx.substr(0, 30), GridFormat::Unknown},
       // A header that places no grid on the globe is not taken for GTX.
-      {GtxBytes(-300, 0, 1, 1, 2, 2, {}), GridFormat::Text},
+      {GtxBytes(-300, 0, 1, 1, 2, 2, {}), GridFormat::Unknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DetectGridFormat(c.start), c.format) << c.start;

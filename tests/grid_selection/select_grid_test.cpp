@@ -81,14 +81,30 @@ TEST_F(SelectGridTest, OnlyTheOrderOfTheValuesCounts) {
   }
 }
 
-TEST_F(SelectGridTest, ValuesOnTheHeaderLineAreSkippedAndMissingOnesAreZero) {
-  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1 1 2 3 4 5 6 7 8 9\r\n"));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(StoreMap(), "0 0 0/0 0 0/0 0 0/");
-  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8"));
-  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 0/");
-  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4\x1a 5 6 7 8 9"));
-  EXPECT_EQ(StoreMap(), "1 2 3/4 0 0/0 0 0/");
+// Values on the header line are skipped; a file that ends (or meets a
+// Ctrl-Z) before its last value is refused, not loaded with zeros nobody
+// measured. One value too many is never read.
+TEST_F(SelectGridTest, AGridWithTooFewValuesIsRefused) {
+  const struct {
+    const char* file;
+    const char* held;
+  } cases[] = {
+      {"50 51 10 12 0.5 1 1 2 3 4 5 6 7 8 9\r\n", "0"},
+      {"50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8", "8"},
+      {"50 51 10 12 0.5 1\r\n1 2 3 4\x1a 5 6 7 8 9", "4"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectGridText(ExampleGrid));
+    EXPECT_FALSE(SelectGridText(c.file)) << c.file;
+    EXPECT_EQ(LastError(), std::string("not a valid grid file: it holds ") + c.held +
+                               " of the 9 values its header asks for (3 rows of 3)");
+    EXPECT_FALSE(state->GridValid);
+    EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+    EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");  // the header itself is sound
+    EXPECT_EQ(state->GridFile.mode, ChannelMode::Closed);
+  }
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8 9 10"));
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
 }
 
 struct HeaderCase {
@@ -151,7 +167,10 @@ TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.header);
-    ASSERT_TRUE(SelectGridText(std::string(c.header) + "\r\n"));
+    // A passing header gets its values, all 0.
+    std::string values;
+    for (int i = 0; i < c.rows * c.columns; ++i) values += "0 ";
+    ASSERT_TRUE(SelectGridText(std::string(c.header) + "\r\n" + values));
     EXPECT_EQ(form.Caption(LabelId::Label8), c.status);
     if (*c.status == '\0') {
       EXPECT_TRUE(state->GridValid);

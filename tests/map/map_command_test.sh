@@ -27,4 +27,36 @@ status=0
 [[ $status -eq 1 ]]
 grep -q "^error: grid file $work/none.txt: File not found" "$work/err.txt"
 [[ ! -e $work/out.png ]]
+
+# A picture is a result: never written over an input, never half-written,
+# and a name without an extension gets ".png".
+cp "$source_dir/examples/grid.txt" "$work/grid.txt"
+cp "$source_dir/examples/points.txt" "$work/points.txt"
+ln -s points.txt "$work/points-link.png"
+ln -s grid.txt "$work/grid-link.png"
+for output in points-link.png grid-link.png; do
+  status=0
+  "$map" "$work/grid.txt" "$work/points.txt" "$work/$output" 2>"$work/err.txt" || status=$?
+  [[ $status -eq 1 ]]
+  grep -q "^error: The picture $work/$output is the .* file" "$work/err.txt"
+done
+# An input named as the output, or a forgotten output name that would turn
+# the point file into a picture: not a picture's name.
+for names in "grid.txt points.txt grid.txt" "grid.txt points.txt"; do
+  status=0
+  (cd "$work" && "$map" $names 2>"$work/err.txt") || status=$?
+  [[ $status -eq 2 ]]
+  grep -q "does not end in .png" "$work/err.txt"
+done
+cmp "$work/grid.txt" "$source_dir/examples/grid.txt"
+cmp "$work/points.txt" "$source_dir/examples/points.txt"
+"$map" "$work/grid.txt" "$work/plain" 2>/dev/null
+[[ -s $work/plain.png && ! -e $work/plain ]]
+# A folder that cannot be written gives the system's reason.
+status=0
+"$map" "$work/grid.txt" "$work/missing/map.png" 2>"$work/err.txt" || status=$?
+[[ $status -eq 1 ]]
+grep -q "^error: picture $work/missing/map.png: Invalid filename (No such file or directory)" \
+  "$work/err.txt"
+[[ -z $(find "$work" -name '*.part') ]]
 echo "quorvel-map: picture, size, errors and statuses as documented"

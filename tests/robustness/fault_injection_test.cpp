@@ -120,16 +120,17 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   EXPECT_EQ(state->Header.fi1, 50);
   EXPECT_EQ(state->Grid.Node(3, 1), 9);
 
-  // Cut short after the first block was read: the values after the cut read
-  // as zeros, as at any end of the data.
+  // Cut short after the first block was read: the values after the cut are
+  // missing, and the grid is refused.
   std::string large = "0 1 0 1 0.01 0.01\r\n";
   for (int i = 0; i < 101 * 101; ++i) large += "1234.5678 ";
   folder.Write("grid.txt", large);
   form.OnNextCaption(LabelId::Label17, [&] { ::truncate(grid.c_str(), 100000); });
-  EXPECT_TRUE(SelectGrid(grid));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Node(1, 101), 1234.5678f);
-  EXPECT_EQ(state->Grid.Node(101, 1), 0.0f);
+  EXPECT_FALSE(SelectGrid(grid));
+  EXPECT_FALSE(state->GridValid);
+  EXPECT_EQ(LastError(),
+            "not a valid grid file: it holds 9999 of the 10201 values its header asks for (101 "
+            "rows of 101)");
 }
 
 TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {

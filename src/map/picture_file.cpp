@@ -1,0 +1,41 @@
+#include "map/picture_file.h"
+
+#include "number_text/io_failure.h"
+#include "number_text/text_channel.h"
+#include "points/output_to_file.h"
+#include "program/dispatch.h"
+
+namespace quorvel {
+
+std::string PictureFileName(const std::string& name) {
+  const std::size_t base = name.find_last_of("/\\");
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return name + ".png";
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension != ".png") {
+    throw CommandRefused("The picture " + name +
+                         " does not end in .png; a picture is written only as PNG");
+  }
+  return name;
+}
+
+void WritePictureFile(const ProgramState& state, const std::string& name, std::string_view png) {
+  RefuseAnInputAsOutput(state, name, "picture");
+  TextChannel file;
+  AssignName(file, name);
+  try {
+    OpenWrite(file);
+    CheckIo();
+    WriteBlock(file, png);
+    CheckIo();
+    CloseChannel(file);
+    CheckIo();
+  } catch (...) {
+    DiscardWrite(file);
+    ClearPendingIoCode();
+    throw;
+  }
+}
+
+}  // namespace quorvel
