@@ -129,6 +129,47 @@ TEST_F(BatchTest, NoPointInsideStillWritesTheFile) {
   EXPECT_EQ(ReadWholeFile(result), "");
 }
 
+// What is wrong with a grid file, or doubtful about it, is said in words.
+TEST_F(BatchTest, GridProblemsAndWarningsAreToldInWords) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"empty", "", BatchFailed, "not a valid grid file: the file holds no numbers"},
+      {"a picture", "\x89PNG\r\n\x1a\n", BatchFailed,
+       "not a grid file of a known format: it is neither a text grid (six numbers first) nor a "
+       "GTX, ISG 2.0 or GeoTIFF file"},
+      {"a pole", "-90 51 10 12 0.5 1\r\n", BatchFailed,
+       "not a valid grid file: its southern edge -90 is not north of -90"},
+      {"no spacing", "50 51 10 12 0.5 0\r\n", BatchFailed,
+       "not a valid grid file: its longitude spacing 0 is not above 1e-7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = folder.Write("problem.grd", c.bytes);
+    EXPECT_EQ(Run({"--info", file}), c.status);
+    EXPECT_NE(err.find("error: grid file " + file + ": " + c.err + "\n"), std::string::npos)
+        << err;
+  }
+  // Three rows placed 1.2 degrees apart, where the header says 1: loaded as
+  // the rules place them, with a warning.
+  const std::string uneven = folder.Write("uneven.grd", "0 2.4 0 1 1 1\r\n1 2 3 4 5 6\r\n");
+  EXPECT_EQ(Run({uneven, points, result}), BatchWritten);
+  EXPECT_EQ(err,
+            "warning: grid file " + uneven +
+                ": its latitude spacing 1 does not divide its span 2.4: the 3 nodes lie 1.2 "
+                "apart\n");
+  // The table's limit points to the road that has none.
+  std::string many;
+  for (int k = 0; k <= MaxPoints; ++k) many += "P 50 10 0\r\n";
+  EXPECT_EQ(Run({grid, folder.Write("many.txt", many), result}), BatchFailed);
+  EXPECT_NE(err.find("more than 100000 points; quorvel-batch --stream reads any number of points"),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(BatchTest, WrongCallsAndHelp) {
   EXPECT_EQ(Run({grid, points}), BatchWrongCall);
   EXPECT_EQ(err, std::string(BatchUsage()) + "\n");
