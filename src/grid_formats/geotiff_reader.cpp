@@ -2,6 +2,9 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace quorvel {
 
@@ -64,6 +69,8 @@ void ExtendTags(TIFF* tiff) {
        const_cast<char*>("ModelTransformation")},
       {geotiff_tag::GeoKeyDirectory, -1, -1, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
        const_cast<char*>("GeoKeyDirectory")},
+      {geotiff_tag::GdalMetadata, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+       const_cast<char*>("GDALMetadata")},
       {geotiff_tag::GdalNoData, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
        const_cast<char*>("GDALNoDataValue")},
   };
@@ -117,17 +124,49 @@ std::map<unsigned, unsigned> GeoKeys(TIFF* tiff) {
   return keys;
 }
 
-void CheckSampleLayout(TIFF* tiff) {
+// How one stored sample is written: an unsigned or signed integer or a float,
+// of so many bits.
+struct SampleType {
+  std::uint16_t format = SAMPLEFORMAT_IEEEFP;
+  std::uint16_t bits = 32;
+
+  std::size_t Bytes() const { return bits / 8u; }
+  bool IsFloat32() const { return format == SAMPLEFORMAT_IEEEFP && bits == 32; }
+};
+
+std::string SampleFormatName(std::uint16_t format) {
+  switch (format) {
+    case SAMPLEFORMAT_UINT:
+      return "unsigned integers";
+    case SAMPLEFORMAT_INT:
+      return "signed integers";
+    case SAMPLEFORMAT_IEEEFP:
+      return "floats";
+    case SAMPLEFORMAT_COMPLEXINT:
+      return "complex integers";
+    case SAMPLEFORMAT_COMPLEXIEEEFP:
+      return "complex floats";
+    default:
+      return "samples of format " + std::to_string(format);
+  }
+}
+
+SampleType ReadSampleType(TIFF* tiff) {
   const auto samples = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  const auto bits = Field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-  const auto format = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+  const SampleType type{Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT),
+                        Field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1)};
   if (samples != 1) {
     Fail("the image has " + std::to_string(samples) + " bands; only single-band grids are read");
   }
-  if (bits != 32 || format != SAMPLEFORMAT_IEEEFP) {
-    Fail("the samples are " + std::to_string(bits) + "-bit " +
-         (format == SAMPLEFORMAT_IEEEFP ? "floats" : "integers") + "; only 32-bit floats are read");
+  const bool integer = type.format == SAMPLEFORMAT_UINT || type.format == SAMPLEFORMAT_INT;
+  const bool readable =
+      integer ? type.bits == 8 || type.bits == 16 || type.bits == 32
+              : type.format == SAMPLEFORMAT_IEEEFP && (type.bits == 32 || type.bits == 64);
+  if (!readable) {
+    Fail("the samples are " + std::to_string(type.bits) + "-bit " + SampleFormatName(type.format) +
+         "; only 8-, 16- and 32-bit integers and 32- and 64-bit floats are read");
   }
+  return type;
 }
 
 void CheckGeoKeys(const std::map<unsigned, unsigned>& keys, bool& pixelIsPoint) {
@@ -150,16 +189,248 @@ void CheckGeoKeys(const std::map<unsigned, unsigned>& keys, bool& pixelIsPoint) 
   }
 }
 
-// The values of rows from north to south, in image order, into the image's
-// rows from the south.
-void ReadSamples(TIFF* tiff, GridImage& image) {
-  const auto width = static_cast<std::uint32_t>(image.columns);
-  const auto height = static_cast<std::uint32_t>(image.rows);
-  auto put = [&image, height](std::uint32_t imageRow, std::uint32_t column, float v) {
-    image.At(static_cast<std::int32_t>(height - 1 - imageRow), static_cast<std::int32_t>(column)) =
-        v;
-  };
-  if (TIFFIsTiled(tiff)) {
+// ---- GDAL's metadata: the scale and offset of band 1 ------------------------
+
+// One <Item> of GDAL's metadata text, such as
+//   <Item name="SCALE" sample="0" role="scale">2</Item>
+struct MetadataItem {
+  std::map<std::string, std::string, std::less<>> attributes;
+  std::string_view text;
+
+  std::string_view Attribute(std::string_view name) const {
+    const auto it = attributes.find(name);
+    return it == attributes.end() ? std::string_view{} : std::string_view(it->second);
+  }
+};
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == ':' ||
+         c == '.';
+}
+
+// Names the element by its first characters, on one line.
+[[noreturn]] void FailMetadata(std::string_view xml, std::size_t elementStart) {
+  std::string excerpt(xml.substr(elementStart, 40));
+  std::replace_if(
+      excerpt.begin(), excerpt.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; },
+      ' ');
+  Fail("the GDAL metadata tag has a malformed <Item> element: \"" + excerpt + "\"");
+}
+
+// The attributes of the item that starts at `start`, from `at` (after its
+// name) up to its '>' or '/>'; `at` is left after that. True when the item
+// closes itself, without text.
+bool ReadAttributes(std::string_view xml, std::size_t start, std::size_t& at, MetadataItem& item) {
+  for (;;) {
+    while (at < xml.size() && IsXmlSpace(xml[at])) ++at;
+    if (at >= xml.size()) FailMetadata(xml, start);
+    if (xml[at] == '>') {
+      ++at;
+      return false;
+    }
+    if (xml.substr(at, 2) == "/>") {
+      at += 2;
+      return true;
+    }
+    const std::size_t nameStart = at;
+    while (at < xml.size() && IsNameCharacter(xml[at])) ++at;
+    const std::string_view name = xml.substr(nameStart, at - nameStart);
+    while (at < xml.size() && IsXmlSpace(xml[at])) ++at;
+    if (name.empty() || at >= xml.size() || xml[at] != '=') FailMetadata(xml, start);
+    ++at;
+    while (at < xml.size() && IsXmlSpace(xml[at])) ++at;
+    if (at >= xml.size() || (xml[at] != '"' && xml[at] != '\'')) FailMetadata(xml, start);
+    const std::size_t close = xml.find(xml[at], at + 1);
+    if (close == std::string_view::npos) FailMetadata(xml, start);
+    item.attributes[std::string(name)] = std::string(xml.substr(at + 1, close - at - 1));
+    at = close + 1;
+  }
+}
+
+// The <Item> elements of GDAL's metadata text, in their order. The text is
+// read only as far as its items go: the enclosing <GDALMetadata> element and
+// anything outside an item are left aside.
+std::vector<MetadataItem> MetadataItems(std::string_view xml) {
+  std::vector<MetadataItem> items;
+  constexpr std::string_view Open = "<Item", Close = "</Item>";
+  std::size_t at = 0;
+  while ((at = xml.find(Open, at)) != std::string_view::npos) {
+    const std::size_t start = at;
+    at += Open.size();
+    // <Items> or <ItemList> would be other elements.
+    if (at < xml.size() && !IsXmlSpace(xml[at]) && xml[at] != '>' && xml[at] != '/') continue;
+    MetadataItem item;
+    if (!ReadAttributes(xml, start, at, item)) {
+      const std::size_t end = xml.find(Close, at);
+      if (end == std::string_view::npos) FailMetadata(xml, start);
+      item.text = xml.substr(at, end - at);
+      at = end + Close.size();
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A scale or offset: a finite number, with nothing but blanks around it.
+double MetadataNumber(std::string_view text, const char* what) {
+  std::string_view number = text;
+  while (!number.empty() && IsXmlSpace(number.front())) number.remove_prefix(1);
+  while (!number.empty() && IsXmlSpace(number.back())) number.remove_suffix(1);
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc{} || end != number.data() + number.size() ||
+      !std::isfinite(value)) {
+    Fail(std::string("the ") + what + " of band 1 in the GDAL metadata tag is not a number: \"" +
+         std::string(text) + "\"");
+  }
+  return value;
+}
+
+// value = stored x scale + offset, as GDAL gives a band's values.
+struct Scaling {
+  double scale = 1;
+  double offset = 0;
+
+  bool Changes() const { return scale != 1 || offset != 0; }
+};
+
+// An item's role says what it is (GDAL names it after the role too, but the
+// role is what GDAL goes by); sample 0 is band 1, and items of the dataset
+// (no sample) or of other bands say nothing about it.
+Scaling BandOneScaling(TIFF* tiff) {
+  Scaling scaling;
+  char* xml = nullptr;
+  if (TIFFGetField(tiff, geotiff_tag::GdalMetadata, &xml) != 1 || xml == nullptr) return scaling;
+  bool hasScale = false, hasOffset = false;
+  for (const MetadataItem& item : MetadataItems(xml)) {
+    if (item.Attribute("sample") != "0") continue;
+    const std::string_view role = item.Attribute("role");
+    const bool isScale = EqualsIgnoringCase(role, "scale");
+    if (!isScale && !EqualsIgnoringCase(role, "offset")) continue;
+    const char* what = isScale ? "scale" : "offset";
+    bool& seen = isScale ? hasScale : hasOffset;
+    if (seen) Fail(std::string("the GDAL metadata tag gives the ") + what + " of band 1 twice");
+    seen = true;
+    (isScale ? scaling.scale : scaling.offset) = MetadataNumber(item.text, what);
+  }
+  return scaling;
+}
+
+// ---- the samples into the grid's values -------------------------------------
+
+// What the stored samples mean: GDAL's no-data value, compared with a sample
+// as stored, then the scale and offset.
+struct SampleMeaning {
+  bool hasNoData = false;
+  double noData = 0;  // the no-data value in the sample's own type, widened
+  Scaling scaling;
+};
+
+// GDAL writes the no-data value as text. A 32-bit float file's text, such as
+// "-88.8888", means the float nearest to it, so it is read as a float.
+SampleMeaning ReadSampleMeaning(TIFF* tiff, const SampleType& type) {
+  SampleMeaning meaning;
+  meaning.scaling = BandOneScaling(tiff);
+  char* text = nullptr;
+  if (TIFFGetField(tiff, geotiff_tag::GdalNoData, &text) != 1 || text == nullptr) return meaning;
+  char* end = nullptr;
+  meaning.noData = type.IsFloat32() ? std::strtof(text, &end) : std::strtod(text, &end);
+  if (end == text) Fail(std::string("the GDAL no-data tag is not a number: ") + text);
+  meaning.hasNoData = true;
+  return meaning;
+}
+
+// A value computed in double, rounded to the grid's float once.
+float RoundedToFloat(double value) {
+  const float rounded = static_cast<float>(value);
+  if (std::isinf(rounded)) {
+    Fail(std::isinf(value) ? "the grid holds an infinite value"
+                           : "the grid holds a value beyond the range of 32-bit floats");
+  }
+  return rounded;
+}
+
+// A grid value out of a stored sample. A 32-bit float without a scale or
+// offset is taken as it is, every bit of it (a NaN's too).
+template <typename Stored>
+float GridValueOf(Stored stored, const SampleMeaning& meaning) {
+  const double wide = static_cast<double>(stored);
+  if (meaning.hasNoData && wide == meaning.noData) return std::nanf("");
+  if (meaning.scaling.Changes()) {
+    return RoundedToFloat(wide * meaning.scaling.scale + meaning.scaling.offset);
+  }
+  if constexpr (std::is_same_v<Stored, float>) {
+    if (std::isinf(stored)) Fail("the grid holds an infinite value");
+    return stored;
+  } else {
+    return RoundedToFloat(wide);
+  }
+}
+
+// `count` samples as libtiff decodes them (in this machine's byte order) into
+// as many grid values.
+using DecodeSamples = void (*)(const unsigned char* stored, std::size_t count,
+                               const SampleMeaning& meaning, float* out);
+
+template <typename Stored>
+void Decode(const unsigned char* stored, std::size_t count, const SampleMeaning& meaning,
+            float* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    Stored sample;
+    std::memcpy(&sample, stored + k * sizeof(Stored), sizeof(Stored));
+    out[k] = GridValueOf(sample, meaning);
+  }
+}
+
+DecodeSamples DecoderFor(const SampleType& type) {
+  if (type.format == SAMPLEFORMAT_IEEEFP) return type.bits == 32 ? Decode<float> : Decode<double>;
+  const bool isSigned = type.format == SAMPLEFORMAT_INT;
+  switch (type.bits) {
+    case 8:
+      return isSigned ? Decode<std::int8_t> : Decode<std::uint8_t>;
+    case 16:
+      return isSigned ? Decode<std::int16_t> : Decode<std::uint16_t>;
+    default:
+      return isSigned ? Decode<std::int32_t> : Decode<std::uint32_t>;
+  }
+}
+
+// The rows of tiles or strips, from north to south in image order, into the
+// image's rows from the south.
+class SampleReader {
+ public:
+  SampleReader(const SampleType& type, const SampleMeaning& meaning, GridImage& image)
+      : bytes_(type.Bytes()), decode_(DecoderFor(type)), meaning_(meaning), image_(image) {}
+
+  void Read(TIFF* tiff) {
+    if (TIFFIsTiled(tiff)) {
+      ReadTiles(tiff);
+    } else {
+      ReadStrips(tiff);
+    }
+  }
+
+ private:
+  // `count` samples of image row `imageRow` from column `column` on.
+  void Put(const unsigned char* stored, std::uint32_t imageRow, std::uint32_t column,
+           std::uint32_t count) {
+    const auto row =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(image_.rows) - 1 - imageRow);
+    decode_(stored, count, meaning_, &image_.At(row, static_cast<std::int32_t>(column)));
+  }
+
+  void ReadTiles(TIFF* tiff) {
+    const auto width = static_cast<std::uint32_t>(image_.columns);
+    const auto height = static_cast<std::uint32_t>(image_.rows);
     const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
     const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
     // Tiles larger than a grid of the store's size hold nothing a grid needs.
@@ -169,39 +440,97 @@ void ReadSamples(TIFF* tiff, GridImage& image) {
       Fail("the tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
            " pixels");
     }
-    std::vector<float> tile(static_cast<std::size_t>(tileWidth) * tileHeight);
+    std::vector<unsigned char> tile(static_cast<std::size_t>(tileWidth) * tileHeight * bytes_);
+    const auto tileBytes = static_cast<tmsize_t>(tile.size());
     for (std::uint32_t y = 0; y < height; y += tileHeight) {
       for (std::uint32_t x = 0; x < width; x += tileWidth) {
-        const tmsize_t bytes = static_cast<tmsize_t>(tile.size() * sizeof(float));
-        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), tile.data(), bytes) <
-            bytes) {
+        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), tile.data(), tileBytes) <
+            tileBytes) {
           Fail("the tile at row " + std::to_string(y) + ", column " + std::to_string(x) +
                " cannot be read whole");
         }
+        const std::uint32_t columns = std::min(tileWidth, width - x);
         for (std::uint32_t r = 0; r < tileHeight && y + r < height; ++r) {
-          for (std::uint32_t c = 0; c < tileWidth && x + c < width; ++c) {
-            put(y + r, x + c, tile[static_cast<std::size_t>(r) * tileWidth + c]);
-          }
+          Put(tile.data() + static_cast<std::size_t>(r) * tileWidth * bytes_, y + r, x, columns);
         }
       }
     }
-    return;
   }
-  const auto rowsPerStrip =
-      std::min(Field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
-  if (rowsPerStrip == 0) Fail("the strips have no rows");
-  std::vector<float> strip(static_cast<std::size_t>(rowsPerStrip) * width);
-  for (std::uint32_t y = 0; y < height; y += rowsPerStrip) {
-    const std::uint32_t rows = std::min(rowsPerStrip, height - y);
-    const tmsize_t bytes = static_cast<tmsize_t>(rows) * width * sizeof(float);
-    const tmsize_t got =
-        TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, 0), strip.data(), bytes);
-    if (got < bytes) Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
-    for (std::uint32_t r = 0; r < rows; ++r) {
-      for (std::uint32_t c = 0; c < width; ++c)
-        put(y + r, c, strip[static_cast<std::size_t>(r) * width + c]);
+
+  void ReadStrips(TIFF* tiff) {
+    const auto width = static_cast<std::uint32_t>(image_.columns);
+    const auto height = static_cast<std::uint32_t>(image_.rows);
+    const auto rowsPerStrip =
+        std::min(Field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
+    if (rowsPerStrip == 0) Fail("the strips have no rows");
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytes_;
+    std::vector<unsigned char> strip(rowsPerStrip * rowBytes);
+    for (std::uint32_t y = 0; y < height; y += rowsPerStrip) {
+      const std::uint32_t rows = std::min(rowsPerStrip, height - y);
+      const auto stripBytes = static_cast<tmsize_t>(rows * rowBytes);
+      if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, 0), strip.data(), stripBytes) <
+          stripBytes) {
+        Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
+      }
+      for (std::uint32_t r = 0; r < rows; ++r) Put(strip.data() + r * rowBytes, y + r, 0, width);
     }
   }
+
+  std::size_t bytes_;  // of one stored sample
+  DecodeSamples decode_;
+  const SampleMeaning& meaning_;
+  GridImage& image_;
+};
+
+// ---- where the nodes lie ----------------------------------------------------
+
+// Rows that run north. A negative pixel height says so by the letter of
+// GeoTIFF, though some writers meant north-up by it; either way the grid
+// cannot be placed with certainty.
+[[noreturn]] void RefuseSouthUp(const char* why) {
+  Fail(std::string("the grid is stored south-up (") + why +
+       ", so its image rows run from south to north); only north-up grids are read");
+}
+
+// A ModelTransformation places the grid by an affine matrix, which GDAL writes
+// for grids that a tie point and a pixel scale cannot place: rotated or
+// sheared ones, and south-up ones. Only tells which it is.
+[[noreturn]] void RefuseTransformation(const double* matrix, std::uint16_t count) {
+  if (count < 16) Fail("the ModelTransformation tag is too short");
+  // Longitude = m[0] i + m[1] j + m[3], latitude = m[4] i + m[5] j + m[7]
+  // for pixel column i and row j.
+  if (matrix[1] != 0 || matrix[4] != 0) {
+    Fail(
+        "the grid is rotated or sheared (its ModelTransformation tag has rotation terms); only "
+        "grids whose rows run along parallels are read");
+  }
+  if (matrix[5] > 0) RefuseSouthUp("its ModelTransformation tag has a positive pixel height");
+  Fail(
+      "the grid is placed by a ModelTransformation tag; only a tie point and a pixel scale are "
+      "read");
+}
+
+// The tie point places raster position (i, j) at (x, y); the pixel scale
+// gives a pixel's width and height, its height positive when the image's rows
+// run from north to south. Pixel centres lie half a pixel in from their
+// corners when a pixel is an area.
+void PlaceGrid(TIFF* tiff, bool pixelIsPoint, GridImage& image) {
+  const auto [scale, scaleCount] = Doubles(tiff, geotiff_tag::PixelScale);
+  const auto [tie, tieCount] = Doubles(tiff, geotiff_tag::TiePoint);
+  if (scale == nullptr || tie == nullptr) {
+    const auto [matrix, matrixCount] = Doubles(tiff, geotiff_tag::Transformation);
+    if (matrix != nullptr) RefuseTransformation(matrix, matrixCount);
+    Fail("the file has no ModelTiepoint and ModelPixelScale tags that place the grid");
+  }
+  if (scaleCount < 2 || tieCount < 6) Fail("the ModelTiepoint or ModelPixelScale tag is too short");
+  if (tieCount > 6) Fail("the file has several tie points; only one is read");
+  if (scale[1] < 0) RefuseSouthUp("its ModelPixelScale tag has a negative y scale");
+  const double shift = pixelIsPoint ? 0.0 : 0.5;
+  image.lonStep = scale[0];
+  image.latStep = scale[1];
+  image.west = tie[3] + (shift - tie[0]) * scale[0];
+  const double north = tie[4] - (shift - tie[1]) * scale[1];
+  image.south = north - (image.rows - 1) * scale[1];
 }
 
 }  // namespace
@@ -221,7 +550,7 @@ GridImage ReadGeoTiff(std::string_view bytes) {
                                        CloseProc, SizeProc, MapProc, UnmapProc));
   if (!tiff) Fail("not a readable TIFF file");
   TIFF* t = tiff.get();
-  CheckSampleLayout(t);
+  const SampleType type = ReadSampleType(t);
 
   GridImage image;
   image.format = GridFormat::GeoTiff;
@@ -233,42 +562,13 @@ GridImage ReadGeoTiff(std::string_view bytes) {
 
   bool pixelIsPoint = false;
   CheckGeoKeys(GeoKeys(t), pixelIsPoint);
-  const auto [scale, scaleCount] = Doubles(t, geotiff_tag::PixelScale);
-  const auto [tie, tieCount] = Doubles(t, geotiff_tag::TiePoint);
-  if (scale == nullptr || tie == nullptr) {
-    Fail(Doubles(t, geotiff_tag::Transformation).first != nullptr
-             ? "the grid is placed by a ModelTransformation tag; only a tie point and a pixel "
-               "scale are read"
-             : "the file has no ModelTiepoint and ModelPixelScale tags that place the grid");
-  }
-  if (scaleCount < 2 || tieCount < 6) Fail("the ModelTiepoint or ModelPixelScale tag is too short");
-  if (tieCount > 6) Fail("the file has several tie points; only one is read");
-  // The tie point places raster position (i, j) at (x, y); pixel centres lie
-  // half a pixel in from their corners when a pixel is an area.
-  const double shift = pixelIsPoint ? 0.0 : 0.5;
-  image.lonStep = scale[0];
-  image.latStep = scale[1];
-  image.west = tie[3] + (shift - tie[0]) * scale[0];
-  const double north = tie[4] - (shift - tie[1]) * scale[1];
-  image.south = north - (image.rows - 1) * scale[1];
+  PlaceGrid(t, pixelIsPoint, image);
   CheckPlacement(image);
   if (image.tooLarge) return image;
 
-  float noData = std::nanf("");
-  bool hasNoData = false;
-  char* noDataText = nullptr;
-  if (TIFFGetField(t, geotiff_tag::GdalNoData, &noDataText) == 1 && noDataText != nullptr) {
-    char* end = nullptr;
-    noData = std::strtof(noDataText, &end);
-    if (end == noDataText) Fail(std::string("the GDAL no-data tag is not a number: ") + noDataText);
-    hasNoData = true;
-  }
+  const SampleMeaning meaning = ReadSampleMeaning(t, type);
   image.values.resize(static_cast<std::size_t>(width) * height);
-  ReadSamples(t, image);
-  for (float& v : image.values) {
-    if (hasNoData && v == noData) v = std::nanf("");
-    if (std::isinf(v)) Fail("the grid holds an infinite value");
-  }
+  SampleReader(type, meaning, image).Read(t);
   return image;
 }
 

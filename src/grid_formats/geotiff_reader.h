@@ -6,9 +6,11 @@
 
 namespace quorvel {
 
-// GeoTIFF: one band of 32-bit floats, tiled or in strips, compressed as
-// libtiff reads, on geographic coordinates given by a tie point and a pixel
-// scale, pixel-is-area or pixel-is-point, with GDAL's no-data tag. Rows run
+// GeoTIFF: one band of 8-, 16- or 32-bit integers or 32- or 64-bit floats,
+// tiled or in strips, compressed as libtiff reads, on geographic coordinates
+// given by a tie point and a pixel scale, pixel-is-area or pixel-is-point,
+// with GDAL's no-data tag (compared with the samples as stored) and GDAL's
+// scale and offset of the band (value = stored x scale + offset). Rows run
 // from north to south in the file.
 GridImage ReadGeoTiff(std::string_view bytes);
 
@@ -21,6 +23,7 @@ inline constexpr unsigned PixelScale = 33550;
 inline constexpr unsigned TiePoint = 33922;
 inline constexpr unsigned Transformation = 34264;
 inline constexpr unsigned GeoKeyDirectory = 34735;
+inline constexpr unsigned GdalMetadata = 42112;
 inline constexpr unsigned GdalNoData = 42113;
 }  // namespace geotiff_tag
 

@@ -19,10 +19,10 @@ using testing::GeoTiffLayout;
 // 20 rows by 37 columns, more than one tile or strip in each direction, with
 // a value that tells every node apart and -9999 at one node.
 constexpr std::uint32_t Rows = 20, Columns = 37;
-std::vector<float> ValuesFromNorth() {
-  std::vector<float> values(Rows * Columns);
+std::vector<double> ValuesFromNorth() {
+  std::vector<double> values(Rows * Columns);
   for (std::uint32_t r = 0; r < Rows; ++r) {
-    for (std::uint32_t c = 0; c < Columns; ++c) values[r * Columns + c] = r * 100.0f + c * 0.25f;
+    for (std::uint32_t c = 0; c < Columns; ++c) values[r * Columns + c] = r * 100.0 + c * 0.25;
   }
   values[3 * Columns + 5] = -9999;
   return values;
@@ -54,7 +54,7 @@ TEST(GeoTiffReader, ReadsEveryLayoutToTheSameGrid) {
     EXPECT_EQ(image.latStep, 0.5);
     EXPECT_EQ(image.lonStep, 0.25);
     // Rows from the south: the image's last row first.
-    const std::vector<float> north = ValuesFromNorth();
+    const std::vector<double> north = ValuesFromNorth();
     for (std::uint32_t r = 0; r < Rows; ++r) {
       for (std::uint32_t c2 = 0; c2 < Columns; ++c2) {
         const float v = image.values[(Rows - 1 - r) * Columns + c2];
@@ -79,6 +79,90 @@ TEST(GeoTiffReader, PixelIsPointPutsTheNodeAtTheTiePoint) {
   EXPECT_EQ(image.values[(Rows - 1 - 3) * Columns + 5], -9999);
 }
 
+// GDAL's metadata text as gdal_translate -a_scale 2 -a_offset 10 writes it.
+constexpr const char* ScaleTwoOffsetTen =
+    "<GDALMetadata>\n"
+    "  <Item name=\"OFFSET\" sample=\"0\" role=\"offset\">10</Item>\n"
+    "  <Item name=\"SCALE\" sample=\"0\" role=\"scale\">2</Item>\n"
+    "</GDALMetadata>\n";
+
+TEST(GeoTiffReader, ReadsEachSampleTypeAsStoredTimesScalePlusOffset) {
+  testing::TempFolder folder;
+  constexpr float NoData = NAN;
+  // Three columns by two rows, from the north.
+  const struct {
+    const char* name;
+    GeoTiffLayout layout;
+    std::vector<double> stored;
+    std::vector<float> values;
+  } cases[] = {
+      // The no-data value is the stored -32768, not the value -32768 that
+      // -16389 scales to.
+      {"int16, scale and offset, no data, tiles",
+       {.tiled = true,
+        .compression = 8,
+        .noData = "-32768",
+        .sampleFormat = 2,
+        .bits = 16,
+        .gdalMetadata = ScaleTwoOffsetTen},
+       {-32768, -16389, 32767, -1, 0, 7},
+       {NoData, -32768, 65544, 8, 10, 24}},
+      // Attributes in any order and quotes; items of the dataset and of other
+      // bands say nothing about band 1.
+      {"uint8 above 127, no data, offset only",
+       {.rowsPerStrip = 2,
+        .compression = 5,
+        .noData = "255",
+        .sampleFormat = 1,
+        .bits = 8,
+        .gdalMetadata = "<GDALMetadata><Item name=\"SCALE\">7</Item>"
+                        "<Item name=\"SCALE\" sample=\"1\" role=\"scale\">100</Item>"
+                        "<Item role='offset' sample='0' name='OFFSET' >-0.5</Item>"
+                        "<Item name=\"UNITTYPE\" sample=\"0\" role=\"unittype\"/>"
+                        "</GDALMetadata>"},
+       {0, 128, 255, 254, 1, 200},
+       {-0.5, 127.5, NoData, 253.5, 0.5, 199.5}},
+      // Computed in double and rounded once: 16777217 + 0.5 is 16777218 as a
+      // float, where the float of 16777217 plus 0.5 would be 16777216.
+      {"int32, offset of a half",
+       {.tiled = true,
+        .sampleFormat = 2,
+        .gdalMetadata = "<Item role=\"offset\" sample=\"0\"> 0.5 </Item>"},
+       {16777217, -2000000000, 2147483647, -2147483648.0, 0, -3},
+       {16777218, -2000000000, 2147483648.0f, -2147483648.0f, 0.5, -2.5}},
+      {"uint32 beyond the signed range",
+       {.sampleFormat = 1},
+       {4294967295.0, 2147483648.0, 0, 1, 16777217, 3},
+       {4294967296.0f, 2147483648.0f, 0, 1, 16777216, 3}},
+      // The no-data text is the double it says, not the float nearest it.
+      {"float64, no data",
+       {.rowsPerStrip = 2, .compression = 8, .noData = "-99999.123456789", .bits = 64},
+       {0.1, -99999.123456789, static_cast<float>(-99999.123456789), 1e-300, -1234567.891, 1e30},
+       {0.1f, NoData, static_cast<float>(-99999.123456789), 0, -1234567.875f, 1e30f}},
+      // A float file's no-data text is the float nearest it, compared before
+      // scaling.
+      {"float32, scale and offset, no data",
+       {.noData = "-88.8888", .gdalMetadata = ScaleTwoOffsetTen},
+       {0.5, -88.8888, -49.25, 1000.125, -5, 0.375},
+       {11, NoData, -88.5, 2010.25, 0, 10.75}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GridImage image = ReadGeoTiff(
+        GeoTiffBytes(folder.File("grid.tif"), 50, -5, 0.5, 0.25, 2, 3, c.stored, c.layout));
+    ASSERT_EQ(image.values.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+      // Image row 0 is the northern one, the grid's last.
+      const float value = image.values[(1 - k / 3) * 3 + k % 3];
+      if (std::isnan(c.values[k])) {
+        EXPECT_TRUE(std::isnan(value)) << k << ": " << value;
+      } else {
+        EXPECT_EQ(value, c.values[k]) << k;
+      }
+    }
+  }
+}
+
 // The file with its first strip's compressed bytes overwritten (libtiff
 // writes the strips before the directory).
 std::string Corrupted(std::string bytes) {
@@ -98,7 +182,32 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(), {.bands = 2}),
        "2 bands"},
       {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(), {.bits = 16}),
-       "16-bit integers"},
+       "the samples are 16-bit floats"},
+      {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(),
+                    {.sampleFormat = 2, .bits = 64}),
+       "the samples are 64-bit signed integers"},
+      {GeoTiffBytes(
+           path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(),
+           {.gdalMetadata = "<Item name=\"SCALE\" sample=\"0\" role=\"scale\">2,5</Item>"}),
+       "the scale of band 1 in the GDAL metadata tag is not a number: \"2,5\""},
+      {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(),
+                    {.gdalMetadata = "<Item sample=\"0\" role=\"offset\">1</Item>"
+                                     "<Item sample=\"0\" role=\"scale\">2"}),
+       "malformed <Item> element"},
+      {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns,
+                    std::vector<double>(Rows * Columns, 1e39), {.bits = 64}),
+       "beyond the range of 32-bit floats"},
+      // Rows that run north: a negative pixel height, or GDAL's way of
+      // writing it, a ModelTransformation with a positive one.
+      {GeoTiffBytes(path, 40, -5, -0.5, 0.25, Rows, Columns, ValuesFromNorth(), {}),
+       "the grid is stored south-up"},
+      {GeoTiffBytes(path, 0, 0, 0, 0, Rows, Columns, ValuesFromNorth(),
+                    {.transformation = {0.25, 0, 0, -5, 0, 0.5, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1}}),
+       "the grid is stored south-up"},
+      {GeoTiffBytes(
+           path, 0, 0, 0, 0, Rows, Columns, ValuesFromNorth(),
+           {.transformation = {0.25, 0.01, 0, -5, 0.02, -0.5, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1}}),
+       "the grid is rotated or sheared"},
       {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(), {.modelType = 1}),
        "GTModelTypeGeoKey is 1"},
       {GeoTiffBytes(path, 50, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(), {.placed = false}),

@@ -10,9 +10,40 @@
 
 namespace quorvel::testing {
 
+namespace {
+
+template <typename Sample>
+void Store(double value, char* at) {
+  const auto sample = static_cast<Sample>(value);
+  std::memcpy(at, &sample, sizeof sample);
+}
+
+// One value as a sample of the layout's type; types no reader takes (such as
+// 16-bit floats) are written as zero bytes.
+void StoreSample(double value, const GeoTiffLayout& layout, char* at) {
+  const bool isSigned = layout.sampleFormat == SAMPLEFORMAT_INT;
+  if (layout.sampleFormat == SAMPLEFORMAT_IEEEFP && layout.bits == 32) {
+    Store<float>(value, at);
+  } else if (layout.sampleFormat == SAMPLEFORMAT_IEEEFP && layout.bits == 64) {
+    Store<double>(value, at);
+  } else if (layout.sampleFormat == SAMPLEFORMAT_IEEEFP) {
+    std::memset(at, 0, layout.bits / 8u);
+  } else if (layout.bits == 8) {
+    isSigned ? Store<std::int8_t>(value, at) : Store<std::uint8_t>(value, at);
+  } else if (layout.bits == 16) {
+    isSigned ? Store<std::int16_t>(value, at) : Store<std::uint16_t>(value, at);
+  } else if (layout.bits == 32) {
+    isSigned ? Store<std::int32_t>(value, at) : Store<std::uint32_t>(value, at);
+  } else {
+    isSigned ? Store<std::int64_t>(value, at) : Store<std::uint64_t>(value, at);
+  }
+}
+
+}  // namespace
+
 std::string GeoTiffBytes(const std::string& path, double north, double west, double latStep,
                          double lonStep, std::uint32_t rows, std::uint32_t columns,
-                         const std::vector<float>& valuesFromNorth, const GeoTiffLayout& layout) {
+                         const std::vector<double>& valuesFromNorth, const GeoTiffLayout& layout) {
   RegisterGeoTiffTags();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) throw std::runtime_error("cannot write " + path);
@@ -20,12 +51,15 @@ std::string GeoTiffBytes(const std::string& path, double north, double west, dou
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.bands);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
-               layout.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_INT);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, layout.sampleFormat);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
-  if (layout.placed) {
+  if (!layout.transformation.empty()) {
+    TIFFSetField(tiff, geotiff_tag::Transformation,
+                 static_cast<std::uint16_t>(layout.transformation.size()),
+                 layout.transformation.data());
+  } else if (layout.placed) {
     const double scale[3] = {lonStep, latStep, 0};
     const double tie[6] = {0, 0, 0, west, north, 0};
     TIFFSetField(tiff, geotiff_tag::PixelScale, 3, scale);
@@ -49,19 +83,16 @@ std::string GeoTiffBytes(const std::string& path, double north, double west, dou
                                 geokey::AngularDegree};
   TIFFSetField(tiff, geotiff_tag::GeoKeyDirectory, 16, keys);
   if (layout.noData != nullptr) TIFFSetField(tiff, geotiff_tag::GdalNoData, layout.noData);
+  if (layout.gdalMetadata != nullptr) {
+    TIFFSetField(tiff, geotiff_tag::GdalMetadata, layout.gdalMetadata);
+  }
 
   const std::size_t sampleBytes = layout.bits / 8u * layout.bands;
   auto sampleRow = [&](std::uint32_t r, std::uint32_t c0, std::uint32_t count, char* out) {
     for (std::uint32_t c = 0; c < count; ++c) {
-      const float v = r < rows && c0 + c < columns ? valuesFromNorth[r * columns + c0 + c] : 0.0f;
+      const double v = r < rows && c0 + c < columns ? valuesFromNorth[r * columns + c0 + c] : 0;
       for (std::uint16_t b = 0; b < layout.bands; ++b) {
-        char* at = out + c * sampleBytes + b * (layout.bits / 8u);
-        if (layout.bits == 32) {
-          std::memcpy(at, &v, 4);
-        } else {
-          const auto i = static_cast<std::int16_t>(v);
-          std::memcpy(at, &i, 2);
-        }
+        StoreSample(v, layout, out + c * sampleBytes + b * (layout.bits / 8u));
       }
     }
   };
