@@ -15,7 +15,7 @@ GridSummary SummarizeGrid(const LoadedGrid& grid) {
   float minimum = INFINITY, maximum = -INFINITY;
   std::int64_t noData = 0;
   for (std::int32_t r = 1; r <= summary.rows; ++r) {
-    const float* row = &grid.Nodes().values[GridNodes::Index(grid.Columns(), 1, r)];
+    const float* row = &grid.Nodes().values[grid.Nodes().Index(1, r)];
     for (std::int32_t c = 0; c < summary.columns; ++c) {
       const float v = row[c];
       noData += v != v;

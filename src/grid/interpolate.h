@@ -5,18 +5,22 @@
 
 namespace quorvel {
 
-// The nodes a lookup reads: rows x columns values, row by row from the south,
-// each row from the west. Node (c, r), both from 1, is column c and row r.
+// The nodes a lookup reads: rows of stride values, row by row from the
+// south, each row from the west. Node (c, r), both from 1, is column c and
+// row r. A grid that goes the full circle has one column more than it holds:
+// its column stride + 1 is its first column again, closing the seam.
 struct GridNodes {
   const float* values = nullptr;
   std::int32_t rows = 0;
-  std::int32_t columns = 0;
+  std::int32_t columns = 0;  // stride, or stride + 1 across a seam
+  std::int32_t stride = 0;
 
-  static constexpr std::size_t Index(std::int32_t columns, std::int32_t c, std::int32_t r) {
-    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(columns) +
-           static_cast<std::size_t>(c - 1);
+  std::size_t Index(std::int32_t c, std::int32_t r) const {
+    const std::int32_t column = c - 1 == stride ? 0 : c - 1;
+    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride) +
+           static_cast<std::size_t>(column);
   }
-  float At(std::int32_t c, std::int32_t r) const { return values[Index(columns, c, r)]; }
+  float At(std::int32_t c, std::int32_t r) const { return values[Index(c, r)]; }
 };
 
 // What a lookup at a point gives.

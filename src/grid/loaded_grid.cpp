@@ -27,8 +27,9 @@ float ValueOrOutside(const GridValue& lookup) {
 }
 
 LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
-                       std::int32_t rows, std::int32_t columns)
-    : format_(format),
+                       std::int32_t rows, std::int32_t columns, std::int32_t stride)
+    : nodes_{nullptr, rows, columns, stride},
+      format_(format),
       bounds_(bounds),
       outerNodes_(outerNodes),
       fi1_(static_cast<float>(bounds.fi1)),
@@ -37,26 +38,25 @@ LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHe
       la2_(static_cast<float>(bounds.la2)),
       rowsPerDegree_(static_cast<float>(rows - 1) / static_cast<float>(bounds.fi2 - bounds.fi1)),
       columnsPerDegree_(static_cast<float>(columns - 1) /
-                        static_cast<float>(bounds.la2 - bounds.la1)) {
+                        static_cast<float>(bounds.la2 - bounds.la1)) {}
+
+LoadedGrid LoadedGrid::ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns) {
+  LoadedGrid grid(GridFormat::Text, header, header, rows, columns, columns);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   // Zeros straight from the system for a large grid, its pages backed as
   // they are first written.
-  values_.reset(static_cast<float*>(std::calloc(count, sizeof(float))));
-  if (!values_) throw std::bad_alloc();
-  AdviseLargePages(values_.get(), count * sizeof(float));
-  nodes_ = {values_.get(), rows, columns};
+  grid.zeroedValues_.reset(static_cast<float*>(std::calloc(count, sizeof(float))));
+  if (!grid.zeroedValues_) throw std::bad_alloc();
+  AdviseLargePages(grid.zeroedValues_.get(), count * sizeof(float));
+  grid.nodes_.values = grid.zeroedValues_.get();
+  return grid;
 }
 
-LoadedGrid LoadedGrid::ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns) {
-  return LoadedGrid(GridFormat::Text, header, header, rows, columns);
-}
-
-ImageFit LoadedGrid::FromImage(const GridImage& image, LoadedGrid& grid) {
+ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   // Columns that go once round the globe: the last column's eastern
   // neighbour is the first.
   const bool fullCircle = std::fabs(image.columns * image.lonStep - 360.0) <= image.lonStep * 1e-6;
   const std::int32_t columns = image.columns + (fullCircle ? 1 : 0);
-  if (image.tooLarge || image.rows > MaxGridDim || columns > MaxGridDim) return ImageFit::TooLarge;
 
   GridHeader nodes;
   nodes.fi1 = image.south;
@@ -73,18 +73,11 @@ ImageFit LoadedGrid::FromImage(const GridImage& image, LoadedGrid& grid) {
     return ImageFit::NoSpan;
   }
 
-  // The old grid goes before the new one is made: one grid is held at a
-  // time.
-  grid = LoadedGrid();
-  grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns);
+  grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
+  grid.imageValues_ = std::move(image.values);
+  grid.nodes_.values = grid.imageValues_.data();
   grid.seamColumn_ = fullCircle;
   grid.wrapLongitude_ = true;
-  for (std::int32_t r = 1; r <= image.rows; ++r) {
-    const float* row = image.values.data() + static_cast<std::size_t>(r - 1) * image.columns;
-    float* stored = &grid.Node(1, r);
-    std::memcpy(stored, row, static_cast<std::size_t>(image.columns) * sizeof(float));
-    if (fullCircle) stored[image.columns] = stored[0];
-  }
   return ImageFit::Loaded;
 }
 
@@ -104,9 +97,9 @@ void LoadedGrid::Prefetch(float lat, float lon) const {
   }
   const auto r = static_cast<std::int32_t>(row) + 1;
   const auto c = static_cast<std::int32_t>(column) + 1;
-  const float* node = nodes_.values + GridNodes::Index(nodes_.columns, c, r);
+  const float* node = nodes_.values + nodes_.Index(c, r);
   processor::Prefetch(node);
-  if (r < nodes_.rows) processor::Prefetch(node + nodes_.columns);
+  if (r < nodes_.rows) processor::Prefetch(node + nodes_.stride);
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "grid/grid_header.h"
 #include "grid/interpolate.h"
@@ -20,7 +21,7 @@ inline constexpr float OutsideValue = -8999999488.0f;
 float ValueOrOutside(const GridValue& lookup);
 
 // How a grid read from a GTX, ISG or GeoTIFF file fits.
-enum class ImageFit { Loaded, TooLarge, NoSpan };
+enum class ImageFit { Loaded, NoSpan };
 
 // One grid, loaded: where its nodes lie, their values, and how its file was
 // written. Answers lookups at any point.
@@ -33,10 +34,11 @@ class LoadedGrid {
   // value 0 until it is set.
   static LoadedGrid ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns);
 
-  // A grid read from a GTX, ISG or GeoTIFF file, with a seam column when its
-  // columns go the full circle. grid is replaced only when the image fits
-  // the text format's limits and has a span to interpolate over.
-  static ImageFit FromImage(const GridImage& image, LoadedGrid& grid);
+  // A grid read from a GTX, ISG or GeoTIFF file, its values taken over from
+  // the image (not copied), with a seam column when its columns go the full
+  // circle. grid is replaced only when the image has a span to interpolate
+  // over.
+  static ImageFit FromImage(GridImage&& image, LoadedGrid& grid);
 
   GridFormat Format() const { return format_; }
   // The bounds the lookups place points between: a text grid's header; for
@@ -52,7 +54,7 @@ class LoadedGrid {
   // its last, closing the seam between them.
   bool HasSeamColumn() const { return seamColumn_; }
   // The columns as the file has them.
-  std::int32_t FileColumns() const { return nodes_.columns - (seamColumn_ ? 1 : 0); }
+  std::int32_t FileColumns() const { return nodes_.stride; }
   // A point's longitude is brought into the span by whole turns (not for the
   // text format).
   bool WrapsLongitude() const { return wrapLongitude_; }
@@ -61,7 +63,7 @@ class LoadedGrid {
   // north from the southern one. NaN is a node with no data.
   float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
   float& Node(std::int32_t c, std::int32_t r) {
-    return values_.get()[GridNodes::Index(nodes_.columns, c, r)];
+    return const_cast<float&>(nodes_.values[nodes_.Index(c, r)]);
   }
   const GridNodes& Nodes() const { return nodes_; }
 
@@ -82,12 +84,15 @@ class LoadedGrid {
   };
 
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
-             std::int32_t rows, std::int32_t columns);
+             std::int32_t rows, std::int32_t columns, std::int32_t stride);
   // A longitude outside the span brought into it by whole turns, when some
   // turn does; otherwise left as it is.
   float WrappedLongitude(float lon) const;
 
-  std::unique_ptr<float[], FreeValues> values_;
+  // A text grid's values, zeros from the system until they are read; or the
+  // values a reader made, taken over.
+  std::unique_ptr<float[], FreeValues> zeroedValues_;
+  std::vector<float> imageValues_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
   GridHeader bounds_;

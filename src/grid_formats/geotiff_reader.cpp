@@ -433,10 +433,11 @@ class SampleReader {
     const auto height = static_cast<std::uint32_t>(image_.rows);
     const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
     const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
-    // Tiles larger than a grid of the store's size hold nothing a grid needs.
+    // Tiles are a few hundred pixels a side; one of many millions of pixels
+    // is no grid's.
+    constexpr std::uint64_t LargestTilePixels = std::uint64_t{4096} * 4096;
     if (tileWidth == 0 || tileHeight == 0 ||
-        static_cast<std::uint64_t>(tileWidth) * tileHeight >
-            std::uint64_t{LargestGridSide} * LargestGridSide) {
+        static_cast<std::uint64_t>(tileWidth) * tileHeight > LargestTilePixels) {
       Fail("the tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
            " pixels");
     }
@@ -564,9 +565,9 @@ GridImage ReadGeoTiff(std::string_view bytes) {
   CheckGeoKeys(GeoKeys(t), pixelIsPoint);
   PlaceGrid(t, pixelIsPoint, image);
   CheckPlacement(image);
-  if (image.tooLarge) return image;
 
   const SampleMeaning meaning = ReadSampleMeaning(t, type);
+  CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(width) * height);
   SampleReader(type, meaning, image).Read(t);
   return image;

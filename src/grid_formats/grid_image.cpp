@@ -1,6 +1,10 @@
 #include "grid_formats/grid_image.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+
+#include "os/memory_limit.h"
 
 namespace quorvel {
 
@@ -25,7 +29,20 @@ void CheckPlacement(GridImage& image) {
   if ((image.columns - 1) * image.lonStep > 720) {
     throw GridFormatError("the grid's longitudes span more than 720 degrees");
   }
-  image.tooLarge = image.rows > LargestGridSide || image.columns > LargestGridSide;
+}
+
+void CheckMemoryForValues(const GridImage& image) {
+  // The values as 32-bit floats, and a column more for a grid that goes the
+  // full circle.
+  const std::uint64_t need = static_cast<std::uint64_t>(image.rows) *
+                             (static_cast<std::uint64_t>(image.columns) + 1) * sizeof(float);
+  const std::uint64_t limit = MemoryLimitBytes();
+  if (image.columns == INT32_MAX || need > limit) {
+    throw GridMemoryError("the grid's " + std::to_string(image.rows) + " x " +
+                          std::to_string(image.columns) + " values need " +
+                          std::to_string(need >> 20) + " MB, more than the " +
+                          std::to_string(limit >> 20) + " MB this process may use");
+  }
 }
 
 }  // namespace quorvel

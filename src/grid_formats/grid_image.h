@@ -19,9 +19,6 @@ struct GridImage {
   double lonStep = 0;
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  // True when the grid has more rows or columns than a grid may have; the
-  // values are then not read.
-  bool tooLarge = false;
   // rows x columns values, row by row from the south; a no-data node is NaN.
   std::vector<float> values;
 
@@ -38,12 +35,20 @@ class GridFormatError : public Failure {
   explicit GridFormatError(const std::string& what) : Failure(FailureType::GridFormat, what) {}
 };
 
-// Grids of more rows or columns than this are not read.
-inline constexpr std::int32_t LargestGridSide = 3000;
+// A grid whose values need more memory than the process may use: refused
+// before they are read, with the memory they need.
+class GridMemoryError : public Failure {
+ public:
+  explicit GridMemoryError(const std::string& what) : Failure(FailureType::OutOfMemory, what) {}
+};
 
 // Checks what every format's reader needs of its nodes' placement: finite
 // bounds and steps, positive steps, latitudes on the globe, at least two rows
-// and columns. Sets tooLarge for a grid beyond LargestGridSide.
+// and columns.
 void CheckPlacement(GridImage& image);
+
+// Refuses (GridMemoryError) a grid whose values need more memory than the
+// process may use; each reader asks before it takes the memory.
+void CheckMemoryForValues(const GridImage& image);
 
 }  // namespace quorvel

@@ -35,10 +35,16 @@ bool LooksLikeGtx(std::string_view start) {
 }
 
 GridImage ReadGtx(std::string_view bytes) {
-  if (bytes.size() < HeaderBytes) {
+  MemoryBytes source(bytes);
+  return ReadGtx(source);
+}
+
+GridImage ReadGtx(ByteSource& source) {
+  char header[HeaderBytes];
+  if (source.ReadFully(header, HeaderBytes) < HeaderBytes) {
     throw GridFormatError("the file ends within the 40-byte GTX header");
   }
-  const GtxHeader h = ReadHeader(bytes);
+  const GtxHeader h = ReadHeader(std::string_view(header, HeaderBytes));
   GridImage image;
   image.format = GridFormat::Gtx;
   image.south = h.south;
@@ -48,23 +54,34 @@ GridImage ReadGtx(std::string_view bytes) {
   image.rows = h.rows;
   image.columns = h.columns;
   CheckPlacement(image);
-  if (image.tooLarge) return image;
-
   const std::size_t count = static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.columns);
-  const std::size_t present = (bytes.size() - HeaderBytes) / 4;
+  // A file known to be short is told so before its values' memory is taken.
+  if (const std::int64_t left = source.Left();
+      left >= 0 && static_cast<std::uint64_t>(left) < 4 * count) {
+    throw GridFormatError("the values end after " + std::to_string(left / 4) + " of " +
+                          std::to_string(count) + " nodes (" + std::to_string(h.rows) +
+                          " rows of " + std::to_string(h.columns) + ")");
+  }
+  CheckMemoryForValues(image);
+
+  // The values are read straight into their places, then turned into this
+  // machine's floats there.
+  image.values.resize(count);
+  char* const stored = reinterpret_cast<char*>(image.values.data());
+  const std::size_t present = source.ReadFully(stored, 4 * count) / 4;
   if (present < count) {
     throw GridFormatError("the values end after " + std::to_string(present) + " of " +
                           std::to_string(count) + " nodes (" + std::to_string(h.rows) +
                           " rows of " + std::to_string(h.columns) + ")");
   }
-  if (bytes.size() != HeaderBytes + 4 * count) {
-    throw GridFormatError("the file has " + std::to_string(bytes.size() - HeaderBytes - 4 * count) +
-                          " bytes after its " + std::to_string(count) + " values");
+  std::size_t after = 0;
+  for (char rest[4096]; const std::size_t n = source.Read(rest, sizeof rest);) after += n;
+  if (after > 0) {
+    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
+                          std::to_string(count) + " values");
   }
-  image.values.resize(count);
-  const char* p = bytes.data() + HeaderBytes;
-  for (std::size_t k = 0; k < count; ++k, p += 4) {
-    const float v = BigEndianFloat(p);
+  for (std::size_t k = 0; k < count; ++k) {
+    const float v = BigEndianFloat(stored + 4 * k);
     if (std::isinf(v)) {
       throw GridFormatError("the value of node " + std::to_string(k + 1) + " is infinite");
     }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "grid_formats/byte_source.h"
 #include "grid_formats/grid_image.h"
 
 namespace quorvel {
@@ -11,6 +12,9 @@ namespace quorvel {
 // then rows x columns big-endian float32 values in rows from south to north,
 // each row from west to east. -88.8888 marks a node with no data.
 GridImage ReadGtx(std::string_view bytes);
+// The same, taking the bytes as it goes: no copy of the file beside the
+// values.
+GridImage ReadGtx(ByteSource& source);
 
 // True when the first bytes hold a GTX header that places a grid on the globe.
 bool LooksLikeGtx(std::string_view start);

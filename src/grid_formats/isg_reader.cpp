@@ -1,5 +1,6 @@
 #include "grid_formats/isg_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -249,7 +250,6 @@ GridImage ReadIsg(std::string_view text) {
   image.west = lon.first;
   image.lonStep = lon.step;
   CheckPlacement(image);
-  if (image.tooLarge) return image;
 
   std::optional<float> noData;
   if (const std::string* v = header.Find("nodata")) {
@@ -262,6 +262,14 @@ GridImage ReadIsg(std::string_view text) {
 
   const std::size_t count =
       static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns);
+  // Each value takes a character at the least: a header that asks for more
+  // values than the file has characters is refused before their memory is
+  // taken.
+  if (count > text.size() - std::min(at, text.size())) {
+    throw GridFormatError("the file is too short for its nrows x ncols = " + std::to_string(count) +
+                          " values");
+  }
+  CheckMemoryForValues(image);
   image.values.resize(count);
   const char* p = text.data() + at;
   const char* const end = text.data() + text.size();

@@ -79,6 +79,19 @@ void RefuseEndless(const TextChannel& file, FormView& form) {
                        " GB, more than any grid of its format holds");
 }
 
+// A grid file's bytes as a reader takes them.
+class ChannelBytes : public ByteSource {
+ public:
+  explicit ChannelBytes(TextChannel& channel) : channel_(channel) {}
+  std::size_t Read(char* destination, std::size_t size) override {
+    return ReadBytes(channel_, destination, size);
+  }
+  std::int64_t Left() override { return BytesLeft(channel_); }
+
+ private:
+  TextChannel& channel_;
+};
+
 // The name a refusal gives the format's reader.
 const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
@@ -99,26 +112,31 @@ GridImage ReadImage(GridFormat format, std::string_view bytes) {
 // the grid. A file its reader cannot take is refused with what was wrong,
 // and leaves the grid not loaded.
 void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
-  std::string bytes;
   state.GridFile.readLimit = LargestGridFileBytes;
-  ReadRemaining(state.GridFile, bytes);
-  CheckIo();
-  CloseChannel(state.GridFile);
-  CheckIo();
-  RefuseEndless(state.GridFile, form);
   GridImage image;
   try {
-    image = ReadImage(format, bytes);
+    if (format == GridFormat::Gtx) {
+      // Read as it goes, straight into the values.
+      ChannelBytes source(state.GridFile);
+      image = ReadGtx(source);
+    } else {
+      std::string bytes;
+      ReadRemaining(state.GridFile, bytes);
+      CheckIo();
+      image = ReadImage(format, bytes);
+    }
   } catch (const GridFormatError& error) {
+    CheckIo();  // a failed read ends the values early: the failure is what counts
+    RefuseEndless(state.GridFile, form);
     ShowInvalidHeader(NotAValidGridFile, form);
     throw CommandRefused(std::string("not a valid ") + ReaderName(format) +
                          " grid: " + error.what());
   }
-  bytes = std::string();
-  switch (LoadedGrid::FromImage(image, state.Grid)) {
-    case ImageFit::TooLarge:
-      ShowInvalidHeader(TooLargeStatus, form);
-      return;
+  CheckIo();
+  CloseChannel(state.GridFile);
+  CheckIo();
+  RefuseEndless(state.GridFile, form);
+  switch (LoadedGrid::FromImage(std::move(image), state.Grid)) {
     case ImageFit::NoSpan:
       ShowInvalidHeader(NotAValidGridFile, form);
       throw CommandRefused(std::string("not a valid ") + ReaderName(format) +
@@ -141,6 +159,10 @@ void Button1Click(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
   if (!form.ExecuteDialog(DialogId::OpenDialog1, fileName)) return;
   ++state.GridLoads;
+  // A grid too large for memory is refused before any of its values is read;
+  // the grid loaded before then stays loaded, as if it had not been chosen.
+  const bool wasValid = state.GridValid;
+  const std::string previousName = state.GridFileName;
   form.SetCaption(LabelId::Label8, NotAValidGridFile);
   state.GridValid = false;
   state.GridFileProblem.clear();
@@ -160,7 +182,17 @@ void Button1Click(ProgramState& state, FormView& form) {
         "GTX, ISG 2.0 or GeoTIFF file");
   }
   if (format != GridFormat::Text) {
-    LoadOtherFormat(state, form, format);
+    try {
+      LoadOtherFormat(state, form, format);
+    } catch (const GridMemoryError&) {
+      state.GridValid = wasValid;
+      state.GridFileName = previousName;
+      if (wasValid) {
+        form.SetCaption(LabelId::Label7, previousName);
+        form.SetCaption(LabelId::Label8, "");
+      }
+      throw;
+    }
     return;
   }
   state.GridFile.readLimit = LargestTextGridBytes;

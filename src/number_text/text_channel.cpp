@@ -454,6 +454,38 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size) {
           static_cast<std::size_t>(channel.end - channel.position)};
 }
 
+std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size) {
+  if (!CheckReadable(channel)) return 0;
+  if (channel.position < channel.end) {
+    const std::size_t n =
+        std::min<std::size_t>(size, static_cast<std::size_t>(channel.end - channel.position));
+    std::memcpy(destination, channel.block + channel.position, n);
+    channel.position += static_cast<int>(n);
+    return n;
+  }
+  if (channel.memory != nullptr) {
+    const std::size_t n = std::min(size, channel.memoryLeft);
+    std::memcpy(destination, channel.memory, n);
+    channel.memory += n;
+    channel.memoryLeft -= n;
+    return n;
+  }
+  if (channel.physicalEnd) return 0;
+  return ReadRaw(channel, destination, size);
+}
+
+std::int64_t BytesLeft(TextChannel& channel) {
+  if (!CheckReadable(channel)) return -1;
+  const auto held = static_cast<std::int64_t>(channel.end - channel.position);
+  if (channel.memory != nullptr || channel.memoryBase != nullptr) {
+    return held + static_cast<std::int64_t>(channel.memoryLeft);
+  }
+  file_system::FileKind kind;
+  int error = 0;
+  if (!file_system::Inspect(channel.handle, kind, error) || !kind.regular) return -1;
+  return held + static_cast<std::int64_t>(kind.size) - static_cast<std::int64_t>(channel.bytesRead);
+}
+
 void ReadRemaining(TextChannel& channel, std::string& out) {
   if (!CheckReadable(channel)) return;
   out.append(reinterpret_cast<const char*>(channel.block) + channel.position,

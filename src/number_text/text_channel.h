@@ -133,6 +133,12 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size);
 // Appends every byte not read yet to out, up to the file's end (a character
 // 26 included); records the code of a failure.
 void ReadRemaining(TextChannel& channel, std::string& out);
+// Up to size bytes not read yet, those held from a peek first (0 at the end,
+// or on a failure, whose code it records).
+std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size);
+// How many bytes are left to read, when the file is a regular file (its
+// size tells); -1 when that cannot be told.
+std::int64_t BytesLeft(TextChannel& channel);
 
 // Bulk transfers for streams that need no 128-byte buffer: ReadRaw reads up
 // to size bytes straight from the file of a channel open for reading and not

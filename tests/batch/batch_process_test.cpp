@@ -218,11 +218,13 @@ TEST_F(BatchProcessTest, AResultThatIsAnInputReadThroughStandardInputIsRefused) 
 // Limits end a run with a clear error, never a crash or a hang: memory that
 // runs out, and a grid source that never ends.
 TEST_F(BatchProcessTest, LimitsEndTheRunWithAClearError) {
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer alone reserves far more address space
   // A header that asks for 3000 x 3000 values: more memory than the limit.
   const std::string large = folder.Write("large.txt", "0 29.99 0 29.99 0.01 0.01\r\n");
   EXPECT_EQ(Shell("ulimit -v 40000; exec " + Program + " --info " + large + " 2>" + err), 1);
   EXPECT_EQ(ReadWholeFile(err), "error: grid file " + large + ": Out of memory\n");
   EXPECT_EQ(Shell("ulimit -v 40000; exec " + Program + " --version >" + out), 0);
+#endif
 
   EXPECT_EQ(Shell("timeout 60 " + Program + " --info /dev/zero 2>" + err), 1);
   EXPECT_EQ(ReadWholeFile(err),

@@ -21,27 +21,24 @@ inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t*
   GridImage image;
   try {
     image = read(AsText(data, size));
-  } catch (const GridFormatError&) {
-    return;
+  } catch (const Failure&) {
+    return;  // refused, or too large for memory
   }
   FUZZ_CHECK(image.rows >= 2 && image.columns >= 2);
   FUZZ_CHECK(image.latStep > 0 && image.lonStep > 0);
   FUZZ_CHECK(std::isfinite(image.south) && std::isfinite(image.west));
-  if (image.tooLarge) {
-    FUZZ_CHECK(image.values.empty());
-    return;
-  }
   FUZZ_CHECK(image.values.size() ==
              static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns));
   for (float v : image.values) FUZZ_CHECK(!std::isinf(v));
 
   LoadedGrid grid;
-  if (LoadedGrid::FromImage(image, grid) != ImageFit::Loaded) {
+  const GridImage shape = image;
+  if (LoadedGrid::FromImage(std::move(image), grid) != ImageFit::Loaded) {
     FUZZ_CHECK(grid.Rows() == 0);
     return;
   }
-  FUZZ_CHECK(grid.Rows() == image.rows && grid.FileColumns() == image.columns &&
-             grid.Columns() <= MaxGridDim);
+  FUZZ_CHECK(grid.Rows() == shape.rows && grid.FileColumns() == shape.columns &&
+             grid.Columns() <= shape.columns + 1);
   const GridHeader& h = grid.Bounds();
   for (double fy : {-0.1, 0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {-1.5, 0.0, 0.61, 0.5, 1.0, 2.0}) {

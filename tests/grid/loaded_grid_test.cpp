@@ -65,21 +65,15 @@ TEST(LoadedGrid, LookupsTellValueOutsideAndNoDataApart) {
   EXPECT_EQ(summary.nodes.la2, 270);
 }
 
-TEST(LoadedGrid, AnImageThatDoesNotFitLeavesTheGridAsItWas) {
+TEST(LoadedGrid, AnImageWithNoSpanLeavesTheGridAsItWas) {
   LoadedGrid grid = LoadedGrid::ForText({50, 51, 10, 12, 0.5, 1}, 3, 3);
   grid.Node(1, 1) = 7;
-  GridImage tooLarge = GlobalImage();
-  tooLarge.rows = 3001;
-  tooLarge.tooLarge = true;
   GridImage noSpan = GlobalImage();
   noSpan.latStep = 1e-9;
-  for (const auto& [image, fit] :
-       {std::pair{tooLarge, ImageFit::TooLarge}, std::pair{noSpan, ImageFit::NoSpan}}) {
-    EXPECT_EQ(LoadedGrid::FromImage(image, grid), fit);
-    EXPECT_EQ(grid.Format(), GridFormat::Text);
-    EXPECT_EQ(grid.Rows(), 3);
-    EXPECT_EQ(grid.Node(1, 1), 7);
-  }
+  EXPECT_EQ(LoadedGrid::FromImage(std::move(noSpan), grid), ImageFit::NoSpan);
+  EXPECT_EQ(grid.Format(), GridFormat::Text);
+  EXPECT_EQ(grid.Rows(), 3);
+  EXPECT_EQ(grid.Node(1, 1), 7);
 }
 
 }  // namespace

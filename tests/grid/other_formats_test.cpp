@@ -2,6 +2,11 @@
 // keyboard entry and the result file make of their grids.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <cmath>
 
 #include "form/keyboard_entry.h"
@@ -110,18 +115,41 @@ TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
   EXPECT_EQ(HeaderLabels(), std::vector<std::string>(6, " ?"));
 }
 
-TEST_F(OtherFormatsTest, GridsBeyondTheStoreGetTheOverSizeStatus) {
-  const std::string status = "not a valid grid file: more than 3000 rows or columns";
-  // 3001 rows; 3000 columns that go the full circle need one more for the seam.
-  for (const std::string& bytes : {GtxBytes(-80, 0, 0.01, 1, 3001, 2, {}),
-                                   GtxBytes(0, 0, 1, 0.12, 2, 3000, std::vector<float>(6000))}) {
-    ASSERT_TRUE(SelectGtx(bytes));
-    EXPECT_FALSE(state->GridValid);
-    EXPECT_EQ(form.Caption(LabelId::Label8), status);
-    EXPECT_EQ(state->Grid.Rows(), 0);
-  }
-  ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 360.0 / 2999, 2, 2999, std::vector<float>(5998))));
-  EXPECT_EQ(state->Grid.Columns(), 3000);
+// The text format's limit of 3000 rows and columns is its own: other
+// formats load at any size that fits in memory, and one that does not is
+// refused before its values are read, the grid loaded before staying loaded.
+TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
+  ASSERT_TRUE(SelectGtx(GtxBytes(-80, 0, 0.01, 1, 3001, 2, std::vector<float>(6002, 2.5f))));
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->Grid.Rows(), 3001);
+  EXPECT_EQ(At(-70.005f, 0.5f), 2.5f);
+  ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 0.09, 2, 4000, std::vector<float>(8000, 1))));
+  EXPECT_EQ(state->Grid.Columns(), 4001);  // the seam column
+  EXPECT_EQ(At(0.5f, 359.95f), 1);
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer takes far more
+  // 10801 x 21600 values (890 MB) under a limit of 64 MB.
+  const std::string loaded = state->GridFileName;
+  // A sparse file of the full size: its values take no room on the disk.
+  const std::string huge = folder.Write(
+      "huge.gtx", GtxBytes(-90, -180, 1 / 60.0, 1 / 60.0, 10801, 21600, {}).substr(0, 40));
+  ASSERT_EQ(::truncate(huge.c_str(), 40 + std::int64_t{4} * 10801 * 21600), 0);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = std::uint64_t{64} << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+  const bool refused = !SelectGrid(huge);
+  ::setrlimit(RLIMIT_AS, &before);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(LastError(),
+            "the grid's 10801 x 21600 values need 890 MB, more than the 64 MB this process may "
+            "use.");
+  EXPECT_TRUE(state->GridValid);
+  EXPECT_EQ(state->GridFileName, loaded);
+  EXPECT_EQ(form.Caption(LabelId::Label7), loaded);
+  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+#endif
 }
 
 TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {

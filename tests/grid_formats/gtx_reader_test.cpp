@@ -44,10 +44,11 @@ TEST(GtxReader, RefusesWhatItCannotPlaceOrRead) {
   for (const auto& c : cases) testing::ExpectRefusal(ReadGtx, c.bytes, c.says);
 }
 
-TEST(GtxReader, AGridBeyondTheStoreIsToldWithoutReadingItsValues) {
-  const GridImage image = ReadGtx(GtxBytes(-90, -180, 0.01, 0.01, 3001, 2, {}));
-  EXPECT_TRUE(image.tooLarge);
-  EXPECT_TRUE(image.values.empty());
+TEST(GtxReader, AGridLargerThanTheTextFormatsLimitIsRead) {
+  const GridImage image =
+      ReadGtx(GtxBytes(-90, -180, 0.01, 0.01, 3001, 2, std::vector<float>(6002, 1.5f)));
+  EXPECT_EQ(image.rows, 3001);
+  EXPECT_EQ(image.values.size(), 6002u);
 }
 
 TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
