@@ -1,8 +1,44 @@
 #include "grid/grid_summary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quorvel {
+
+namespace {
+
+struct Extent {
+  float minimum = INFINITY;
+  float maximum = -INFINITY;
+  std::int64_t noData = 0;
+};
+
+// Plain comparisons over each row's nodes, which lie side by side; a NaN is
+// a node with no data.
+Extent ExtentOfRows(const GridNodes& nodes, std::int32_t columns, std::int32_t first,
+                    std::int32_t last) {
+  Extent extent;
+  float minimum = INFINITY, maximum = -INFINITY;
+  std::int64_t noData = 0;
+  for (std::int32_t r = first; r <= last; ++r) {
+    const float* row = nodes.values + nodes.Index(1, r);
+    for (std::int32_t c = 0; c < columns; ++c) {
+      const float v = row[c];
+      noData += v != v;
+      minimum = v < minimum ? v : minimum;
+      maximum = v > maximum ? v : maximum;
+    }
+  }
+  extent.minimum = minimum;
+  extent.maximum = maximum;
+  extent.noData = noData;
+  return extent;
+}
+
+}  // namespace
 
 GridSummary SummarizeGrid(const LoadedGrid& grid) {
   GridSummary summary;
@@ -10,23 +46,45 @@ GridSummary SummarizeGrid(const LoadedGrid& grid) {
   summary.nodes = grid.OuterNodes();
   summary.rows = grid.Rows();
   summary.columns = grid.FileColumns();
-  // Plain comparisons over each row's nodes, which lie side by side; a NaN
-  // is a node with no data.
-  float minimum = INFINITY, maximum = -INFINITY;
-  std::int64_t noData = 0;
-  for (std::int32_t r = 1; r <= summary.rows; ++r) {
-    const float* row = &grid.Nodes().values[grid.Nodes().Index(1, r)];
-    for (std::int32_t c = 0; c < summary.columns; ++c) {
-      const float v = row[c];
-      noData += v != v;
-      minimum = v < minimum ? v : minimum;
-      maximum = v > maximum ? v : maximum;
+  // The rows in as many bands as there are cores, for grids of hundreds of
+  // millions of nodes; a small grid takes one.
+  const std::int64_t nodes = std::int64_t{summary.rows} * summary.columns;
+  const int bands = nodes < (std::int64_t{1} << 22)
+                        ? 1
+                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                      static_cast<unsigned>(summary.rows)));
+  std::vector<Extent> extents(static_cast<std::size_t>(bands));
+  std::vector<std::thread> threads;
+  for (int b = 0; b < bands; ++b) {
+    const std::int32_t first =
+        1 + static_cast<std::int32_t>(std::int64_t{summary.rows} * b / bands);
+    const std::int32_t last =
+        static_cast<std::int32_t>(std::int64_t{summary.rows} * (b + 1) / bands);
+    auto work = [&, b, first, last] {
+      extents[static_cast<std::size_t>(b)] =
+          ExtentOfRows(grid.Nodes(), summary.columns, first, last);
+    };
+    try {
+      if (b + 1 == bands) {
+        work();
+      } else {
+        threads.emplace_back(work);
+      }
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: this one does it
     }
   }
-  summary.noData = noData;
-  const bool any = noData < std::int64_t{summary.rows} * summary.columns;
-  summary.minimum = any ? minimum : std::nanf("");
-  summary.maximum = any ? maximum : std::nanf("");
+  for (std::thread& thread : threads) thread.join();
+  Extent whole;
+  for (const Extent& e : extents) {
+    whole.minimum = std::min(whole.minimum, e.minimum);
+    whole.maximum = std::max(whole.maximum, e.maximum);
+    whole.noData += e.noData;
+  }
+  summary.noData = whole.noData;
+  const bool any = whole.noData < nodes;
+  summary.minimum = any ? whole.minimum : std::nanf("");
+  summary.maximum = any ? whole.maximum : std::nanf("");
   return summary;
 }
 
