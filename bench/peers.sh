@@ -9,7 +9,11 @@
 #      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
 #      loop over the point text). Every tool's time counts its grid load.
-#   2. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
+#   2. A grid of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
+#      by bench/make_gtx.cpp, as GTX and as netCDF for GMT): its load against
+#      one bare read of the file, 1 million points against GMT grdtrack and
+#      100000 against cct (which re-reads rows for scattered points).
+#   3. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
 #      GRID POINTS RESULT) against a numpy/scipy RegularGridInterpolator
 #      script and against the floor, a from_chars loop over the grid text.
 #
@@ -93,6 +97,29 @@ for millions in 1 10; do
     "time $(ratio "$q" "$floor")x the parse floor"
   echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
 done
+
+echo "== a grid of EGM2008's 2.5' shape (4321 x 8640 nodes), $rounds interleaved rounds"
+"$OLDPWD/$build/bench/quorvel_make_gtx" 4321 8640 -90 -180 0.041666666666666667 egm08.gtx
+gdal_translate -q -of netCDF egm08.gtx egm08.nc
+"$OLDPWD/$build/bench/quorvel_random_points" 100000 -89.75 89.75 -179.75 180 p01
+echo "GTX: $(stat -c %s egm08.gtx) bytes"
+for ((round = 1; round <= rounds; round++)); do
+  time_of bigread "$OLDPWD/$build/bench/quorvel_read_floor" egm08.gtx
+  time_of bigload "$OLDPWD/$build/src/quorvel-batch" --info egm08.gtx
+  time_of bigq1 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p1.points -
+  time_of biggmt1 gmt grdtrack p1.lonlat -Gegm08.nc -nl
+  time_of bigq01 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p01.points -
+  time_of bigcct01 cct -d 4 +proj=vgridshift +grids=./egm08.gtx +multiplier=1 p01.cct
+done
+report bigread "read floor (one read of the GTX)"
+report bigload "quorvel-batch --info (the load and the range)"
+report bigq1 "quorvel-batch --stream, 1 million points"
+report biggmt1 "GMT grdtrack -nl, 1 million points"
+report bigq01 "quorvel-batch --stream, 100000 points"
+report bigcct01 "PROJ cct +proj=vgridshift, 100000 points"
+echo "load: $(ratio "$wall_bigload" "$wall_bigread")x the read floor;" \
+  "1 million points: $(ratio "$wall_biggmt1" "$wall_bigq1")x GMT's speed;" \
+  "100000 points: $(ratio "$wall_bigcct01" "$wall_bigq01")x cct's speed"
 
 echo "== 3000 x 3000 grid, 100000 points, table road, $rounds interleaved rounds"
 for ((round = 1; round <= rounds; round++)); do

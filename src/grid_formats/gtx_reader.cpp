@@ -1,5 +1,6 @@
 #include "grid_formats/gtx_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -64,28 +65,33 @@ GridImage ReadGtx(ByteSource& source) {
   }
   CheckMemoryForValues(image);
 
-  // The values are read straight into their places, then turned into this
-  // machine's floats there.
+  // The values are read straight into their places, a piece at a time, and
+  // turned into this machine's floats there while the piece is still in the
+  // processor's cache.
   image.values.resize(count);
   char* const stored = reinterpret_cast<char*>(image.values.data());
-  const std::size_t present = source.ReadFully(stored, 4 * count) / 4;
-  if (present < count) {
-    throw GridFormatError("the values end after " + std::to_string(present) + " of " +
-                          std::to_string(count) + " nodes (" + std::to_string(h.rows) +
-                          " rows of " + std::to_string(h.columns) + ")");
+  constexpr std::size_t PieceValues = 1 << 16;
+  for (std::size_t first = 0; first < count; first += PieceValues) {
+    const std::size_t wanted = std::min(PieceValues, count - first);
+    const std::size_t present = source.ReadFully(stored + 4 * first, 4 * wanted) / 4;
+    if (present < wanted) {
+      throw GridFormatError("the values end after " + std::to_string(first + present) + " of " +
+                            std::to_string(count) + " nodes (" + std::to_string(h.rows) +
+                            " rows of " + std::to_string(h.columns) + ")");
+    }
+    for (std::size_t k = first; k < first + wanted; ++k) {
+      const float v = BigEndianFloat(stored + 4 * k);
+      if (std::isinf(v)) {
+        throw GridFormatError("the value of node " + std::to_string(k + 1) + " is infinite");
+      }
+      image.values[k] = v == NoData ? std::nanf("") : v;
+    }
   }
   std::size_t after = 0;
   for (char rest[4096]; const std::size_t n = source.Read(rest, sizeof rest);) after += n;
   if (after > 0) {
     throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
                           std::to_string(count) + " values");
-  }
-  for (std::size_t k = 0; k < count; ++k) {
-    const float v = BigEndianFloat(stored + 4 * k);
-    if (std::isinf(v)) {
-      throw GridFormatError("the value of node " + std::to_string(k + 1) + " is infinite");
-    }
-    image.values[k] = v == NoData ? std::nanf("") : v;
   }
   return image;
 }
