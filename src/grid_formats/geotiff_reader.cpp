@@ -9,10 +9,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -405,82 +410,121 @@ DecodeSamples DecoderFor(const SampleType& type) {
 }
 
 // The rows of tiles or strips, from north to south in image order, into the
-// image's rows from the south.
+// image's rows from the south. A large grid's tiles or strips are decoded on
+// every core, each thread through a libtiff handle of its own.
 class SampleReader {
  public:
   SampleReader(const SampleType& type, const SampleMeaning& meaning, GridImage& image)
       : bytes_(type.Bytes()), decode_(DecoderFor(type)), meaning_(meaning), image_(image) {}
 
-  void Read(TIFF* tiff) {
-    if (TIFFIsTiled(tiff)) {
-      ReadTiles(tiff);
-    } else {
-      ReadStrips(tiff);
+  // openAnother gives a further handle on the same file, for another thread.
+  void Read(TIFF* tiff, const std::function<TiffHandle()>& openAnother) {
+    Layout(tiff);
+    const std::uint64_t pixels = std::uint64_t{width_} * height_;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads = static_cast<std::uint32_t>(
+        pixels < (std::uint64_t{1} << 21) ? 1 : std::min<std::uint64_t>({cores, 4, chunks_}));
+    std::vector<TiffHandle> others;
+    for (std::uint32_t k = 1; k < threads; ++k) {
+      others.push_back(openAnother());
+      if (!others.back()) Fail("not a readable TIFF file");
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    for (std::uint32_t k = 1; k < threads; ++k) {
+      try {
+        workers.emplace_back([this, k, threads, &others, &failures] {
+          try {
+            ReadChunks(others[k - 1].get(), k, threads);
+          } catch (...) {
+            failures[k] = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+        later_.push_back(k);  // no thread to be had: this one reads those chunks too
+      }
+    }
+    try {
+      ReadChunks(tiff, 0, threads);
+      for (std::uint32_t k : later_) ReadChunks(tiff, k, threads);
+    } catch (...) {
+      failures[0] = std::current_exception();
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
     }
   }
 
  private:
-  // `count` samples of image row `imageRow` from column `column` on.
-  void Put(const unsigned char* stored, std::uint32_t imageRow, std::uint32_t column,
-           std::uint32_t count) {
-    const auto row =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(image_.rows) - 1 - imageRow);
-    decode_(stored, count, meaning_, &image_.At(row, static_cast<std::int32_t>(column)));
+  // The tiles' or strips' size and count.
+  void Layout(TIFF* tiff) {
+    width_ = static_cast<std::uint32_t>(image_.columns);
+    height_ = static_cast<std::uint32_t>(image_.rows);
+    tiled_ = TIFFIsTiled(tiff) != 0;
+    if (tiled_) {
+      chunkWidth_ = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
+      chunkHeight_ = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
+      // Tiles are a few hundred pixels a side; one of many millions of
+      // pixels is no grid's.
+      constexpr std::uint64_t LargestTilePixels = std::uint64_t{4096} * 4096;
+      if (chunkWidth_ == 0 || chunkHeight_ == 0 ||
+          static_cast<std::uint64_t>(chunkWidth_) * chunkHeight_ > LargestTilePixels) {
+        Fail("the tiles are " + std::to_string(chunkWidth_) + " x " + std::to_string(chunkHeight_) +
+             " pixels");
+      }
+    } else {
+      chunkWidth_ = width_;
+      chunkHeight_ = std::min(Field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height_), height_);
+      if (chunkHeight_ == 0) Fail("the strips have no rows");
+    }
+    across_ = (width_ + chunkWidth_ - 1) / chunkWidth_;
+    chunks_ = across_ * ((height_ + chunkHeight_ - 1) / chunkHeight_);
   }
 
-  void ReadTiles(TIFF* tiff) {
-    const auto width = static_cast<std::uint32_t>(image_.columns);
-    const auto height = static_cast<std::uint32_t>(image_.rows);
-    const auto tileWidth = Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH, 0);
-    const auto tileHeight = Field<std::uint32_t>(tiff, TIFFTAG_TILELENGTH, 0);
-    // Tiles are a few hundred pixels a side; one of many millions of pixels
-    // is no grid's.
-    constexpr std::uint64_t LargestTilePixels = std::uint64_t{4096} * 4096;
-    if (tileWidth == 0 || tileHeight == 0 ||
-        static_cast<std::uint64_t>(tileWidth) * tileHeight > LargestTilePixels) {
-      Fail("the tiles are " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
-           " pixels");
-    }
-    std::vector<unsigned char> tile(static_cast<std::size_t>(tileWidth) * tileHeight * bytes_);
-    const auto tileBytes = static_cast<tmsize_t>(tile.size());
-    for (std::uint32_t y = 0; y < height; y += tileHeight) {
-      for (std::uint32_t x = 0; x < width; x += tileWidth) {
-        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), tile.data(), tileBytes) <
-            tileBytes) {
+  // Chunks first, first + step, ... of the image, through one handle.
+  void ReadChunks(TIFF* tiff, std::uint32_t first, std::uint32_t step) {
+    std::vector<unsigned char> chunk(static_cast<std::size_t>(chunkWidth_) * chunkHeight_ * bytes_);
+    for (std::uint32_t index = first; index < chunks_; index += step) {
+      const std::uint32_t x = index % across_ * chunkWidth_;
+      const std::uint32_t y = index / across_ * chunkHeight_;
+      const std::uint32_t rows = std::min(chunkHeight_, height_ - y);
+      if (tiled_) {
+        const auto size = static_cast<tmsize_t>(chunk.size());
+        if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), chunk.data(), size) <
+            size) {
           Fail("the tile at row " + std::to_string(y) + ", column " + std::to_string(x) +
                " cannot be read whole");
         }
-        const std::uint32_t columns = std::min(tileWidth, width - x);
-        for (std::uint32_t r = 0; r < tileHeight && y + r < height; ++r) {
-          Put(tile.data() + static_cast<std::size_t>(r) * tileWidth * bytes_, y + r, x, columns);
+      } else {
+        const auto size = static_cast<tmsize_t>(std::size_t{rows} * width_ * bytes_);
+        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, 0), chunk.data(), size) < size) {
+          Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
         }
+      }
+      const std::uint32_t columns = std::min(chunkWidth_, width_ - x);
+      for (std::uint32_t r = 0; r < rows; ++r) {
+        Put(chunk.data() + static_cast<std::size_t>(r) * chunkWidth_ * bytes_, y + r, x, columns);
       }
     }
   }
 
-  void ReadStrips(TIFF* tiff) {
-    const auto width = static_cast<std::uint32_t>(image_.columns);
-    const auto height = static_cast<std::uint32_t>(image_.rows);
-    const auto rowsPerStrip =
-        std::min(Field<std::uint32_t>(tiff, TIFFTAG_ROWSPERSTRIP, height), height);
-    if (rowsPerStrip == 0) Fail("the strips have no rows");
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytes_;
-    std::vector<unsigned char> strip(rowsPerStrip * rowBytes);
-    for (std::uint32_t y = 0; y < height; y += rowsPerStrip) {
-      const std::uint32_t rows = std::min(rowsPerStrip, height - y);
-      const auto stripBytes = static_cast<tmsize_t>(rows * rowBytes);
-      if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, 0), strip.data(), stripBytes) <
-          stripBytes) {
-        Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
-      }
-      for (std::uint32_t r = 0; r < rows; ++r) Put(strip.data() + r * rowBytes, y + r, 0, width);
-    }
+  // `count` samples of image row `imageRow` from column `column` on.
+  void Put(const unsigned char* stored, std::uint32_t imageRow, std::uint32_t column,
+           std::uint32_t count) {
+    const auto row = static_cast<std::int32_t>(height_ - 1 - imageRow);
+    decode_(stored, count, meaning_, &image_.At(row, static_cast<std::int32_t>(column)));
   }
 
   std::size_t bytes_;  // of one stored sample
   DecodeSamples decode_;
   const SampleMeaning& meaning_;
   GridImage& image_;
+  std::uint32_t width_ = 0, height_ = 0;
+  bool tiled_ = false;
+  std::uint32_t chunkWidth_ = 0, chunkHeight_ = 0;  // a strip: the image's width
+  std::uint32_t across_ = 0, chunks_ = 0;
+  std::vector<std::uint32_t> later_;  // chunk sets no thread could be started for
 };
 
 // ---- where the nodes lie ----------------------------------------------------
@@ -546,9 +590,14 @@ GridImage ReadGeoTiff(std::string_view bytes) {
   TIFFSetErrorHandler(KeepError);
   TIFFSetWarningHandler(DropWarning);
   tiffError.clear();
-  MemoryFile file{bytes};
-  const TiffHandle tiff(TIFFClientOpen("grid", "rm", &file, ReadProc, WriteProc, SeekProc,
-                                       CloseProc, SizeProc, MapProc, UnmapProc));
+  // Each handle reads through a file position of its own.
+  std::deque<MemoryFile> files;
+  const auto open = [&files, bytes] {
+    MemoryFile& file = files.emplace_back(MemoryFile{bytes});
+    return TiffHandle(TIFFClientOpen("grid", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc,
+                                     SizeProc, MapProc, UnmapProc));
+  };
+  const TiffHandle tiff = open();
   if (!tiff) Fail("not a readable TIFF file");
   TIFF* t = tiff.get();
   const SampleType type = ReadSampleType(t);
@@ -569,7 +618,7 @@ GridImage ReadGeoTiff(std::string_view bytes) {
   const SampleMeaning meaning = ReadSampleMeaning(t, type);
   CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(width) * height);
-  SampleReader(type, meaning, image).Read(t);
+  SampleReader(type, meaning, image).Read(t, open);
   return image;
 }
 

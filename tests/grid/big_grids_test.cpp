@@ -132,10 +132,8 @@ TEST_F(BigGridsTest, ANationalModelAtOneMinute) {
   const std::string isg = folder.File("national.isg");
   WriteGtx(gtx, s);
   WriteIsg(isg, s);
-  ASSERT_EQ(
-      std::system(
-          ("gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE " + gtx + " " + tif).c_str()),
-      0);
+  // In strips, where the global one is tiled: both are decoded on every core.
+  ASSERT_EQ(std::system(("gdal_translate -q -co COMPRESS=DEFLATE " + gtx + " " + tif).c_str()), 0);
   ExpectEveryFormatAgrees(s, {gtx, tif, isg}, gtx, -130, -60);
 }
 
