@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,31 @@ class ByteSource {
     }
     return total;
   }
+};
+
+// Bytes read at any offset, by several threads at once: a file held open, or
+// bytes in memory.
+class RandomAccessBytes {
+ public:
+  virtual ~RandomAccessBytes() = default;
+  virtual std::uint64_t Size() = 0;
+  // Up to size bytes from offset: how many, 0 past the end.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) = 0;
+};
+
+class MemoryRandomAccess : public RandomAccessBytes {
+ public:
+  explicit MemoryRandomAccess(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
+    std::memcpy(destination, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
 };
 
 class MemoryBytes : public ByteSource {

@@ -25,30 +25,39 @@ namespace quorvel {
 
 namespace {
 
-// ---- libtiff over bytes in memory -------------------------------------------
+// ---- libtiff over bytes read at any offset ----------------------------------
 
-struct MemoryFile {
-  std::string_view bytes;
+// One libtiff handle's view of the bytes: a position of its own.
+struct HandleFile {
+  RandomAccessBytes* bytes;
   toff_t offset = 0;
 };
 
 tsize_t ReadProc(thandle_t handle, tdata_t destination, tsize_t size) {
-  auto& file = *static_cast<MemoryFile*>(handle);
-  if (size <= 0 || file.offset >= file.bytes.size()) return 0;
-  const auto n = std::min<toff_t>(static_cast<toff_t>(size), file.bytes.size() - file.offset);
-  std::memcpy(destination, file.bytes.data() + file.offset, n);
-  file.offset += n;
-  return static_cast<tsize_t>(n);
+  auto& file = *static_cast<HandleFile*>(handle);
+  if (size <= 0) return 0;
+  auto* out = static_cast<char*>(destination);
+  std::size_t total = 0;
+  while (total < static_cast<std::size_t>(size)) {
+    const std::size_t n = file.bytes->ReadAt(file.offset + total, out + total,
+                                             static_cast<std::size_t>(size) - total);
+    if (n == 0) break;
+    total += n;
+  }
+  file.offset += total;
+  return static_cast<tsize_t>(total);
 }
 tsize_t WriteProc(thandle_t, tdata_t, tsize_t) { return -1; }
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
-  auto& file = *static_cast<MemoryFile*>(handle);
-  const toff_t base = whence == SEEK_CUR ? file.offset : whence == SEEK_END ? file.bytes.size() : 0;
+  auto& file = *static_cast<HandleFile*>(handle);
+  const toff_t base = whence == SEEK_CUR   ? file.offset
+                      : whence == SEEK_END ? static_cast<toff_t>(file.bytes->Size())
+                                           : 0;
   file.offset = base + offset;
   return file.offset;
 }
 int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+toff_t SizeProc(thandle_t handle) { return static_cast<HandleFile*>(handle)->bytes->Size(); }
 int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
@@ -586,14 +595,19 @@ void RegisterGeoTiffTags() {
 }
 
 GridImage ReadGeoTiff(std::string_view bytes) {
+  MemoryRandomAccess source(bytes);
+  return ReadGeoTiff(source);
+}
+
+GridImage ReadGeoTiff(RandomAccessBytes& source) {
   RegisterGeoTiffTags();
   TIFFSetErrorHandler(KeepError);
   TIFFSetWarningHandler(DropWarning);
   tiffError.clear();
   // Each handle reads through a file position of its own.
-  std::deque<MemoryFile> files;
-  const auto open = [&files, bytes] {
-    MemoryFile& file = files.emplace_back(MemoryFile{bytes});
+  std::deque<HandleFile> files;
+  const auto open = [&files, &source] {
+    HandleFile& file = files.emplace_back(HandleFile{&source});
     return TiffHandle(TIFFClientOpen("grid", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc,
                                      SizeProc, MapProc, UnmapProc));
   };

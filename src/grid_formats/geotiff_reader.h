@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "grid_formats/byte_source.h"
 #include "grid_formats/grid_image.h"
 
 namespace quorvel {
@@ -13,6 +14,8 @@ namespace quorvel {
 // scale and offset of the band (value = stored x scale + offset). Rows run
 // from north to south in the file.
 GridImage ReadGeoTiff(std::string_view bytes);
+// The same, reading the file where it lies: no copy of it beside the values.
+GridImage ReadGeoTiff(RandomAccessBytes& source);
 
 // Makes libtiff know the GeoTIFF and GDAL tags, for reading and writing them.
 void RegisterGeoTiffTags();

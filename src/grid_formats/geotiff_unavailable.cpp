@@ -8,6 +8,8 @@ GridImage ReadGeoTiff(std::string_view) {
   throw GridFormatError("this build reads no GeoTIFF files; convert the grid to GTX");
 }
 
+GridImage ReadGeoTiff(RandomAccessBytes&) { return ReadGeoTiff(std::string_view()); }
+
 void RegisterGeoTiffTags() {}
 
 }  // namespace quorvel

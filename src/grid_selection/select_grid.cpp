@@ -92,6 +92,21 @@ class ChannelBytes : public ByteSource {
   TextChannel& channel_;
 };
 
+// A regular grid file read at any offset, as libtiff reads.
+class FileRandomAccess : public RandomAccessBytes {
+ public:
+  FileRandomAccess(TextChannel& channel, std::uint64_t size) : channel_(channel), size_(size) {}
+  std::uint64_t Size() override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) override {
+    if (offset >= size_) return 0;
+    return ReadBytesAt(channel_, destination, size, offset);
+  }
+
+ private:
+  TextChannel& channel_;
+  std::uint64_t size_;
+};
+
 // The name a refusal gives the format's reader.
 const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
@@ -119,6 +134,11 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
       // Read as it goes, straight into the values.
       ChannelBytes source(state.GridFile);
       image = ReadGtx(source);
+    } else if (const std::int64_t size = RegularFileSize(state.GridFile);
+               format == GridFormat::GeoTiff && size >= 0) {
+      // Read where it lies, its tiles as they are decoded.
+      FileRandomAccess source(state.GridFile, static_cast<std::uint64_t>(size));
+      image = ReadGeoTiff(source);
     } else {
       std::string bytes;
       ReadRemaining(state.GridFile, bytes);

@@ -474,6 +474,23 @@ std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size)
   return ReadRaw(channel, destination, size);
 }
 
+std::int64_t RegularFileSize(TextChannel& channel) {
+  if (!CheckReadable(channel) || channel.memoryBase != nullptr) return -1;
+  file_system::FileKind kind;
+  int error = 0;
+  if (!file_system::Inspect(channel.handle, kind, error) || !kind.regular) return -1;
+  return static_cast<std::int64_t>(kind.size);
+}
+
+std::size_t ReadBytesAt(TextChannel& channel, char* destination, std::size_t size,
+                        std::uint64_t offset) {
+  int error = 0;
+  const long n = file_system::ReadAt(channel.handle, destination, size, offset, error);
+  if (n >= 0) return static_cast<std::size_t>(n);
+  RecordSystemFailure(error);
+  return 0;
+}
+
 std::int64_t BytesLeft(TextChannel& channel) {
   if (!CheckReadable(channel)) return -1;
   const auto held = static_cast<std::int64_t>(channel.end - channel.position);

@@ -139,6 +139,14 @@ std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size)
 // How many bytes are left to read, when the file is a regular file (its
 // size tells); -1 when that cannot be told.
 std::int64_t BytesLeft(TextChannel& channel);
+// The size of a regular file open for reading, or -1 for anything else.
+std::int64_t RegularFileSize(TextChannel& channel);
+// Up to size bytes of a regular file open for reading, from the offset from
+// its start, whatever has been read: 0 at the end or on a failure. Several
+// threads may read one channel's file so; a failure is recorded on the
+// calling thread.
+std::size_t ReadBytesAt(TextChannel& channel, char* destination, std::size_t size,
+                        std::uint64_t offset);
 
 // Bulk transfers for streams that need no 128-byte buffer: ReadRaw reads up
 // to size bytes straight from the file of a channel open for reading and not

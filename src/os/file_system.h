@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorvel::file_system {
@@ -24,6 +25,9 @@ int OpenForWriting(const std::string& name, int& error);
 
 // Reads up to size bytes: their count, 0 at the end, -1 on a failure.
 long Read(int handle, void* destination, std::size_t size, int& error);
+// The same from a regular file at an offset from its start, whatever its
+// position; several threads may read one file so.
+long ReadAt(int handle, void* destination, std::size_t size, std::uint64_t offset, int& error);
 // Waits up to the time given for bytes to read, or the end, on a pipe or a
 // terminal; true when a read would not wait (always, for a file).
 bool WaitReadable(int handle, int milliseconds);

@@ -47,6 +47,16 @@ long Read(int handle, void* destination, std::size_t size, int& error) {
   }
 }
 
+long ReadAt(int handle, void* destination, std::size_t size, std::uint64_t offset, int& error) {
+  for (;;) {
+    const ssize_t n = ::pread(handle, destination, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    error = errno;
+    return -1;
+  }
+}
+
 bool WaitReadable(int handle, int milliseconds) {
   pollfd ready{handle, POLLIN, 0};
   return ::poll(&ready, 1, milliseconds) != 0;

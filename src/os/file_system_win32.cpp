@@ -73,6 +73,19 @@ long Read(int handle, void* destination, std::size_t size, int& error) {
   return n;
 }
 
+long ReadAt(int handle, void* destination, std::size_t size, std::uint64_t offset, int& error) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  const DWORD count = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  DWORD read = 0;
+  if (::ReadFile(Os(handle), destination, count, &read, &at)) return static_cast<long>(read);
+  const DWORD failure = ::GetLastError();
+  if (failure == ERROR_HANDLE_EOF) return 0;
+  error = static_cast<int>(failure);
+  return -1;
+}
+
 bool WaitReadable(int handle, int milliseconds) {
   const HANDLE file = Os(handle);
   if (::GetFileType(file) != FILE_TYPE_PIPE) return true;
