@@ -92,7 +92,7 @@ class LoadedGrid {
   // A text grid's values, zeros from the system until they are read; or the
   // values a reader made, taken over.
   std::unique_ptr<float[], FreeValues> zeroedValues_;
-  std::vector<float> imageValues_;
+  GridValues imageValues_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
   GridHeader bounds_;

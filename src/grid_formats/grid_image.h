@@ -1,13 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "grid_formats/grid_format.h"
 #include "number_text/failure.h"
+#include "os/large_pages.h"
 
 namespace quorvel {
+
+// The memory of a grid's values. A large grid's is asked to be backed by
+// large pages before it is first touched: it is filled with far fewer page
+// faults, and lookups anywhere in it miss the address cache less.
+template <typename T>
+struct GridValueAllocator {
+  using value_type = T;
+  static constexpr std::size_t LargePage = std::size_t{2} << 20;
+
+  GridValueAllocator() = default;
+  template <typename U>
+  GridValueAllocator(const GridValueAllocator<U>&) {}
+
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < LargePage) return std::allocator<T>().allocate(n);
+    void* memory = ::operator new (Rounded(bytes), std::align_val_t{LargePage});
+    AdviseLargePages(memory, Rounded(bytes));
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, std::size_t n) {
+    if (n * sizeof(T) < LargePage) return std::allocator<T>().deallocate(memory, n);
+    ::operator delete (memory, std::align_val_t{LargePage});
+  }
+  friend bool operator==(const GridValueAllocator&, const GridValueAllocator&) { return true; }
+
+ private:
+  static std::size_t Rounded(std::size_t bytes) {
+    return (bytes + LargePage - 1) / LargePage * LargePage;
+  }
+};
+using GridValues = std::vector<float, GridValueAllocator<float>>;
 
 // A grid read from one of the binary or ISG formats, before it is loaded:
 // nodes in rows from south to north, each row from west to east.
@@ -20,7 +55,7 @@ struct GridImage {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   // rows x columns values, row by row from the south; a no-data node is NaN.
-  std::vector<float> values;
+  GridValues values;
 
   float& At(std::int32_t row, std::int32_t column) {
     return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
