@@ -11,12 +11,6 @@ namespace {
 // it: a spacing written as 1e-7 fails.
 constexpr Extended MinSpacing = 1.0e-7L;
 
-bool RulesHold(const GridHeader& h) {
-  const Extended fi1 = h.fi1, fi2 = h.fi2, la1 = h.la1, la2 = h.la2;
-  return fi1 > -90 && fi1 < fi2 && fi2 < 90 && la1 > -180 && la1 < la2 && la2 < 360 &&
-         h.dfi > MinSpacing && h.dla > MinSpacing;
-}
-
 // Rounded to the nearest integer as the load rounds it; a size is found too
 // large before any conversion to a 32-bit integer could fail.
 bool WithinTheLimit(Extended size) { return std::nearbyintl(size) <= MaxGridDim; }
@@ -27,9 +21,9 @@ std::string Number(double value) {
   return text;
 }
 
-}  // namespace
-
-std::string HeaderProblem(const GridHeader& h) {
+// The first of the eight rules the header breaks, in words for the user; empty
+// when they all hold. Each comparison is made in extended precision.
+std::string BrokenRule(const GridHeader& h) {
   const Extended fi1 = h.fi1, fi2 = h.fi2, la1 = h.la1, la2 = h.la2;
   if (!(fi1 > -90)) return "its southern edge " + Number(h.fi1) + " is not north of -90";
   if (!(fi1 < fi2)) {
@@ -47,7 +41,14 @@ std::string HeaderProblem(const GridHeader& h) {
   if (!(h.dla > MinSpacing)) {
     return "its longitude spacing " + Number(h.dla) + " is not above 1e-7";
   }
-  return "its edges lie too close together to place points between them";
+  return {};
+}
+
+}  // namespace
+
+std::string HeaderProblem(const GridHeader& h) {
+  const std::string broken = BrokenRule(h);
+  return broken.empty() ? "its edges lie too close together to place points between them" : broken;
 }
 
 std::string SpacingWarning(const GridHeader& h) {
@@ -74,7 +75,7 @@ Extended GridSizeBeforeRounding(double lower, double upper, double spacing) {
 }
 
 HeaderVerdict TestHeader(const GridHeader& h) {
-  if (!RulesHold(h)) return HeaderVerdict::BrokenRules;
+  if (!BrokenRule(h).empty()) return HeaderVerdict::BrokenRules;
   if (static_cast<float>(h.fi1) == static_cast<float>(h.fi2) ||
       static_cast<float>(h.la1) == static_cast<float>(h.la2)) {
     return HeaderVerdict::BrokenRules;

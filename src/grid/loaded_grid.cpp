@@ -2,12 +2,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <new>
 
-#include "grid/header_rules.h"
-#include "os/large_pages.h"
 #include "os/processor.h"
 
 namespace quorvel {
@@ -42,13 +38,8 @@ LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHe
 
 LoadedGrid LoadedGrid::ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns) {
   LoadedGrid grid(GridFormat::Text, header, header, rows, columns, columns);
-  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  // Zeros straight from the system for a large grid, its pages backed as
-  // they are first written.
-  grid.zeroedValues_.reset(static_cast<float*>(std::calloc(count, sizeof(float))));
-  if (!grid.zeroedValues_) throw std::bad_alloc();
-  AdviseLargePages(grid.zeroedValues_.get(), count * sizeof(float));
-  grid.nodes_.values = grid.zeroedValues_.get();
+  grid.values_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+  grid.nodes_.values = grid.values_.data();
   return grid;
 }
 
@@ -74,9 +65,8 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   }
 
   grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
-  grid.imageValues_ = std::move(image.values);
-  grid.nodes_.values = grid.imageValues_.data();
-  grid.seamColumn_ = fullCircle;
+  grid.values_ = std::move(image.values);
+  grid.nodes_.values = grid.values_.data();
   grid.wrapLongitude_ = true;
   return ImageFit::Loaded;
 }

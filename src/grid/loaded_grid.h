@@ -1,9 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "grid/grid_header.h"
 #include "grid/interpolate.h"
@@ -50,10 +47,8 @@ class LoadedGrid {
   std::int32_t Rows() const { return nodes_.rows; }
   // The columns of nodes held, a seam column included.
   std::int32_t Columns() const { return nodes_.columns; }
-  // A grid that goes the full circle holds its first column once more after
-  // its last, closing the seam between them.
-  bool HasSeamColumn() const { return seamColumn_; }
-  // The columns as the file has them.
+  // The columns as the file has them; one fewer than Columns() for a grid
+  // that goes the full circle.
   std::int32_t FileColumns() const { return nodes_.stride; }
   // A point's longitude is brought into the span by whole turns (not for the
   // text format).
@@ -62,9 +57,7 @@ class LoadedGrid {
   // Node (c, r), both from 1: column c east from the western bound, row r
   // north from the southern one. NaN is a node with no data.
   float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
-  float& Node(std::int32_t c, std::int32_t r) {
-    return const_cast<float&>(nodes_.values[nodes_.Index(c, r)]);
-  }
+  float& Node(std::int32_t c, std::int32_t r) { return values_[nodes_.Index(c, r)]; }
   const GridNodes& Nodes() const { return nodes_; }
 
   // The value at a point, with the bounds rounded from their doubles to
@@ -79,25 +72,19 @@ class LoadedGrid {
   void Prefetch(float lat, float lon) const;
 
  private:
-  struct FreeValues {
-    void operator()(float* values) const { std::free(values); }
-  };
-
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
              std::int32_t rows, std::int32_t columns, std::int32_t stride);
   // A longitude outside the span brought into it by whole turns, when some
   // turn does; otherwise left as it is.
   float WrappedLongitude(float lon) const;
 
-  // A text grid's values, zeros from the system until they are read; or the
-  // values a reader made, taken over.
-  std::unique_ptr<float[], FreeValues> zeroedValues_;
-  GridValues imageValues_;
+  // A text grid's values, zeros until they are read, or those a reader made,
+  // taken over; in memory a large grid gets large pages for.
+  GridValues values_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
   GridHeader bounds_;
   GridHeader outerNodes_;
-  bool seamColumn_ = false;
   bool wrapLongitude_ = false;
   // The bounds as 32-bit floats, and for the prefetch hint the nodes a
   // degree.

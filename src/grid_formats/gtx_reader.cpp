@@ -26,6 +26,13 @@ GtxHeader ReadHeader(std::string_view bytes) {
           BigEndianDouble(p + 24), BigEndianInt32(p + 32), BigEndianInt32(p + 36)};
 }
 
+// The values end before the header's count of them.
+[[noreturn]] void RefuseShort(std::size_t present, std::size_t count, const GtxHeader& h) {
+  throw GridFormatError("the values end after " + std::to_string(present) + " of " +
+                        std::to_string(count) + " nodes (" + std::to_string(h.rows) + " rows of " +
+                        std::to_string(h.columns) + ")");
+}
+
 }  // namespace
 
 bool LooksLikeGtx(std::string_view start) {
@@ -59,9 +66,7 @@ GridImage ReadGtx(ByteSource& source) {
   // A file known to be short is told so before its values' memory is taken.
   if (const std::int64_t left = source.Left();
       left >= 0 && static_cast<std::uint64_t>(left) < 4 * count) {
-    throw GridFormatError("the values end after " + std::to_string(left / 4) + " of " +
-                          std::to_string(count) + " nodes (" + std::to_string(h.rows) +
-                          " rows of " + std::to_string(h.columns) + ")");
+    RefuseShort(static_cast<std::size_t>(left / 4), count, h);
   }
   CheckMemoryForValues(image);
 
@@ -74,11 +79,7 @@ GridImage ReadGtx(ByteSource& source) {
   for (std::size_t first = 0; first < count; first += PieceValues) {
     const std::size_t wanted = std::min(PieceValues, count - first);
     const std::size_t present = source.ReadFully(stored + 4 * first, 4 * wanted) / 4;
-    if (present < wanted) {
-      throw GridFormatError("the values end after " + std::to_string(first + present) + " of " +
-                            std::to_string(count) + " nodes (" + std::to_string(h.rows) +
-                            " rows of " + std::to_string(h.columns) + ")");
-    }
+    if (present < wanted) RefuseShort(first + present, count, h);
     for (std::size_t k = first; k < first + wanted; ++k) {
       const float v = BigEndianFloat(stored + 4 * k);
       if (std::isinf(v)) {

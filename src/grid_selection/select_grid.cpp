@@ -112,20 +112,10 @@ const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
 }
 
-GridImage ReadImage(GridFormat format, std::string_view bytes) {
-  switch (format) {
-    case GridFormat::Gtx:
-      return ReadGtx(bytes);
-    case GridFormat::Isg:
-      return ReadIsg(bytes);
-    default:
-      return ReadGeoTiff(bytes);
-  }
-}
-
-// A GTX, ISG or GeoTIFF grid, read whole from the open file, then loaded as
-// the grid. A file its reader cannot take is refused with what was wrong,
-// and leaves the grid not loaded.
+// A GTX, ISG or GeoTIFF grid from the open file, loaded as the grid: a GTX
+// read as it goes, a GeoTIFF in a regular file where it lies, anything else
+// read whole first. A file its reader cannot take is refused with what was
+// wrong, and leaves the grid not loaded.
 void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   state.GridFile.readLimit = LargestGridFileBytes;
   GridImage image;
@@ -143,7 +133,7 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
       std::string bytes;
       ReadRemaining(state.GridFile, bytes);
       CheckIo();
-      image = ReadImage(format, bytes);
+      image = format == GridFormat::Isg ? ReadIsg(bytes) : ReadGeoTiff(bytes);
     }
   } catch (const GridFormatError& error) {
     CheckIo();  // a failed read ends the values early: the failure is what counts
@@ -242,15 +232,14 @@ void Button1Click(ProgramState& state, FormView& form) {
   form.SetCaption(LabelId::Label8, "");
   form.SetCaption(LabelId::Label17, "");
   const std::int64_t missing = LoadGridBody(state);
-  RefuseEndless(state.GridFile, form);
   if (missing > 0) {
     // Nodes the file does not hold would read as zeros: values nobody
-    // measured, looked up as if they were.
+    // measured, looked up as if they were. (A source cut at its limit ends
+    // early too, and is told as such.)
+    const std::int64_t rows = state.Grid.Rows(), columns = state.Grid.Columns();
+    state.Grid = LoadedGrid();
+    RefuseEndless(state.GridFile, form);
     form.SetCaption(LabelId::Label8, NotAValidGridFile);
-    const std::int64_t rows =
-        RoundToInt(GridSizeBeforeRounding(state.Header.fi1, state.Header.fi2, state.Header.dfi));
-    const std::int64_t columns =
-        RoundToInt(GridSizeBeforeRounding(state.Header.la1, state.Header.la2, state.Header.dla));
     throw CommandRefused(std::string(NotAValidGridFile) + ": it holds " +
                          std::to_string(rows * columns - missing) + " of the " +
                          std::to_string(rows * columns) + " values its header asks for (" +
@@ -280,10 +269,7 @@ std::int64_t LoadGridBody(ProgramState& state) {
   const std::int64_t missing = state.GridFile.numbersPastEnd - pastEndBefore;
   CloseChannel(state.GridFile);
   CheckIo();
-  if (missing > 0) {
-    state.Grid = LoadedGrid();
-    return missing;
-  }
+  if (missing > 0) return missing;
   state.GridValid = true;
   return 0;
 }

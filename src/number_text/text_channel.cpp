@@ -497,10 +497,9 @@ std::int64_t BytesLeft(TextChannel& channel) {
   if (channel.memory != nullptr || channel.memoryBase != nullptr) {
     return held + static_cast<std::int64_t>(channel.memoryLeft);
   }
-  file_system::FileKind kind;
-  int error = 0;
-  if (!file_system::Inspect(channel.handle, kind, error) || !kind.regular) return -1;
-  return held + static_cast<std::int64_t>(kind.size) - static_cast<std::int64_t>(channel.bytesRead);
+  const std::int64_t size = RegularFileSize(channel);
+  if (size < 0) return -1;
+  return held + size - static_cast<std::int64_t>(channel.bytesRead);
 }
 
 void ReadRemaining(TextChannel& channel, std::string& out) {

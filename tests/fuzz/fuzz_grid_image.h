@@ -32,13 +32,12 @@ inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t*
   for (float v : image.values) FUZZ_CHECK(!std::isinf(v));
 
   LoadedGrid grid;
-  const GridImage shape = image;
+  const std::int32_t rows = image.rows, columns = image.columns;
   if (LoadedGrid::FromImage(std::move(image), grid) != ImageFit::Loaded) {
     FUZZ_CHECK(grid.Rows() == 0);
     return;
   }
-  FUZZ_CHECK(grid.Rows() == shape.rows && grid.FileColumns() == shape.columns &&
-             grid.Columns() <= shape.columns + 1);
+  FUZZ_CHECK(grid.Rows() == rows && grid.FileColumns() == columns && grid.Columns() <= columns + 1);
   const GridHeader& h = grid.Bounds();
   for (double fy : {-0.1, 0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {-1.5, 0.0, 0.61, 0.5, 1.0, 2.0}) {

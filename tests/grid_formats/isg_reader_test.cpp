@@ -49,6 +49,18 @@ TEST(IsgReader, BoundsAtTheOuterNodes) {
   EXPECT_EQ(image.values[8], 3);
 }
 
+// A byte-order mark right before the head, as some editors write it: the
+// same grid.
+TEST(IsgReader, AByteOrderMarkBeforeTheHead) {
+  const std::string file = Isg(NodeBounds, NineValues);
+  const GridImage plain = ReadIsg(file);
+  const GridImage marked =
+      ReadIsg(std::string("\xEF\xBB\xBF") + file.substr(file.find("begin_of_head")));
+  EXPECT_EQ(marked.rows, plain.rows);
+  EXPECT_EQ(marked.south, plain.south);
+  EXPECT_EQ(marked.values[8], plain.values[8]);
+}
+
 TEST(IsgReader, BoundsAtTheCellEdgesInDegreesMinutesSeconds) {
   // 2 rows and 4 columns of 30' cells from 45°N 10°E to 46°N 12°E: nodes at
   // the cell centres, 45°15' to 45°45' and 10°15' to 11°45'.
