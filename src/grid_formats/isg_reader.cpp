@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grid_formats/detect_format.h"
 
@@ -38,23 +40,100 @@ std::string KeyOf(std::string_view raw) {
 
 std::string Lowered(std::string_view s) { return KeyOf(s); }
 
-// The next line of text from at, without its line end; at moves past it.
-std::optional<std::string_view> NextLine(std::string_view text, std::size_t& at) {
-  if (at >= text.size()) return std::nullopt;
-  const std::size_t end = text.find('\n', at);
-  const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-  std::string_view line = text.substr(at, stop - at);
-  at = end == std::string_view::npos ? text.size() : end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
+// The file's bytes through a window that slides along them as they are
+// taken, so that no copy of the whole file stays beside the values. A line
+// or a value is whole in the window when it is looked at; the window grows
+// only for one longer than itself.
+class SlidingText {
+ public:
+  explicit SlidingText(ByteSource& source) : source_(source), buffer_(WindowBytes) {}
+
+  // The next line, without its line end.
+  std::optional<std::string_view> NextLine() {
+    std::size_t searched = begin_;
+    for (;;) {
+      const char* found =
+          static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+      if (found != nullptr) {
+        const std::size_t stop = static_cast<std::size_t>(found - buffer_.data());
+        std::string_view line(buffer_.data() + begin_, stop - begin_);
+        begin_ = stop + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+      }
+      const std::size_t done = end_ - begin_;
+      if (!Fill()) break;
+      searched = begin_ + done;
+    }
+    if (begin_ == end_) return std::nullopt;
+    std::string_view line(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+  // Passes a UTF-8 byte-order mark at the very start.
+  void SkipByteOrderMark() {
+    while (end_ - begin_ < Utf8ByteOrderMark.size() && Fill()) {
+    }
+    if (std::string_view(buffer_.data() + begin_, end_ - begin_).starts_with(Utf8ByteOrderMark)) {
+      begin_ += Utf8ByteOrderMark.size();
+    }
+  }
+
+  // The next blank-separated word, empty at the end of the file.
+  std::string_view NextWord() {
+    for (;;) {
+      while (begin_ != end_ && IsSpace(buffer_[begin_])) ++begin_;
+      if (begin_ != end_ || !Fill()) break;
+    }
+    std::size_t stop = begin_;
+    for (;;) {
+      while (stop != end_ && !IsSpace(buffer_[stop])) ++stop;
+      if (stop != end_) break;
+      const std::size_t done = stop - begin_;
+      if (!Fill()) break;
+      stop = begin_ + done;
+    }
+    const std::string_view word(buffer_.data() + begin_, stop - begin_);
+    begin_ = stop;
+    return word;
+  }
+
+  // The bytes not yet taken, or -1 when that cannot be told.
+  std::int64_t Left() {
+    const std::int64_t unread = source_.Left();
+    return unread < 0 ? -1 : unread + static_cast<std::int64_t>(end_ - begin_);
+  }
+
+ private:
+  static constexpr std::size_t WindowBytes = std::size_t{1} << 20;
+
+  // Moves what is left to the window's start and reads more behind it:
+  // false at the end of the file.
+  bool Fill() {
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+    const std::size_t n = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    end_ += n;
+    return n > 0;
+  }
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
 
 class IsgHeader {
  public:
-  // Reads the header; at is left at the first byte after its last line.
-  IsgHeader(std::string_view text, std::size_t& at) {
+  // Reads the header; the text is left at the first byte after its last line.
+  explicit IsgHeader(SlidingText& text) {
     bool begun = false;
-    while (const auto line = NextLine(text, at)) {
+    while (const auto line = text.NextLine()) {
       const std::string_view trimmed = Trim(*line);
       if (!begun) {
         begun = trimmed.starts_with("begin_of_head");
@@ -229,9 +308,15 @@ bool BoundsInDms(const IsgHeader& header) {
 
 }  // namespace
 
-GridImage ReadIsg(std::string_view text) {
-  std::size_t at = text.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
-  const IsgHeader header(text, at);
+GridImage ReadIsg(std::string_view bytes) {
+  MemoryBytes source(bytes);
+  return ReadIsg(source);
+}
+
+GridImage ReadIsg(ByteSource& source) {
+  SlidingText text(source);
+  text.SkipByteOrderMark();
+  const IsgHeader header(text);
   RefuseUnsupported(header);
   const bool dms = BoundsInDms(header);
 
@@ -265,39 +350,36 @@ GridImage ReadIsg(std::string_view text) {
   // Each value takes a character at the least: a header that asks for more
   // values than the file has characters is refused before their memory is
   // taken.
-  if (count > text.size() - std::min(at, text.size())) {
+  if (const std::int64_t left = text.Left();
+      left >= 0 && count > static_cast<std::uint64_t>(left)) {
     throw GridFormatError("the file is too short for its nrows x ncols = " + std::to_string(count) +
                           " values");
   }
   CheckMemoryForValues(image);
   image.values.resize(count);
-  const char* p = text.data() + at;
-  const char* const end = text.data() + text.size();
   for (std::size_t k = 0; k < count; ++k) {
-    while (p != end && IsSpace(*p)) ++p;
-    if (p == end) {
+    const std::string_view token = text.NextWord();
+    if (token.empty()) {
       throw GridFormatError("the values end after " + std::to_string(k) + " of " +
                             std::to_string(count) + " nodes (nrows " + std::to_string(image.rows) +
                             ", ncols " + std::to_string(image.columns) + ")");
     }
-    const char* token = p;
-    while (p != end && !IsSpace(*p)) ++p;
     float v;
-    const char* number = token != p && *token == '+' ? token + 1 : token;
-    const auto [stop, error] = std::from_chars(number, p, v);
+    const char* const end = token.data() + token.size();
+    const char* number = token.front() == '+' ? token.data() + 1 : token.data();
+    const auto [stop, error] = std::from_chars(number, end, v);
     const auto row = static_cast<std::int32_t>(k / static_cast<std::size_t>(image.columns));
     const auto column = static_cast<std::int32_t>(k % static_cast<std::size_t>(image.columns));
-    if (error != std::errc() || stop != p || std::isinf(v)) {
+    if (error != std::errc() || stop != end || std::isinf(v)) {
       throw GridFormatError("value " + std::to_string(k + 1) + " (row " + std::to_string(row + 1) +
                             " from the north, column " + std::to_string(column + 1) +
-                            ") is not a finite number: \"" +
-                            std::string(token, std::min<std::size_t>(p - token, 40)) + "\"");
+                            ") is not a finite number: \"" + std::string(token.substr(0, 40)) +
+                            "\"");
     }
     if (noData && v == *noData) v = std::nanf("");
     image.At(image.rows - 1 - row, column) = v;
   }
-  while (p != end && IsSpace(*p)) ++p;
-  if (p != end) {
+  if (!text.NextWord().empty()) {
     throw GridFormatError("the file holds more than nrows x ncols = " + std::to_string(count) +
                           " values");
   }

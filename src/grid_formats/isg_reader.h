@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "grid_formats/byte_source.h"
 #include "grid_formats/grid_image.h"
 
 namespace quorvel {
@@ -13,6 +14,9 @@ namespace quorvel {
 // cell edges (told apart by nrows and ncols); rounded steps are taken from
 // the bounds and counts. Sparse data, projected coordinates and other ISG
 // versions are refused, naming the header key.
-GridImage ReadIsg(std::string_view text);
+GridImage ReadIsg(std::string_view bytes);
+// The same, taking the bytes as it goes: no copy of the file beside the
+// values.
+GridImage ReadIsg(ByteSource& source);
 
 }  // namespace quorvel

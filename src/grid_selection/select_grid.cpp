@@ -112,20 +112,24 @@ const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
 }
 
-// A GTX, ISG or GeoTIFF grid from the open file, loaded as the grid: a GTX
-// read as it goes, a GeoTIFF in a regular file where it lies, anything else
-// read whole first. A file its reader cannot take is refused with what was
-// wrong, and leaves the grid not loaded.
+// A GTX, ISG or GeoTIFF grid from the open file, loaded as the grid: a GTX,
+// and an ISG in a regular file, read as it goes, a GeoTIFF in a regular file
+// where it lies, anything else read whole first. A file its reader cannot take is refused with what
+// was wrong, and leaves the grid not loaded.
 void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   state.GridFile.readLimit = LargestGridFileBytes;
   GridImage image;
   try {
+    const std::int64_t size = RegularFileSize(state.GridFile);
     if (format == GridFormat::Gtx) {
       // Read as it goes, straight into the values.
       ChannelBytes source(state.GridFile);
       image = ReadGtx(source);
-    } else if (const std::int64_t size = RegularFileSize(state.GridFile);
-               format == GridFormat::GeoTiff && size >= 0) {
+    } else if (format == GridFormat::Isg && size >= 0) {
+      // Read as it goes; a file whose size is known can be told short first.
+      ChannelBytes source(state.GridFile);
+      image = ReadIsg(source);
+    } else if (format == GridFormat::GeoTiff && size >= 0) {
       // Read where it lies, its tiles as they are decoded.
       FileRandomAccess source(state.GridFile, static_cast<std::uint64_t>(size));
       image = ReadGeoTiff(source);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "support/grid_refusal.h"
 
@@ -102,6 +104,64 @@ TEST(IsgReader, RoundedStepsAreTakenFromTheBoundsAndCounts) {
     EXPECT_DOUBLE_EQ(image.south, rows == 601 ? 40 : 40 + 1.0 / 120) << rows;
     EXPECT_EQ(image.lonStep, 0.25) << rows;
   }
+}
+
+// Bytes handed over a few at a time, as a pipe or a slow disk may: every
+// line and value then lies across the ends of what one read gives.
+class DribbledBytes : public ByteSource {
+ public:
+  explicit DribbledBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(char* destination, std::size_t size) override {
+    const std::size_t n = std::min({size, bytes_.size(), std::size_t{1} + calls_++ % 7});
+    std::memcpy(destination, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t calls_ = 0;
+};
+
+// Read as it comes, the file gives the grid it gives read whole: with values
+// cut anywhere, and with a line longer than the reader's window (a 3 MB free
+// text before the head).
+TEST(IsgReader, ReadAsItComesGivesTheSameGrid) {
+  const std::string header =
+      "lat min = 40\r\nlat max = 50\r\nlon min = 0\r\nlon max = 6\r\n"
+      "delta lat = 0.25\r\ndelta lon = 0.5\r\nnrows = 41\r\nncols = 13\r\n";
+  std::string values;
+  for (int k = 0; k < 41 * 13; ++k) {
+    values += std::to_string(k * 0.03125 - 7) + (k % 13 == 12 ? "\r\n" : k % 3 ? " " : "\t  ");
+  }
+  for (const std::string& file :
+       {Isg(header, values), std::string(3 << 20, '#') + "\n" + Isg(header, values)}) {
+    const GridImage whole = ReadIsg(file);
+    DribbledBytes dribbled(file);
+    const GridImage taken = ReadIsg(dribbled);
+    ASSERT_EQ(taken.values.size(), whole.values.size());
+    EXPECT_TRUE(std::equal(taken.values.begin(), taken.values.end(), whole.values.begin()));
+    EXPECT_EQ(taken.south, whole.south);
+    EXPECT_EQ(taken.lonStep, whole.lonStep);
+    EXPECT_EQ(whole.values[0], 40 * 13 * 0.03125 - 7);
+  }
+  // A comma before the last value: refused with the same words both ways.
+  std::string bad = Isg(header, values);
+  bad.replace(bad.rfind(' '), 1, ",");
+  testing::ExpectRefusal(ReadIsg, bad, "value 533 (row 41 from the north, column 13)");
+  DribbledBytes dribbled(bad);
+  EXPECT_THROW(
+      {
+        try {
+          ReadIsg(dribbled);
+        } catch (const GridFormatError& error) {
+          EXPECT_STREQ(error.what(),
+                       "value 533 (row 41 from the north, column 13) is not a finite number: "
+                       "\",9.625000\"");
+          throw;
+        }
+      },
+      GridFormatError);
 }
 
 TEST(IsgReader, RefusesWhatItDoesNotSupportOrCannotRead) {
