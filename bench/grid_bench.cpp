@@ -1,7 +1,9 @@
 // A full "Select grid" of a 3000 x 3000 grid file, Interpolate per call, and
-// the map's shading of that grid into an 800 x 600 view.
+// the map's shading of that grid, and of a global grid at 1' (10801 x 21600
+// nodes, 0.9 GB of values), into an 800 x 600 view.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -107,6 +109,51 @@ void BM_MapRange3000x3000(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
 }
 BENCHMARK(BM_MapRange3000x3000)->Unit(benchmark::kMillisecond);
+
+// A global grid of EGM2008's 1' shape, made in memory once.
+quorvel::ProgramState& OneMinuteGlobalGrid() {
+  static const std::unique_ptr<quorvel::ProgramState> state = [] {
+    quorvel::GridImage image;
+    image.south = -90;
+    image.west = -180;
+    image.latStep = image.lonStep = 1.0 / 60;
+    image.rows = 10801;
+    image.columns = 21600;
+    image.values.resize(std::size_t{10801} * 21600);
+    for (std::int32_t r = 0; r < image.rows; ++r) {
+      for (std::int32_t c = 0; c < image.columns; ++c) {
+        image.At(r, c) = static_cast<float>(std::sin(r * 0.001) * std::cos(c * 0.0007) * 60);
+      }
+    }
+    auto made = std::make_unique<quorvel::ProgramState>();
+    quorvel::LoadedGrid::FromImage(std::move(image), made->Grid);
+    made->GridValid = true;
+    return made;
+  }();
+  return *state;
+}
+
+// Shades the 1' grid whole (range 0) and zoomed 64 times about the middle of
+// the view (range 1), where neighbouring pixels read neighbouring nodes.
+void BM_ShadeMap1MinuteGlobalInto800x600(benchmark::State& bench) {
+  const quorvel::ProgramState& state = OneMinuteGlobalGrid();
+  quorvel::MapView view = quorvel::FitView(quorvel::MapContents(state), 800, 600);
+  if (bench.range(0) == 1) view.ZoomAbout(64, 400, 300);
+  const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
+  std::vector<quorvel::Rgb> pixels(800 * 600);
+  for (auto _ : bench) {
+    quorvel::ShadeGrid(state.Grid, view, range, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ShadeMap1MinuteGlobalInto800x600)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The value range of the 1' grid's 233 million nodes, once a grid.
+void BM_MapRange1MinuteGlobal(benchmark::State& bench) {
+  const quorvel::ProgramState& state = OneMinuteGlobalGrid();
+  for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
+}
+BENCHMARK(BM_MapRange1MinuteGlobal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,20 +9,27 @@
 #      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
 #      loop over the point text). Every tool's time counts its grid load.
-#   2. A grid of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
-#      by bench/make_gtx.cpp, as GTX and as netCDF for GMT): its load against
-#      one bare read of the file, 1 million points against GMT grdtrack and
-#      100000 against cct (which re-reads rows for scattered points).
+#   2. Grids of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
+#      by bench/make_gtx.cpp, as GTX, as ISG text, as a tiled DEFLATE GeoTIFF
+#      with gdal_translate and as netCDF for GMT): each load against its
+#      floor (one bare read of the GTX; one thread of libtiff decoding the
+#      GeoTIFF's tiles), 1 million points against GMT grdtrack, 100000
+#      against cct (which re-reads rows for scattered points), and the peak
+#      memory of 10 million points streamed through it; then the 1' shape
+#      (10801 x 21600 nodes) as GTX: its load and its peak memory.
 #   3. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
 #      GRID POINTS RESULT) against a numpy/scipy RegularGridInterpolator
 #      script and against the floor, a from_chars loop over the grid text.
 #
-# Usage: bench/peers.sh [BUILD_DIR] [ROUNDS]    (installs its peers with
-# scripts/setup.sh --bench; the 10 million point files take about 1.3 GB)
+# Usage: bench/peers.sh [BUILD_DIR] [ROUNDS] [PARTS]    (installs its peers
+# with scripts/setup.sh --bench; the 10 million point files take about 1.3 GB
+# and the 1' grid 0.9 GB). PARTS picks some of the parts by name, "egm96 big
+# table" by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
+parts=" ${3:-egm96 big table} "
 python=/usr/bin/python3
 
 bash scripts/setup.sh --bench
@@ -31,8 +38,9 @@ trap 'rm -rf "$work"' EXIT
 gtx=/usr/share/proj/egm96_15.gtx
 
 echo "== inputs (not timed)"
-"$python" bench/gtx_to_grid.py "$gtx" "$work/egm96.txt"
-"$python" - "$gtx" "$work/egm96.xyz" <<'PY'
+if [[ $parts == *" egm96 "* ]]; then
+  "$python" bench/gtx_to_grid.py "$gtx" "$work/egm96.txt"
+  "$python" - "$gtx" "$work/egm96.xyz" <<'PY'
 import struct, sys
 raw = open(sys.argv[1], "rb").read()
 south, west, dlat, dlon, rows, cols = struct.unpack(">4d2i", raw[:40])
@@ -42,15 +50,19 @@ with open(sys.argv[2], "w") as out:
         for c in range(cols):
             out.write("%.2f %.2f %.9g\n" % (west + c * dlon, south + r * dlat, values[r * cols + c]))
 PY
-# GMT keeps a session file (gmt.history) in the folder it runs in.
-(cd "$work" && gmt xyz2grd egm96.xyz -R-180/179.75/-90/90 -I0.25 -Gegm96.nc)
-ln -s "$gtx" "$work/egm96_15.gtx"
+  # GMT keeps a session file (gmt.history) in the folder it runs in.
+  (cd "$work" && gmt xyz2grd egm96.xyz -R-180/179.75/-90/90 -I0.25 -Gegm96.nc)
+  ln -s "$gtx" "$work/egm96_15.gtx"
+  echo "EGM96 text grid: $(stat -c %s "$work/egm96.txt") bytes"
+fi
 for millions in 1 10; do
   "$build/bench/quorvel_random_points" $((millions * 1000000)) -89.75 89.75 -179.75 180 \
     "$work/p$millions"
 done
-"$build/bench/quorvel_generate_inputs" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
-echo "EGM96 text grid: $(stat -c %s "$work/egm96.txt") bytes; 1 million points: $(stat -c %s "$work/p1.points") bytes"
+if [[ $parts == *" table "* ]]; then
+  "$build/bench/quorvel_generate_inputs" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
+fi
+echo "1 million points: $(stat -c %s "$work/p1.points") bytes"
 
 # time_of NAME COMMAND...: one timed run; appends "wall peakKB" to $work/NAME.
 time_of() {
@@ -76,6 +88,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
 
 cd "$work"
 for millions in 1 10; do
+  [[ $parts == *" egm96 "* ]] || break
   echo "== EGM96 15', $millions million points, $rounds interleaved rounds"
   for ((round = 1; round <= rounds; round++)); do
     time_of "q$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96.txt "p$millions.points" -
@@ -98,29 +111,60 @@ for millions in 1 10; do
   echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
 done
 
-echo "== a grid of EGM2008's 2.5' shape (4321 x 8640 nodes), $rounds interleaved rounds"
-"$OLDPWD/$build/bench/quorvel_make_gtx" 4321 8640 -90 -180 0.041666666666666667 egm08.gtx
-gdal_translate -q -of netCDF egm08.gtx egm08.nc
-"$OLDPWD/$build/bench/quorvel_random_points" 100000 -89.75 89.75 -179.75 180 p01
-echo "GTX: $(stat -c %s egm08.gtx) bytes"
-for ((round = 1; round <= rounds; round++)); do
-  time_of bigread "$OLDPWD/$build/bench/quorvel_read_floor" egm08.gtx
-  time_of bigload "$OLDPWD/$build/src/quorvel-batch" --info egm08.gtx
-  time_of bigq1 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p1.points -
-  time_of biggmt1 gmt grdtrack p1.lonlat -Gegm08.nc -nl
-  time_of bigq01 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p01.points -
-  time_of bigcct01 cct -d 4 +proj=vgridshift +grids=./egm08.gtx +multiplier=1 p01.cct
-done
-report bigread "read floor (one read of the GTX)"
-report bigload "quorvel-batch --info (the load and the range)"
-report bigq1 "quorvel-batch --stream, 1 million points"
-report biggmt1 "GMT grdtrack -nl, 1 million points"
-report bigq01 "quorvel-batch --stream, 100000 points"
-report bigcct01 "PROJ cct +proj=vgridshift, 100000 points"
-echo "load: $(ratio "$wall_bigload" "$wall_bigread")x the read floor;" \
-  "1 million points: $(ratio "$wall_biggmt1" "$wall_bigq1")x GMT's speed;" \
-  "100000 points: $(ratio "$wall_bigcct01" "$wall_bigq01")x cct's speed"
+if [[ $parts == *" big "* ]]; then
+  echo "== grids of EGM2008's 2.5' shape (4321 x 8640 nodes), $rounds interleaved rounds"
+  step=0.041666666666666667
+  "$OLDPWD/$build/bench/quorvel_make_gtx" 4321 8640 -90 -180 $step egm08.gtx
+  "$OLDPWD/$build/bench/quorvel_make_gtx" 4321 8640 -90 -180 $step egm08.isg
+  gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 egm08.gtx egm08.tif
+  gdal_translate -q -of netCDF egm08.gtx egm08.nc
+  "$OLDPWD/$build/bench/quorvel_random_points" 100000 -89.75 89.75 -179.75 180 p01
+  echo "GTX: $(stat -c %s egm08.gtx) bytes, GeoTIFF: $(stat -c %s egm08.tif) bytes," \
+    "ISG: $(stat -c %s egm08.isg) bytes; values: $((4321 * 8640 * 4 / 1048576)) MB"
+  for ((round = 1; round <= rounds; round++)); do
+    time_of bigread "$OLDPWD/$build/bench/quorvel_read_floor" egm08.gtx
+    time_of bigload "$OLDPWD/$build/src/quorvel-batch" --info egm08.gtx
+    time_of bigdecode "$OLDPWD/$build/bench/quorvel_decode_floor" egm08.tif
+    time_of bigtif "$OLDPWD/$build/src/quorvel-batch" --info egm08.tif
+    time_of bigisg "$OLDPWD/$build/src/quorvel-batch" --info egm08.isg
+    time_of bigq1 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p1.points -
+    time_of biggmt1 gmt grdtrack p1.lonlat -Gegm08.nc -nl
+    time_of bigq01 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p01.points -
+    time_of bigcct01 cct -d 4 +proj=vgridshift +grids=./egm08.gtx +multiplier=1 p01.cct
+  done
+  time_of bigq10 "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.gtx p10.points -
+  time_of bigq10tif "$OLDPWD/$build/src/quorvel-batch" --stream -q egm08.tif p10.points -
+  report bigread "read floor (one read of the GTX)"
+  report bigload "quorvel-batch --info on the GTX"
+  report bigdecode "decode floor (one libtiff thread, tiles)"
+  report bigtif "quorvel-batch --info on the GeoTIFF"
+  report bigisg "quorvel-batch --info on the ISG"
+  report bigq1 "quorvel-batch --stream, 1 million points"
+  report biggmt1 "GMT grdtrack -nl, 1 million points"
+  report bigq01 "quorvel-batch --stream, 100000 points"
+  report bigcct01 "PROJ cct +proj=vgridshift, 100000 points"
+  report bigq10 "quorvel-batch --stream, 10 million (GTX)"
+  report bigq10tif "quorvel-batch --stream, 10 million (GeoTIFF)"
+  echo "GTX load: $(ratio "$wall_bigload" "$wall_bigread")x the read floor;" \
+    "GeoTIFF load: $(ratio "$wall_bigtif" "$wall_bigdecode")x the decode floor;" \
+    "1 million points: $(ratio "$wall_biggmt1" "$wall_bigq1")x GMT's speed;" \
+    "100000 points: $(ratio "$wall_bigcct01" "$wall_bigq01")x cct's speed"
 
+  echo "== a grid of EGM2008's 1' shape (10801 x 21600 nodes), $rounds interleaved rounds"
+  rm -f egm08.isg egm08.nc
+  "$OLDPWD/$build/bench/quorvel_make_gtx" 10801 21600 -90 -180 0.016666666666666667 egm08_1.gtx
+  echo "GTX: $(stat -c %s egm08_1.gtx) bytes; values: $((10801 * 21600 * 4 / 1048576)) MB"
+  for ((round = 1; round <= rounds; round++)); do
+    time_of bigread1 "$OLDPWD/$build/bench/quorvel_read_floor" egm08_1.gtx
+    time_of bigload1 "$OLDPWD/$build/src/quorvel-batch" --info egm08_1.gtx
+  done
+  report bigread1 "read floor (one read of the GTX)"
+  report bigload1 "quorvel-batch --info on the GTX"
+  echo "1' GTX load: $(ratio "$wall_bigload1" "$wall_bigread1")x the read floor"
+  rm -f egm08_1.gtx
+fi
+
+[[ $parts == *" table "* ]] || exit 0
 echo "== 3000 x 3000 grid, 100000 points, table road, $rounds interleaved rounds"
 for ((round = 1; round <= rounds; round++)); do
   time_of table "$OLDPWD/$build/src/quorvel-batch" grid3000.txt points100k.txt result.txt

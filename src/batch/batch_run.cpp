@@ -15,6 +15,8 @@ namespace quorvel {
 int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err) {
   const BatchCall call = ParseBatchArguments(args);
+  // The command ends with its run: its grid file need not be copied.
+  state.LookUpGridFilesInPlace = true;
   switch (call.road) {
     case BatchCall::Road::Help:
       out << BatchUsage() << '\n';

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "os/parallel_bands.h"
 
 namespace quorvel {
 
@@ -26,7 +26,7 @@ Extent ExtentOfRows(const GridNodes& nodes, std::int32_t columns, std::int32_t f
   for (std::int32_t r = first; r <= last; ++r) {
     const float* row = nodes.values + nodes.Index(1, r);
     for (std::int32_t c = 0; c < columns; ++c) {
-      const float v = row[c];
+      const float v = nodes.ValueOf(row + c);
       noData += v != v;
       minimum = v < minimum ? v : minimum;
       maximum = v > maximum ? v : maximum;
@@ -49,32 +49,13 @@ GridSummary SummarizeGrid(const LoadedGrid& grid) {
   // The rows in as many bands as there are cores, for grids of hundreds of
   // millions of nodes; a small grid takes one.
   const std::int64_t nodes = std::int64_t{summary.rows} * summary.columns;
-  const int bands = nodes < (std::int64_t{1} << 22)
-                        ? 1
-                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
-                                                      static_cast<unsigned>(summary.rows)));
+  const int bands = nodes < (std::int64_t{1} << 22) ? 1 : BandsFor(summary.rows, 1);
   std::vector<Extent> extents(static_cast<std::size_t>(bands));
-  std::vector<std::thread> threads;
-  for (int b = 0; b < bands; ++b) {
-    const std::int32_t first =
-        1 + static_cast<std::int32_t>(std::int64_t{summary.rows} * b / bands);
-    const std::int32_t last =
-        static_cast<std::int32_t>(std::int64_t{summary.rows} * (b + 1) / bands);
-    auto work = [&, b, first, last] {
-      extents[static_cast<std::size_t>(b)] =
-          ExtentOfRows(grid.Nodes(), summary.columns, first, last);
-    };
-    try {
-      if (b + 1 == bands) {
-        work();
-      } else {
-        threads.emplace_back(work);
-      }
-    } catch (const std::system_error&) {
-      work();  // no thread to be had: this one does it
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
+  RunInBands(summary.rows, bands, [&](int band, std::int64_t first, std::int64_t end) {
+    extents[static_cast<std::size_t>(band)] =
+        ExtentOfRows(grid.Nodes(), summary.columns, static_cast<std::int32_t>(first + 1),
+                     static_cast<std::int32_t>(end));
+  });
   Extent whole;
   for (const Extent& e : extents) {
     whole.minimum = std::min(whole.minimum, e.minimum);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "grid_formats/gtx_values.h"
+
 namespace quorvel {
 
 // The nodes a lookup reads: rows of stride values, row by row from the
@@ -14,13 +16,19 @@ struct GridNodes {
   std::int32_t rows = 0;
   std::int32_t columns = 0;  // stride, or stride + 1 across a seam
   std::int32_t stride = 0;
+  // The values are a GTX file's bytes where the file lies (big-endian, its
+  // mark for no data), each turned into its value as it is read.
+  bool gtxBytes = false;
 
   std::size_t Index(std::int32_t c, std::int32_t r) const {
     const std::int32_t column = c - 1 == stride ? 0 : c - 1;
     return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride) +
            static_cast<std::size_t>(column);
   }
-  float At(std::int32_t c, std::int32_t r) const { return values[Index(c, r)]; }
+  float At(std::int32_t c, std::int32_t r) const { return ValueOf(values + Index(c, r)); }
+  float ValueOf(const float* node) const {
+    return gtxBytes ? GtxNodeValue(reinterpret_cast<const char*>(node)) : *node;
+  }
 };
 
 // What a lookup at a point gives.

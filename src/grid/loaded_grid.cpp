@@ -65,8 +65,14 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   }
 
   grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
-  grid.values_ = std::move(image.values);
-  grid.nodes_.values = grid.values_.data();
+  if (image.fileValues != nullptr) {
+    grid.file_ = std::move(image.file);
+    grid.nodes_.values = reinterpret_cast<const float*>(image.fileValues);
+    grid.nodes_.gtxBytes = true;
+  } else {
+    grid.values_ = std::move(image.values);
+    grid.nodes_.values = grid.values_.data();
+  }
   grid.wrapLongitude_ = true;
   return ImageFit::Loaded;
 }

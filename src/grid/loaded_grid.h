@@ -32,9 +32,9 @@ class LoadedGrid {
   static LoadedGrid ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns);
 
   // A grid read from a GTX, ISG or GeoTIFF file, its values taken over from
-  // the image (not copied), with a seam column when its columns go the full
-  // circle. grid is replaced only when the image has a span to interpolate
-  // over.
+  // the image (not copied; a mapped GTX file's looked up where they lie),
+  // with a seam column when its columns go the full circle. grid is replaced only when the image
+  // has a span to interpolate over.
   static ImageFit FromImage(GridImage&& image, LoadedGrid& grid);
 
   GridFormat Format() const { return format_; }
@@ -57,7 +57,8 @@ class LoadedGrid {
   // Node (c, r), both from 1: column c east from the western bound, row r
   // north from the southern one. NaN is a node with no data.
   float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
-  float& Node(std::int32_t c, std::int32_t r) { return values_[nodes_.Index(c, r)]; }
+  // Sets node (c, r) of a text grid, as its values are read.
+  void SetNode(std::int32_t c, std::int32_t r, float value) { values_[nodes_.Index(c, r)] = value; }
   const GridNodes& Nodes() const { return nodes_; }
 
   // The value at a point, with the bounds rounded from their doubles to
@@ -81,6 +82,8 @@ class LoadedGrid {
   // A text grid's values, zeros until they are read, or those a reader made,
   // taken over; in memory a large grid gets large pages for.
   GridValues values_;
+  // Or a GTX file mapped where it lies, whose bytes the nodes read.
+  MappedFile file_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
   GridHeader bounds_;

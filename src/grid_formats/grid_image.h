@@ -9,6 +9,7 @@
 #include "grid_formats/grid_format.h"
 #include "number_text/failure.h"
 #include "os/large_pages.h"
+#include "os/mapped_file.h"
 
 namespace quorvel {
 
@@ -56,6 +57,10 @@ struct GridImage {
   std::int32_t columns = 0;
   // rows x columns values, row by row from the south; a no-data node is NaN.
   GridValues values;
+  // Or, for a GTX file mapped where it lies (values then empty): its values
+  // in the file's bytes, in the same order, within the mapping held here.
+  const char* fileValues = nullptr;
+  MappedFile file;
 
   float& At(std::int32_t row, std::int32_t column) {
     return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +

@@ -5,19 +5,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "grid_formats/big_endian.h"
+#include "grid_formats/gtx_values.h"
+#include "os/parallel_bands.h"
+#include "os/processor.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr std::size_t HeaderBytes = 40;
-constexpr float NoData = -88.8888f;
 
 struct GtxHeader {
   double south, west, latStep, lonStep;
   std::int32_t rows, columns;
+
+  std::size_t Count() const {
+    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  }
 };
 
 GtxHeader ReadHeader(std::string_view bytes) {
@@ -26,11 +33,62 @@ GtxHeader ReadHeader(std::string_view bytes) {
           BigEndianDouble(p + 24), BigEndianInt32(p + 32), BigEndianInt32(p + 36)};
 }
 
+// The grid the header places, without its values; refused when the header
+// places no grid on the globe.
+GridImage PlacedImage(const GtxHeader& h) {
+  GridImage image;
+  image.format = GridFormat::Gtx;
+  image.south = h.south;
+  image.west = h.west;
+  image.latStep = h.latStep;
+  image.lonStep = h.lonStep;
+  image.rows = h.rows;
+  image.columns = h.columns;
+  CheckPlacement(image);
+  return image;
+}
+
 // The values end before the header's count of them.
-[[noreturn]] void RefuseShort(std::size_t present, std::size_t count, const GtxHeader& h) {
+[[noreturn]] void RefuseShort(std::size_t present, const GtxHeader& h) {
   throw GridFormatError("the values end after " + std::to_string(present) + " of " +
-                        std::to_string(count) + " nodes (" + std::to_string(h.rows) + " rows of " +
-                        std::to_string(h.columns) + ")");
+                        std::to_string(h.Count()) + " nodes (" + std::to_string(h.rows) +
+                        " rows of " + std::to_string(h.columns) + ")");
+}
+
+[[noreturn]] void RefuseInfinite(std::size_t node) {
+  throw GridFormatError("the value of node " + std::to_string(node + 1) + " is infinite");
+}
+
+void RefuseBytesAfter(std::size_t after, const GtxHeader& h) {
+  if (after > 0) {
+    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
+                          std::to_string(h.Count()) + " values");
+  }
+}
+
+// The first of count values as the file holds them that is infinite, or
+// count when none is. Each value is tested on its bytes as they lie: an
+// infinity is all ones in the exponent and zeros in the fraction.
+std::size_t FirstInfinite(const char* bytes, std::size_t count) {
+  constexpr bool Little = std::endian::native == std::endian::little;
+  constexpr std::uint32_t Magnitude = 0x7FFFFFFF, Infinity = 0x7F800000;
+  const std::uint32_t mask = Little ? processor::ByteSwap(Magnitude) : Magnitude;
+  const std::uint32_t infinity = Little ? processor::ByteSwap(Infinity) : Infinity;
+  constexpr std::size_t Block = 4096;
+  for (std::size_t first = 0; first < count; first += Block) {
+    const std::size_t end = std::min(count, first + Block);
+    bool any = false;
+    for (std::size_t k = first; k < end; ++k) {
+      std::uint32_t word;
+      std::memcpy(&word, bytes + 4 * k, 4);
+      any |= (word & mask) == infinity;
+    }
+    if (!any) continue;
+    for (std::size_t k = first; k < end; ++k) {
+      if (std::isinf(BigEndianFloat(bytes + 4 * k))) return k;
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -53,20 +111,12 @@ GridImage ReadGtx(ByteSource& source) {
     throw GridFormatError("the file ends within the 40-byte GTX header");
   }
   const GtxHeader h = ReadHeader(std::string_view(header, HeaderBytes));
-  GridImage image;
-  image.format = GridFormat::Gtx;
-  image.south = h.south;
-  image.west = h.west;
-  image.latStep = h.latStep;
-  image.lonStep = h.lonStep;
-  image.rows = h.rows;
-  image.columns = h.columns;
-  CheckPlacement(image);
-  const std::size_t count = static_cast<std::size_t>(h.rows) * static_cast<std::size_t>(h.columns);
+  GridImage image = PlacedImage(h);
+  const std::size_t count = h.Count();
   // A file known to be short is told so before its values' memory is taken.
   if (const std::int64_t left = source.Left();
       left >= 0 && static_cast<std::uint64_t>(left) < 4 * count) {
-    RefuseShort(static_cast<std::size_t>(left / 4), count, h);
+    RefuseShort(static_cast<std::size_t>(left / 4), h);
   }
   CheckMemoryForValues(image);
 
@@ -79,21 +129,47 @@ GridImage ReadGtx(ByteSource& source) {
   for (std::size_t first = 0; first < count; first += PieceValues) {
     const std::size_t wanted = std::min(PieceValues, count - first);
     const std::size_t present = source.ReadFully(stored + 4 * first, 4 * wanted) / 4;
-    if (present < wanted) RefuseShort(first + present, count, h);
+    if (present < wanted) RefuseShort(first + present, h);
     for (std::size_t k = first; k < first + wanted; ++k) {
-      const float v = BigEndianFloat(stored + 4 * k);
-      if (std::isinf(v)) {
-        throw GridFormatError("the value of node " + std::to_string(k + 1) + " is infinite");
-      }
-      image.values[k] = v == NoData ? std::nanf("") : v;
+      const float v = GtxNodeValue(stored + 4 * k);
+      if (std::isinf(v)) RefuseInfinite(k);
+      image.values[k] = v;
     }
   }
   std::size_t after = 0;
   for (char rest[4096]; const std::size_t n = source.Read(rest, sizeof rest);) after += n;
-  if (after > 0) {
-    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
-                          std::to_string(count) + " values");
+  RefuseBytesAfter(after, h);
+  return image;
+}
+
+GridImage MapGtx(MappedFile&& file) {
+  const std::string_view bytes(file.Data(), file.Size());
+  if (bytes.size() < HeaderBytes) {
+    throw GridFormatError("the file ends within the 40-byte GTX header");
   }
+  const GtxHeader h = ReadHeader(bytes);
+  GridImage image = PlacedImage(h);
+  const std::size_t count = h.Count();
+  const std::size_t held = (bytes.size() - HeaderBytes) / 4;
+  if (held < count) RefuseShort(held, h);
+  // The values are checked on every core; the first infinite one in the
+  // file's order is the one told, as reading them in order tells it.
+  const char* const values = bytes.data() + HeaderBytes;
+  const auto nodes = static_cast<std::int64_t>(count);
+  const int bands = BandsFor(nodes, std::int64_t{1} << 20);
+  std::vector<std::size_t> firsts(static_cast<std::size_t>(bands), count);
+  RunInBands(nodes, bands, [&](int band, std::int64_t first, std::int64_t end) {
+    const std::size_t k = FirstInfinite(values + 4 * first, static_cast<std::size_t>(end - first));
+    if (k < static_cast<std::size_t>(end - first)) {
+      firsts[static_cast<std::size_t>(band)] = static_cast<std::size_t>(first) + k;
+    }
+  });
+  if (const std::size_t k = *std::min_element(firsts.begin(), firsts.end()); k < count) {
+    RefuseInfinite(k);
+  }
+  RefuseBytesAfter(bytes.size() - HeaderBytes - 4 * count, h);
+  image.fileValues = values;
+  image.file = std::move(file);
   return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include "grid_formats/byte_source.h"
 #include "grid_formats/grid_image.h"
+#include "os/mapped_file.h"
 
 namespace quorvel {
 
@@ -15,6 +16,11 @@ GridImage ReadGtx(std::string_view bytes);
 // The same, taking the bytes as it goes: no copy of the file beside the
 // values.
 GridImage ReadGtx(ByteSource& source);
+// The same from the whole file mapped where it lies: checked as ReadGtx
+// checks it, with the same refusals, but its values are left in place, in
+// the file's bytes (GridImage::fileValues), and the image holds the mapping.
+// Nothing is copied and nothing allocated for them.
+GridImage MapGtx(MappedFile&& file);
 
 // True when the first bytes hold a GTX header that places a grid on the globe.
 bool LooksLikeGtx(std::string_view start);

@@ -112,7 +112,8 @@ const char* ReaderName(GridFormat format) {
   return format == GridFormat::Isg ? "ISG" : GridFormatName(format);
 }
 
-// A GTX, ISG or GeoTIFF grid from the open file, loaded as the grid: a GTX,
+// A GTX, ISG or GeoTIFF grid from the open file, loaded as the grid: a GTX
+// in a regular file mapped where it lies when the state asks for it; a GTX,
 // and an ISG in a regular file, read as it goes, a GeoTIFF in a regular file
 // where it lies, anything else read whole first. A file its reader cannot take is refused with what
 // was wrong, and leaves the grid not loaded.
@@ -121,7 +122,15 @@ void LoadOtherFormat(ProgramState& state, FormView& form, GridFormat format) {
   GridImage image;
   try {
     const std::int64_t size = RegularFileSize(state.GridFile);
-    if (format == GridFormat::Gtx) {
+    MappedFile mapped;
+    if (format == GridFormat::Gtx && state.LookUpGridFilesInPlace &&
+        size <= static_cast<std::int64_t>(state.GridFile.readLimit)) {
+      mapped = MapRegularFile(state.GridFile);
+    }
+    if (mapped) {
+      // Looked up where it lies: nothing read, nothing copied.
+      image = MapGtx(std::move(mapped));
+    } else if (format == GridFormat::Gtx) {
       // Read as it goes, straight into the values.
       ChannelBytes source(state.GridFile);
       image = ReadGtx(source);
@@ -266,7 +275,7 @@ std::int64_t LoadGridBody(ProgramState& state) {
     for (std::int32_t c = 1; c <= columns; ++c) {
       Extended value;
       if (!ReadPlainNumber(state.GridFile, value)) value = ReadNumber(state.GridFile);
-      state.Grid.Node(c, r) = StoreSingle(value);
+      state.Grid.SetNode(c, r, StoreSingle(value));
       CheckIo();
     }
   }

@@ -77,6 +77,7 @@ int RunMap(int argc, char** argv) {
   QGuiApplication application(argc, argv);
 
   const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
+  state->LookUpGridFilesInPlace = true;  // the command ends with its picture
   const quorvel::FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   if (!quorvel::SelectGridFor(*state, files, std::cerr, std::cerr)) return quorvel::BatchFailed;

@@ -482,6 +482,12 @@ std::int64_t RegularFileSize(TextChannel& channel) {
   return static_cast<std::int64_t>(kind.size);
 }
 
+MappedFile MapRegularFile(TextChannel& channel) {
+  const std::int64_t size = RegularFileSize(channel);
+  if (size <= 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return {};
+  return MappedFile::Map(channel.handle, static_cast<std::size_t>(size));
+}
+
 std::size_t ReadBytesAt(TextChannel& channel, char* destination, std::size_t size,
                         std::uint64_t offset) {
   int error = 0;

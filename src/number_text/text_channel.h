@@ -8,6 +8,7 @@
 #include "number_text/extended.h"
 #include "number_text/parse_number.h"
 #include "os/file_replacement.h"
+#include "os/mapped_file.h"
 
 namespace quorvel {
 
@@ -141,6 +142,10 @@ std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size)
 std::int64_t BytesLeft(TextChannel& channel);
 // The size of a regular file open for reading, or -1 for anything else.
 std::int64_t RegularFileSize(TextChannel& channel);
+// The whole of a regular file open for reading, mapped into memory from its
+// first byte, whatever has been read; empty for anything else or where the
+// system maps no files.
+MappedFile MapRegularFile(TextChannel& channel);
 // Up to size bytes of a regular file open for reading, from the offset from
 // its start, whatever has been read: 0 at the end or on a failure. Several
 // threads may read one channel's file so; a failure is recorded on the

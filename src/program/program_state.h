@@ -31,6 +31,11 @@ struct ProgramState {
   // Why the latest grid file's header was found broken, or empty; for the
   // batch command's message.
   std::string GridFileProblem;
+  // A GTX grid file is looked up where it lies, mapped into memory, instead
+  // of being read: for commands that end with their run. A window keeps its
+  // grid for as long as it is open, while the file may be rewritten under
+  // it, so it reads the values into memory of its own.
+  bool LookUpGridFilesInPlace = false;
   // Counts the grid files chosen, and the point files: a view of them knows
   // when to look again.
   std::uint32_t GridLoads = 0;

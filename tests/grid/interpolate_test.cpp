@@ -67,7 +67,7 @@ TEST_F(InterpolateTest, PointsOutsideGiveTheOutsideValue) {
 
 TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
   for (int c = 1; c <= 2; ++c) {
-    for (int r = 1; r <= 2; ++r) state->Grid.Node(c, r) = 0.1f;
+    for (int r = 1; r <= 2; ++r) state->Grid.SetNode(c, r, 0.1f);
   }
   for (float lat : {50.0f, 50.1234f, 50.3f, 50.4999f}) {
     for (float lon : {10.0f, 10.377f, 10.9999f}) EXPECT_EQ(At(lat, lon), 0.1f);

@@ -67,7 +67,7 @@ TEST(LoadedGrid, LookupsTellValueOutsideAndNoDataApart) {
 
 TEST(LoadedGrid, AnImageWithNoSpanLeavesTheGridAsItWas) {
   LoadedGrid grid = LoadedGrid::ForText({50, 51, 10, 12, 0.5, 1}, 3, 3);
-  grid.Node(1, 1) = 7;
+  grid.SetNode(1, 1, 7);
   GridImage noSpan = GlobalImage();
   noSpan.latStep = 1e-9;
   EXPECT_EQ(LoadedGrid::FromImage(std::move(noSpan), grid), ImageFit::NoSpan);
