@@ -9,6 +9,7 @@
 #include "grid_formats/geotiff_reader.h"
 #include "grid_formats/gtx_reader.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_selection/text_grid_values.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
@@ -269,17 +270,7 @@ std::int64_t LoadGridBody(ProgramState& state) {
   state.Grid = LoadedGrid();
   state.Grid = LoadedGrid::ForText(first, rows, columns);
 
-  const std::int64_t pastEndBefore = state.GridFile.numbersPastEnd;
-  // North to south, each row west to east; each value has its own check.
-  for (std::int32_t r = rows; r >= 1; --r) {
-    for (std::int32_t c = 1; c <= columns; ++c) {
-      Extended value;
-      if (!ReadPlainNumber(state.GridFile, value)) value = ReadNumber(state.GridFile);
-      state.Grid.SetNode(c, r, StoreSingle(value));
-      CheckIo();
-    }
-  }
-  const std::int64_t missing = state.GridFile.numbersPastEnd - pastEndBefore;
+  const std::int64_t missing = ReadTextGridValues(state.GridFile, state.Grid);
   CloseChannel(state.GridFile);
   CheckIo();
   if (missing > 0) return missing;

@@ -273,16 +273,20 @@ void Open(TextChannel& channel, ChannelMode mode) {
   channel.mode = mode;
 }
 
-// The token, at most 64 characters of codes above 32, converted by the number
-// syntax; a malformed token records code 106 and gives its partial value.
 Extended ConvertToken(const char* token, int length) {
-  if (Extended value; ParseShortDecimal(token, token + length, value)) return value;
-  const ParsedNumber parsed = ParseNumber(std::string_view(token, length));
-  if (parsed.errorPos != 0) RecordIoCode(IoCode::InvalidNumericInput);
-  return parsed.value;
+  return ConvertNumberToken(std::string_view(token, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
+
+Extended ConvertNumberToken(std::string_view token) {
+  if (Extended value; ParseShortDecimal(token.data(), token.data() + token.size(), value)) {
+    return value;
+  }
+  const ParsedNumber parsed = ParseNumber(token);
+  if (parsed.errorPos != 0) RecordIoCode(IoCode::InvalidNumericInput);
+  return parsed.value;
+}
 
 TextChannel::~TextChannel() { LetGo(*this); }
 

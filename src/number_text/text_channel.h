@@ -95,6 +95,10 @@ void CloseChannel(TextChannel& channel);
 void DiscardWrite(TextChannel& channel);
 
 Extended ReadNumber(TextChannel& channel);
+// A token as ReadNumber converts it (at most MaxTokenLength characters of
+// codes above 32): by the number syntax, a malformed token recording code 106
+// and giving its partial value.
+Extended ConvertNumberToken(std::string_view token);
 
 // Reads the next number as ReadNumber does where it is a plain decimal (see
 // ParseShortDecimal) lying whole within the block read last; gives false for

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "number_text/extended.h"
+
+namespace quorvel {
+
+// A text's tokens converted on several threads at once. The text is cut at
+// blanks into pieces, so that no token lies in two of them; each piece's
+// tokens are converted in order by a thread of its own; the values of all
+// pieces, one after the other, are then those of the text's tokens.
+//
+// Tokens cuts tokens one at a time: Tokens::IsBlank(c) tells a byte between
+// tokens, and Tokens::Next(p, end) gives the next token from p (moving p past
+// it), empty at the end. Since each piece starts at a blank, its tokens are
+// the whole text's.
+
+// The text in count pieces, each starting at a blank or at the text's start.
+template <typename Tokens>
+std::vector<std::string_view> CutAtBlanks(std::string_view text, std::size_t count) {
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (std::size_t k = 1; k <= count; ++k) {
+    std::size_t to = k == count ? text.size() : std::max(from, text.size() * k / count);
+    while (to < text.size() && !Tokens::IsBlank(text[to])) ++to;
+    pieces.push_back(text.substr(from, to - from));
+    from = to;
+  }
+  return pieces;
+}
+
+// One piece's tokens converted in order: the values up to its first refused
+// token, and that token (refused is SIZE_MAX when none was).
+template <typename Value>
+struct ConvertedPiece {
+  std::vector<Value> values;
+  std::size_t refused = SIZE_MAX;
+  std::string_view refusedToken;
+};
+
+// Converts at most most of the piece's tokens into into, whose memory is
+// kept from one call to the next. convert(token, value) gives true with the
+// token's value, or false for a token it refuses, which ends the piece; it
+// must not throw. Runs with extended precision on the calling thread.
+template <typename Tokens, typename Value, typename Convert>
+void ConvertTokens(std::string_view piece, std::size_t most, ConvertedPiece<Value>& into,
+                   const Convert& convert) {
+  UseExtendedPrecision();
+  into.values.clear();
+  into.refused = SIZE_MAX;
+  const char* p = piece.data();
+  const char* const end = piece.data() + piece.size();
+  while (into.values.size() < most) {
+    const std::string_view token = Tokens::Next(p, end);
+    if (token.empty()) break;
+    Value value;
+    if (!convert(token, value)) {
+      into.refused = into.values.size();
+      into.refusedToken = token;
+      break;
+    }
+    into.values.push_back(value);
+  }
+}
+
+}  // namespace quorvel
