@@ -179,6 +179,7 @@ void StartOpen(TextChannel& channel) {
   channel.readLimit = channel.bytesRead = 0;
   channel.overLimit = false;
   channel.flushPerLine = false;
+  channel.writeBufferSize = TextChannel::WriteBufferSize;
   channel.writeFailed = false;
   channel.memory = channel.memoryBase = nullptr;
   channel.memoryLeft = 0;
@@ -219,6 +220,7 @@ int StartWriting(TextChannel& channel, int handle, bool created) {
   if (temporary >= 0) {
     channel.heldHandle = handle;
     channel.handle = temporary;
+    channel.writeBufferSize = TextChannel::ReadBlockSize;
     return 0;
   }
   const std::string folder =
@@ -415,13 +417,13 @@ void WriteText(TextChannel& channel, std::string_view text) {
   if (!CheckWritable(channel)) return;
   std::size_t done = 0;
   while (done < text.size()) {
-    const std::size_t room = TextChannel::WriteBufferSize - channel.position;
+    const std::size_t room = static_cast<std::size_t>(channel.writeBufferSize - channel.position);
     const std::size_t chunk = std::min(room, text.size() - done);
     std::memcpy(channel.buffer.data() + channel.position, text.data() + done, chunk);
     channel.position += static_cast<int>(chunk);
     done += chunk;
     // A failed write ends the operation: the rest of the text is not written.
-    if (channel.position == TextChannel::WriteBufferSize && !FlushBuffer(channel)) return;
+    if (channel.position == channel.writeBufferSize && !FlushBuffer(channel)) return;
   }
 }
 

@@ -36,6 +36,10 @@ struct TextChannel {
   // Set when a file opened for writing is a character device: every line end
   // then also writes the buffer out.
   bool flushPerLine = false;
+  // How many bytes are gathered before they are written out: WriteBufferSize,
+  // or for a file written to a temporary that replaces it only on success
+  // (where the size of the writes shows nowhere), the whole buffer.
+  int writeBufferSize = WriteBufferSize;
   // No data is left: the file's end was reached, or a character 26 stands at
   // the position, which nothing ever passes.
   bool physicalEnd = false;

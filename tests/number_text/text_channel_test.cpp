@@ -321,7 +321,8 @@ TEST_F(TextChannelTest, AFailedWriteNeverReplacesTheFile) {
     limited.rlim_cur = 200;
     auto* handler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    WriteText(channel, std::string(1000, 'n'));
+    // More than one buffer: a write of it fails while the text is written.
+    WriteText(channel, std::string(200000, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, handler);
   }
