@@ -4,12 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "grid_formats/detect_format.h"
+#include "number_text/token_pieces.h"
+#include "os/worker_crew.h"
 
 namespace quorvel {
 
@@ -39,6 +43,10 @@ std::string KeyOf(std::string_view raw) {
 }
 
 std::string Lowered(std::string_view s) { return KeyOf(s); }
+
+std::string TooManyValues(std::size_t count) {
+  return "the file holds more than nrows x ncols = " + std::to_string(count) + " values";
+}
 
 // The file's bytes through a window that slides along them as they are
 // taken, so that no copy of the whole file stays beside the values. A line
@@ -98,6 +106,33 @@ class SlidingText {
     const std::string_view word(buffer_.data() + begin_, stop - begin_);
     begin_ = stop;
     return word;
+  }
+
+  // The next whole words, about bytes of them: up to the last blank within
+  // that many bytes (all that is left at the end of the file, more for one
+  // longer word). Empty at the end; valid until the next call.
+  std::string_view NextWords(std::size_t bytes) {
+    bool more = true;
+    while (end_ - begin_ < bytes && (more = Fill())) {
+    }
+    std::size_t length = std::min(end_ - begin_, bytes);
+    if (more) {
+      // The text may go on after them: they end at the last blank.
+      std::size_t blank = length;
+      while (blank > 0 && !IsSpace(buffer_[begin_ + blank - 1])) --blank;
+      if (blank > 0) {
+        length = blank;
+      } else {
+        // One word fills them: it is taken whole, read on to its end.
+        for (;;) {
+          while (length < end_ - begin_ && !IsSpace(buffer_[begin_ + length])) ++length;
+          if (length < end_ - begin_ || !Fill()) break;
+        }
+      }
+    }
+    const std::string_view words(buffer_.data() + begin_, length);
+    begin_ += length;
+    return words;
   }
 
   // The bytes not yet taken, or -1 when that cannot be told.
@@ -306,14 +341,106 @@ bool BoundsInDms(const IsgHeader& header) {
   BadValue("coord units", *units, "only deg and dms are read");
 }
 
-}  // namespace
+// The values' words: runs of characters between blanks.
+struct IsgWords {
+  static bool IsBlank(char c) { return IsSpace(c); }
+  static std::string_view Next(const char*& p, const char* end) {
+    while (p != end && IsSpace(*p)) ++p;
+    const char* const start = p;
+    while (p != end && !IsSpace(*p)) ++p;
+    return {start, static_cast<std::size_t>(p - start)};
+  }
+};
 
-GridImage ReadIsg(std::string_view bytes) {
-  MemoryBytes source(bytes);
-  return ReadIsg(source);
+// A value as the file writes it: a finite float, a leading + allowed.
+bool WordValue(std::string_view word, float& value) {
+  const char* const end = word.data() + word.size();
+  const char* number = word.front() == '+' ? word.data() + 1 : word.data();
+  const auto [stop, error] = std::from_chars(number, end, value);
+  return error == std::errc() && stop == end && !std::isinf(value);
 }
 
-GridImage ReadIsg(ByteSource& source) {
+[[noreturn]] void RefuseValue(std::size_t k, std::string_view word, std::int32_t columns) {
+  const auto row = static_cast<std::int32_t>(k / static_cast<std::size_t>(columns));
+  const auto column = static_cast<std::int32_t>(k % static_cast<std::size_t>(columns));
+  throw GridFormatError("value " + std::to_string(k + 1) + " (row " + std::to_string(row + 1) +
+                        " from the north, column " + std::to_string(column + 1) +
+                        ") is not a finite number: \"" + std::string(word.substr(0, 40)) + "\"");
+}
+
+bool HoldsAWord(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return !IsSpace(c); });
+}
+
+// The values, rows from the north, into the image's rows from the south: a
+// chunk of the text at a time, each chunk's words converted on every core,
+// with the refusals one reading after the other gives: the first word that is
+// not a finite number, values that end early, and words after the last.
+void ReadValues(SlidingText& text, GridImage& image, std::optional<float> noData,
+                const IsgReading& reading) {
+  const std::size_t count =
+      static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns);
+  const int pieceCount = reading.pieces > 0
+                             ? reading.pieces
+                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<ConvertedPiece<float>> pieces(static_cast<std::size_t>(pieceCount));
+  WorkerCrew crew(pieceCount);
+  const auto convert = [&](std::string_view word, float& value) {
+    if (!WordValue(word, value)) return false;
+    if (noData && value == *noData) value = std::numeric_limits<float>::quiet_NaN();
+    return true;
+  };
+  std::size_t done = 0;
+  while (done < count) {
+    const std::string_view words = text.NextWords(reading.chunkBytes);
+    if (words.empty()) break;
+    const std::vector<std::string_view> parts = CutAtBlanks<IsgWords>(words, pieces.size());
+    crew.Start(pieceCount, [&](int k) {
+      ConvertTokens<IsgWords>(parts[static_cast<std::size_t>(k)], count - done,
+                              pieces[static_cast<std::size_t>(k)], convert);
+    });
+    crew.Wait();
+    std::size_t placed = done;
+    for (std::size_t k = 0; k < pieces.size() && placed < count; ++k) {
+      const ConvertedPiece<float>& piece = pieces[k];
+      const std::size_t taken = std::min(piece.values.size(), count - placed);
+      for (std::size_t i = 0; i < taken; ++i) {
+        const std::size_t at = placed + i;
+        const auto row = static_cast<std::int32_t>(at / static_cast<std::size_t>(image.columns));
+        image.At(image.rows - 1 - row,
+                 static_cast<std::int32_t>(at % static_cast<std::size_t>(image.columns))) =
+            piece.values[i];
+      }
+      placed += taken;
+      if (placed < count) {
+        if (piece.refused != SIZE_MAX) RefuseValue(placed, piece.refusedToken, image.columns);
+        continue;
+      }
+      // The last value is in this piece: anything after it is one too many.
+      const bool after =
+          piece.values.size() > taken || piece.refused != SIZE_MAX ||
+          HoldsAWord(parts[k].substr(piece.stopped)) ||
+          std::any_of(parts.begin() + static_cast<std::ptrdiff_t>(k) + 1, parts.end(), HoldsAWord);
+      if (after) throw GridFormatError(TooManyValues(count));
+    }
+    done = placed;
+  }
+  if (done < count) {
+    throw GridFormatError("the values end after " + std::to_string(done) + " of " +
+                          std::to_string(count) + " nodes (nrows " + std::to_string(image.rows) +
+                          ", ncols " + std::to_string(image.columns) + ")");
+  }
+  if (!text.NextWord().empty()) throw GridFormatError(TooManyValues(count));
+}
+
+}  // namespace
+
+GridImage ReadIsg(std::string_view bytes, const IsgReading& reading) {
+  MemoryBytes source(bytes);
+  return ReadIsg(source, reading);
+}
+
+GridImage ReadIsg(ByteSource& source, const IsgReading& reading) {
   SlidingText text(source);
   text.SkipByteOrderMark();
   const IsgHeader header(text);
@@ -357,32 +484,7 @@ GridImage ReadIsg(ByteSource& source) {
   }
   CheckMemoryForValues(image);
   image.values.resize(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::string_view token = text.NextWord();
-    if (token.empty()) {
-      throw GridFormatError("the values end after " + std::to_string(k) + " of " +
-                            std::to_string(count) + " nodes (nrows " + std::to_string(image.rows) +
-                            ", ncols " + std::to_string(image.columns) + ")");
-    }
-    float v;
-    const char* const end = token.data() + token.size();
-    const char* number = token.front() == '+' ? token.data() + 1 : token.data();
-    const auto [stop, error] = std::from_chars(number, end, v);
-    const auto row = static_cast<std::int32_t>(k / static_cast<std::size_t>(image.columns));
-    const auto column = static_cast<std::int32_t>(k % static_cast<std::size_t>(image.columns));
-    if (error != std::errc() || stop != end || std::isinf(v)) {
-      throw GridFormatError("value " + std::to_string(k + 1) + " (row " + std::to_string(row + 1) +
-                            " from the north, column " + std::to_string(column + 1) +
-                            ") is not a finite number: \"" + std::string(token.substr(0, 40)) +
-                            "\"");
-    }
-    if (noData && v == *noData) v = std::nanf("");
-    image.At(image.rows - 1 - row, column) = v;
-  }
-  if (!text.NextWord().empty()) {
-    throw GridFormatError("the file holds more than nrows x ncols = " + std::to_string(count) +
-                          " values");
-  }
+  ReadValues(text, image, noData, reading);
   return image;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "grid_formats/byte_source.h"
@@ -14,9 +15,19 @@ namespace quorvel {
 // cell edges (told apart by nrows and ncols); rounded steps are taken from
 // the bounds and counts. Sparse data, projected coordinates and other ISG
 // versions are refused, naming the header key.
-GridImage ReadIsg(std::string_view bytes);
+//
+// The values are read a chunk of the text at a time, each chunk's on every
+// core; the reading gives the same grid and refusals whatever the chunks and
+// pieces.
+struct IsgReading {
+  std::size_t chunkBytes = std::size_t{1} << 19;
+  int pieces = 0;  // 0: one a core
+};
+GridImage ReadIsg(std::string_view bytes, const IsgReading& reading);
+inline GridImage ReadIsg(std::string_view bytes) { return ReadIsg(bytes, IsgReading{}); }
 // The same, taking the bytes as it goes: no copy of the file beside the
 // values.
-GridImage ReadIsg(ByteSource& source);
+GridImage ReadIsg(ByteSource& source, const IsgReading& reading);
+inline GridImage ReadIsg(ByteSource& source) { return ReadIsg(source, IsgReading{}); }
 
 }  // namespace quorvel

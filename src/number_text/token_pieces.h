@@ -41,6 +41,7 @@ struct ConvertedPiece {
   std::vector<Value> values;
   std::size_t refused = SIZE_MAX;
   std::string_view refusedToken;
+  std::size_t stopped = 0;  // where in the piece the conversion stopped
 };
 
 // Converts at most most of the piece's tokens into into, whose memory is
@@ -66,6 +67,7 @@ void ConvertTokens(std::string_view piece, std::size_t most, ConvertedPiece<Valu
     }
     into.values.push_back(value);
   }
+  into.stopped = static_cast<std::size_t>(p - piece.data());
 }
 
 }  // namespace quorvel

@@ -35,6 +35,10 @@ const std::string NodeBounds =
 // Rows from the north: 1 2 3 / 4 5 6 / 7 8 9.
 const std::string NineValues = "1 2 3\r\n4 -9999.0000 6\r\n7 8 9\r\n";
 
+// Chunks of a few bytes, each in a few pieces: every value and word lies
+// across the ends of chunks and pieces somewhere.
+GridImage ReadIsgInSmallChunks(std::string_view bytes) { return ReadIsg(bytes, {64, 3}); }
+
 TEST(IsgReader, BoundsAtTheOuterNodes) {
   const GridImage image = ReadIsg(Isg(NodeBounds, NineValues));
   EXPECT_EQ(image.format, GridFormat::Isg);
@@ -141,6 +145,11 @@ TEST(IsgReader, ReadAsItComesGivesTheSameGrid) {
     const GridImage taken = ReadIsg(dribbled);
     ASSERT_EQ(taken.values.size(), whole.values.size());
     EXPECT_TRUE(std::equal(taken.values.begin(), taken.values.end(), whole.values.begin()));
+    for (const IsgReading reading : {IsgReading{64, 1}, IsgReading{64, 3}, IsgReading{1000, 2}}) {
+      const GridImage chunked = ReadIsg(file, reading);
+      EXPECT_TRUE(std::equal(chunked.values.begin(), chunked.values.end(), whole.values.begin()))
+          << reading.chunkBytes << " " << reading.pieces;
+    }
     EXPECT_EQ(taken.south, whole.south);
     EXPECT_EQ(taken.lonStep, whole.lonStep);
     EXPECT_EQ(whole.values[0], 40 * 13 * 0.03125 - 7);
@@ -194,7 +203,10 @@ TEST(IsgReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {with("4 -9999.0000", "4 5,5"), "value 5 (row 2 from the north, column 2)"},
       {with("nodata         =   -9999.0000", "nodata = none"), "nodata is \"none\""},
   };
-  for (const auto& c : cases) testing::ExpectRefusal(ReadIsg, c.text, c.says);
+  for (const auto& c : cases) {
+    testing::ExpectRefusal(ReadIsg, c.text, c.says);
+    testing::ExpectRefusal(ReadIsgInSmallChunks, c.text, c.says);
+  }
 }
 
 }  // namespace
