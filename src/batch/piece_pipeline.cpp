@@ -8,10 +8,11 @@
 namespace quorvel {
 
 PiecePipeline::PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
-                             std::size_t readSize)
+                             std::size_t readSize, bool gridPlaced)
     : grid_(grid),
       reader_(input, stop_, readSize),
-      maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)) {
+      maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)),
+      gridPlaced_(gridPlaced) {
   if (workers > 0) {
     // The workers first and the reader last: until the reader runs, nothing
     // has been read, and a pipeline whose threads cannot all be started reads
@@ -87,7 +88,9 @@ void PiecePipeline::ReadPoints() {
     Piece piece;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stop_.load() || !waiting_.empty() || readerEnded_; });
+      changed_.wait(lock, [&] {
+        return stop_.load() || (gridPlaced_ && (!waiting_.empty() || readerEnded_));
+      });
       if (stop_.load() || waiting_.empty()) return;
       // The oldest piece first: the caller waits for them in order.
       piece = std::move(waiting_.front());
@@ -100,6 +103,14 @@ void PiecePipeline::ReadPoints() {
     done_.emplace(sequence, Done{std::move(piece), std::move(result)});
     changed_.notify_all();
   }
+}
+
+void PiecePipeline::GridPlaced() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gridPlaced_ = true;
+  }
+  changed_.notify_all();
 }
 
 bool PiecePipeline::Next(Piece& piece, PieceResult& result) {

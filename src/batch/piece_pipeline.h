@@ -25,8 +25,10 @@ namespace quorvel {
 // workers, each piece is read when it is asked for, on the caller's thread.
 class PiecePipeline {
  public:
+  // With gridPlaced false, the file is read into pieces at once, but no
+  // point is looked up until GridPlaced: the grid may load meanwhile.
   PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
-                std::size_t readSize = PieceReader::DefaultReadSize);
+                std::size_t readSize = PieceReader::DefaultReadSize, bool gridPlaced = true);
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;
@@ -35,6 +37,9 @@ class PiecePipeline {
   // last. A failed read of the input leaves its code pending on the caller's
   // thread.
   bool Next(Piece& piece, PieceResult& result);
+
+  // The grid is loaded: the points may be looked up in it.
+  void GridPlaced();
 
  private:
   struct Done {
@@ -63,6 +68,7 @@ class PiecePipeline {
   std::int64_t produced_ = 0;
   std::int64_t next_ = 0;
   bool readerEnded_ = false;
+  bool gridPlaced_ = true;
   PendingIo readFailure_;
   std::exception_ptr failure_;
 

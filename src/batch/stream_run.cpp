@@ -57,10 +57,9 @@ struct Totals {
 // Reads every point of input and writes its result line to output, in file
 // order. A bad line gives its error text; an input or output failure raises
 // IoFailure.
-std::optional<std::string> StreamPoints(const LoadedGrid& grid, TextChannel& input,
-                                        TextChannel& output, int workers, std::size_t readSize,
-                                        ProgressLine& progress, Totals& totals) {
-  PiecePipeline pipeline(grid, input, workers, readSize);
+std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& pipeline,
+                                        TextChannel& output, ProgressLine& progress,
+                                        Totals& totals) {
   TextChannel channel;
   // A point that ran over the end of its piece, with every byte after its
   // start: read again with the next piece.
@@ -98,12 +97,28 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   const Clock::time_point start = Clock::now();
   std::ostream& statusOut = options.result.given == "-" ? err : out;
   const FileArgument files[3] = {options.grid, options.points, options.result};
+  TextChannel& input = state.PointFile;
+  TextChannel& output = state.OutputFile;
+  const int workers = options.workers > 0
+                          ? options.workers
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // With workers, the point file is opened and read into pieces while the
+  // grid loads; its points are looked up once the grid is placed.
+  std::optional<PiecePipeline> pipeline;
+  PendingIo pointFileOpen;
+  if (workers > 1) {
+    AssignName(input, options.points.ChannelName());
+    OpenRead(input);
+    pointFileOpen = PeekPendingIo();
+    ClearPendingIoCode();
+    if (pointFileOpen.code == 0) {
+      pipeline.emplace(state.Grid, input, workers, options.readSize, /*gridPlaced=*/false);
+    }
+  }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
 
   state.PointFileName = options.points.ChannelName();
   state.OutputFileName = options.result.ChannelName();
-  TextChannel& input = state.PointFile;
-  TextChannel& output = state.OutputFile;
   const std::string pointFile = "point file " + options.points.Shown();
   const std::string resultFile = options.result.given == "-"
                                      ? std::string("standard output")
@@ -114,18 +129,23 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   std::optional<std::string> badLine;
   try {
     RefuseAnInputAsResult(state);
-    AssignName(input, state.PointFileName);
-    OpenRead(input);
+    // The point file was opened before the grid loaded; a failed open is
+    // told now, in its place after the grid's words.
+    RestorePendingIo(pointFileOpen);
     CheckIo();
+    if (!pipeline) {
+      AssignName(input, state.PointFileName);
+      OpenRead(input);
+      CheckIo();
+      pipeline.emplace(state.Grid, input, workers == 1 ? 0 : workers, options.readSize);
+    }
+    pipeline->GridPlaced();
     concerning = &resultFile;
     AssignName(output, state.OutputFileName);
     OpenWrite(output);
     CheckIo();
-    const int workers = options.workers > 0
-                            ? options.workers
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    badLine = StreamPoints(state.Grid, input, output, workers == 1 ? 0 : workers, options.readSize,
-                           progress, totals);
+    badLine = StreamPoints(state.Grid, *pipeline, output, progress, totals);
+    pipeline.reset();  // its threads end before the files are closed
     progress.Clear();
     if (!badLine && totals.points == 0) badLine = "it holds no point";
     if (!badLine) {
@@ -133,15 +153,18 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       CheckIo();
     }
   } catch (const CommandRefused& refused) {
+    pipeline.reset();
     err << "error: " << refused.what() << '\n';
     return BatchFailed;
   } catch (const IoFailure& failure) {
+    pipeline.reset();
     progress.Clear();
     DiscardWrite(output);
     err << "error: " << *concerning << ": " << WithSystemText(failure.what(), failure.SystemText())
         << '\n';
     return BatchFailed;
   } catch (const std::bad_alloc&) {
+    pipeline.reset();
     progress.Clear();
     DiscardWrite(output);
     ClearPendingIoCode();

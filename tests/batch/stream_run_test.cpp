@@ -213,5 +213,35 @@ TEST_F(StreamRunTest, PointsNextToNoDataAreCountedOnTheirOwn) {
       << err.str();
 }
 
+// The point file is opened and read while the grid loads, yet what is told
+// comes in the same order as when one is done after the other: a grid that
+// cannot be loaded is the only error, whatever the point file; a point file
+// that cannot be opened is told after the grid's words; with one thread or
+// many alike.
+TEST_F(StreamRunTest, TheGridIsToldBeforeThePointFile) {
+  const std::string points = folder.Write("points.txt", "A 50.5 11 0\r\n");
+  const std::string missing = folder.File("missing.txt");
+  const std::string badGrid = folder.Write("bad.txt", "51 50 10 12 0.5 1\r\n1 2 3\r\n");
+  const struct {
+    std::string grid, points;
+    int status;
+    std::string says;
+  } cases[] = {
+      {badGrid, points, BatchFailed, "error: grid file " + badGrid + ": not a valid grid file"},
+      {badGrid, missing, BatchFailed, "error: grid file " + badGrid + ": not a valid grid file"},
+      {grid, missing, BatchFailed, "error: point file " + missing + ": "},
+      {grid, points, BatchWritten, ""},
+  };
+  for (const auto& c : cases) {
+    for (const int workers : {1, 3}) {
+      grid = c.grid;
+      const Outcome outcome = Stream(c.points, workers, 1 << 20);
+      EXPECT_EQ(outcome.status, c.status) << c.says << ", " << workers << " workers";
+      EXPECT_EQ(outcome.err.rfind(c.says, 0), 0u) << outcome.err;
+      EXPECT_EQ(outcome.err.find("error:", 1), std::string::npos) << outcome.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
