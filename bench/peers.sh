@@ -19,7 +19,8 @@
 #      (10801 x 21600 nodes) as GTX: its load and its peak memory.
 #   3. A 3000 x 3000 grid with 100000 points: the table road (quorvel-batch
 #      GRID POINTS RESULT) against a numpy/scipy RegularGridInterpolator
-#      script and against the floor, a from_chars loop over the grid text.
+#      script, against GMT grdtrack (the grid converted to netCDF, not
+#      timed) and against the floor, a from_chars loop over the grid text.
 #
 # Usage: bench/peers.sh [BUILD_DIR] [ROUNDS] [PARTS]    (installs its peers
 # with scripts/setup.sh --bench; the 10 million point files take about 1.3 GB
@@ -166,13 +167,32 @@ fi
 
 [[ $parts == *" table "* ]] || exit 0
 echo "== 3000 x 3000 grid, 100000 points, table road, $rounds interleaved rounds"
+# The same grid as GTX and then netCDF for GMT, and the points as lon lat (not
+# timed).
+"$python" - grid3000.txt grid3000.gtx <<'PY'
+import struct, sys
+import numpy as np
+text = open(sys.argv[1]).read().split(None, 6)
+south, north, west, east, dlat, dlon = map(float, text[:6])
+values = np.array(text[6].split(), dtype=np.float32)
+rows, cols = round((north - south) / dlat) + 1, round((east - west) / dlon) + 1
+grid = values[: rows * cols].reshape(rows, cols)[::-1]  # rows from the south
+with open(sys.argv[2], "wb") as out:
+    out.write(struct.pack(">4d2i", south, west, dlat, dlon, rows, cols))
+    out.write(grid.astype(">f4").tobytes())
+PY
+gdal_translate -q -of netCDF grid3000.gtx grid3000.nc
+awk '{print $3, $2}' points100k.txt >points100k.lonlat
 for ((round = 1; round <= rounds; round++)); do
   time_of table "$OLDPWD/$build/src/quorvel-batch" grid3000.txt points100k.txt result.txt
   time_of numpy "$python" "$OLDPWD/bench/numpy_lookup.py" grid3000.txt points100k.txt numpy.txt
+  time_of gmttable gmt grdtrack points100k.lonlat -Ggrid3000.nc -nl
   time_of gridfloor "$OLDPWD/$build/bench/quorvel_parse_floor" grid3000.txt
 done
 report table "quorvel-batch (table road)"
 report numpy "numpy/scipy RegularGridInterpolator"
+report gmttable "GMT grdtrack -nl (grid as netCDF)"
 report gridfloor "parse floor (from_chars over the grid)"
 echo "table road: $(ratio "$wall_table" "$wall_gridfloor")x the grid parse floor," \
-  "$(ratio "$wall_table" "$wall_numpy")x the numpy script's time"
+  "$(ratio "$wall_table" "$wall_numpy")x the numpy script's time," \
+  "$(ratio "$wall_table" "$wall_gmttable")x GMT's time"
