@@ -63,7 +63,19 @@ float ValueAtKeyPoint(const LoadedGrid& grid, double lat, double lon) {
   return ValueOrOutside(grid.ValueAt(StoreSingle(lat), StoreSingle(lon)));
 }
 
+// The value at the keyboard's point in Label15, or the words for a point
+// outside the grid or next to a node with no data.
+void ShowKeyValue(ProgramState& state, FormView& form) {
+  std::string shown = FormatFixed(ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon), 10, 3);
+  // A second lookup on purpose: the outside test keeps its own call; a lookup is pure.
+  const float tested = ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon);
+  if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
+  if (std::isnan(tested)) shown = NoDataText;
+  form.SetCaption(LabelId::Label15, shown);
+}
+
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
+  state.BoxChanged = true;
   const bool latitude = box.axis == Axis::Latitude;
   std::string& text = latitude ? state.LatText : state.LonText;
   text = form.EditText(box.edit);
@@ -84,14 +96,7 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
   }
   (latitude ? state.LatValid : state.LonValid) = converted;
 
-  if (state.GridValid && state.LatValid && state.LonValid) {
-    std::string shown = FormatFixed(ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon), 10, 3);
-    // A second lookup on purpose: the outside test keeps its own call; a lookup is pure.
-    const float tested = ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon);
-    if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
-    if (std::isnan(tested)) shown = NoDataText;
-    form.SetCaption(LabelId::Label15, shown);
-  }
+  if (state.GridValid && state.LatValid && state.LonValid) ShowKeyValue(state, form);
 }
 
 void EditChange(ProgramState& state, FormView& form, EditId edit) {
@@ -101,6 +106,15 @@ void EditChange(ProgramState& state, FormView& form, EditId edit) {
 }
 
 }  // namespace
+
+void RefreshKeyboardValue(ProgramState& state, FormView& form) {
+  if (!state.BoxChanged) return;
+  if (state.GridValid && state.LatValid && state.LonValid) {
+    ShowKeyValue(state, form);
+  } else {
+    form.SetCaption(LabelId::Label15, std::string(18, ' '));  // as at start-up
+  }
+}
 
 void Edit1Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit1); }
 void Edit2Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit2); }

@@ -17,6 +17,14 @@ void Edit4Change(ProgramState& state, FormView& form);  // longitude minutes
 void Edit5Change(ProgramState& state, FormView& form);  // latitude seconds
 void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
 
+// Run after "Select grid" has chosen a grid file, whether the grid loaded
+// or was refused. Once a box has been changed since start-up, Label15 shows
+// the keyboard entry's value again, as a change of a box would, for the grid
+// now loaded; with no grid loaded, or a coordinate that is not valid, it is
+// emptied to its start-up look, so that it never keeps a value of a grid that
+// is gone. Before any box has been changed, it is left as it is.
+void RefreshKeyboardValue(ProgramState& state, FormView& form);
+
 // The change handler of an edit box.
 inline Handler EditChangeHandler(EditId edit) {
   static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,

@@ -258,7 +258,9 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       const int id = LOWORD(w);
       const int code = HIWORD(w);
       if (id > ButtonIdBase && id <= ButtonIdBase + 3 && code == BN_CLICKED) {
+        const std::uint32_t gridLoads = state_.GridLoads;
         Run(ButtonHandler(id - ButtonIdBase - 1));
+        if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
         return 0;
       }
       // Every change of a box's text: typing, deleting, pasting, setting it.

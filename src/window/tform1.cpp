@@ -140,7 +140,11 @@ void TForm1::BuildButtonsAndEdits() {
     auto* button = new WindowButton(ToQString(ButtonCaptions[i]), client_);
     button->setGeometry(place.left, place.top, place.width, place.height);
     button->setFont(font);
-    connect(button, &QPushButton::clicked, this, [this, i] { Run(ButtonHandler(i)); });
+    connect(button, &QPushButton::clicked, this, [this, i] {
+      const std::uint32_t gridLoads = state_.GridLoads;
+      Run(ButtonHandler(i));
+      if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
+    });
     buttons_[i] = button;
   }
   for (int i = 0; i < 6; ++i) {

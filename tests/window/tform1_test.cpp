@@ -211,6 +211,33 @@ TEST_F(TForm1Test, KeyboardEdgeCases) {
   EXPECT_EQ(state->KeyLat, 1e40);
 }
 
+// Label15 belongs to the grid loaded: a new grid shows its own value for the
+// boxes' point at once, a refused one leaves no value; before any box has
+// been changed, a grid choice leaves Label15 as it is.
+TEST_F(TForm1Test, AGridChoiceShowsTheKeyboardValueOfTheGridLoaded) {
+  const std::string first = folder.Write("first.txt", ExampleGrid);
+  const std::string second =
+      folder.Write("second.txt", "50 51 10 12 0.5 1\r\n10 20 30\r\n40 50 60\r\n70 80 90\r\n");
+  Click(1, first);
+  EXPECT_EQ(Caption(LabelId::Label15), std::string(18, ' '));
+  Type(EditId::Edit1, "50.5");
+  Type(EditId::Edit2, "11");
+  EXPECT_EQ(Caption(LabelId::Label15), "     5.000");
+
+  Click(1, second);
+  EXPECT_EQ(Caption(LabelId::Label15), "    50.000");
+  Click(1, std::nullopt);  // no choice: nothing changes
+  EXPECT_EQ(Caption(LabelId::Label15), "    50.000");
+  Click(1, folder.File("missing.txt"));
+  EXPECT_EQ(Caption(LabelId::Label15), std::string(18, ' '));
+  Click(1, first);
+  EXPECT_EQ(Caption(LabelId::Label15), "     5.000");
+  Type(EditId::Edit1, "60");
+  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  Click(1, second);
+  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+}
+
 TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   const std::string grid =
       folder.Write("grid.txt", "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n");
