@@ -184,7 +184,8 @@ bool Win32Form::ExecuteDialog(DialogId dialog, std::string& fileName) {
   box.lpstrFile = name.data();
   box.nMaxFile = static_cast<DWORD>(name.size());
   box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  box.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  // The save dialog asks before it gives the name of a file that exists.
+  box.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : 0);
   const BOOL chosen = save ? ::GetSaveFileNameW(&box) : ::GetOpenFileNameW(&box);
   if (!chosen) return false;
   const std::wstring path(name.data());

@@ -46,14 +46,13 @@ QtFormDialogs::QtFormDialogs(QWidget* parent)
 
 bool QtFormDialogs::Execute(DialogId dialog, std::string& fileName) {
   // No filter list or default suffix. The open dialogs also return a name
-  // that does not exist (opening it then fails); the save dialog replaces a
-  // file without asking.
+  // that does not exist (opening it then fails); the save dialog asks before
+  // it gives the name of a file that exists, as desktop save dialogs do.
   const bool save = dialog == DialogId::SaveDialog1;
   QString& folder = save ? saveFolder_ : openFolder_;
   FileDialog fileDialog(parent_, save ? QStringLiteral("Save As") : QStringLiteral("Open"), folder);
   fileDialog.setOption(QFileDialog::DontUseNativeDialog);
   fileDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (save) fileDialog.setOption(QFileDialog::DontConfirmOverwrite);
   fileDialog.setFileMode(QFileDialog::AnyFile);
   fileDialog.selectFile(ToQString(fileName));
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -121,6 +123,38 @@ TEST_F(QtFormDialogsTest, TheSaveDialogTreatsPatternsAlikeAndReturnsANewName) {
   EXPECT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
   EXPECT_EQ(fileName, folder.File("result.txt"));
   EXPECT_EQ(title, "Save As");
+}
+
+// Answers the question box that asks before a file is replaced, once it shows.
+void WhenAskedToReplace(QMessageBox::StandardButton answer, QString& asked) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, &asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    asked = box->text();
+    box->button(answer)->click();
+  });
+  poll->start(10);
+}
+
+TEST_F(QtFormDialogsTest, TheSaveDialogAsksBeforeItReplacesAFile) {
+  QString firstQuestion, secondQuestion;
+  bool stillOpen = false;
+  WhenDialogShows([&](QFileDialog& dialog) {
+    WhenAskedToReplace(QMessageBox::No, firstQuestion);
+    Confirm(dialog, "a.txt");
+    stillOpen = dialog.isVisible();
+    WhenAskedToReplace(QMessageBox::Yes, secondQuestion);
+    Confirm(dialog, "a.txt");
+  });
+  std::string fileName = "*.*";
+  EXPECT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
+  EXPECT_EQ(fileName, folder.File("a.txt"));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(firstQuestion.contains(QStringLiteral("a.txt"))) << firstQuestion.toStdString();
+  EXPECT_FALSE(secondQuestion.isEmpty());
 }
 
 TEST_F(QtFormDialogsTest, EachKindStartsInTheFolderItsLastDialogClosedIn) {
