@@ -26,14 +26,46 @@ double StepFor(double degreesPerPixel) {
   return 180;
 }
 
-std::string ValueLabel(double value, double span) {
-  const int decimals = span >= 100 ? 0 : span >= 10 ? 1 : span >= 1 ? 2 : 3;
+// A round step for about four to six ticks over the span: 1, 2, 2.5 or 5
+// times a power of ten.
+double TickStep(double span) {
+  const double magnitude = std::pow(10.0, std::floor(std::log10(span / 4)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+    if (span / (factor * magnitude) <= 6) return factor * magnitude;
+  }
+  return 10 * magnitude;
+}
+
+// A tick value with as many decimals as its step needs.
+std::string TickLabel(double value, double step) {
+  int decimals = 0;
+  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
+                                   std::round(step * std::pow(10.0, decimals))) > 1e-9) {
+    ++decimals;
+  }
+  if (std::fabs(value) < step * 1e-9) value = 0;  // no "-0"
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 
 }  // namespace
+
+std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range) {
+  const double minimum = range.minimum, maximum = range.maximum;
+  if (!(maximum > minimum)) {
+    // One value over the whole grid: one colour, one tick.
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", minimum);
+    return {{0.5, text}};
+  }
+  const double span = maximum - minimum, step = TickStep(span);
+  std::vector<ColourBarTick> ticks;
+  for (double k = std::ceil(minimum / step - 1e-9); k * step <= maximum + step * 1e-9; ++k) {
+    ticks.push_back({(k * step - minimum) / span, TickLabel(k * step, step)});
+  }
+  return ticks;
+}
 
 MapFrame PlotFrame(int width, int height) {
   MapFrame frame;
@@ -86,18 +118,23 @@ void ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& ra
   }
 }
 
-std::string AngleLabel(double degrees, double step) {
-  const bool negative = degrees < 0;
+std::string AngleLabel(double degrees, double step, Axis axis) {
+  // A longitude as a map reader knows it: within 180 degrees east or west.
+  if (axis == Axis::Longitude) degrees -= 360 * std::round(degrees / 360);
   const long seconds = std::lround(std::fabs(degrees) * 3600);
   const long d = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+  // No hemisphere on the equator, the prime meridian and the 180th meridian.
+  const char* hemisphere = "";
+  if (seconds != 0 && !(axis == Axis::Longitude && seconds == 180 * 3600)) {
+    hemisphere = axis == Axis::Latitude ? (degrees < 0 ? "S" : "N") : (degrees < 0 ? "W" : "E");
+  }
   char text[48];
-  const char* sign = negative && seconds != 0 ? "-" : "";
   if (step >= 1) {
-    std::snprintf(text, sizeof text, "%s%ld\u00B0", sign, d);
+    std::snprintf(text, sizeof text, "%ld\u00B0%s", d, hemisphere);
   } else if (step >= 1 / 60.0 - 1e-12) {
-    std::snprintf(text, sizeof text, "%s%ld\u00B0%02ld'", sign, d, m);
+    std::snprintf(text, sizeof text, "%ld\u00B0%02ld'%s", d, m, hemisphere);
   } else {
-    std::snprintf(text, sizeof text, "%s%ld\u00B0%02ld'%02ld\"", sign, d, m, s);
+    std::snprintf(text, sizeof text, "%ld\u00B0%02ld'%02ld\"%s", d, m, s, hemisphere);
   }
   return text;
 }
@@ -106,13 +143,17 @@ std::vector<GraticuleLine> Graticule(const MapView& view) {
   std::vector<GraticuleLine> lines;
   const double step = StepFor(view.degreesPerPixel);
   const double west = view.LonAt(0), east = view.LonAt(view.width);
-  for (double k = std::ceil(west / step); k * step <= east && lines.size() < 200; ++k) {
-    lines.push_back({true, view.XOf(k * step), AngleLabel(k * step, step)});
-  }
   const double south = std::max(view.LatAt(view.height), -90.0);
   const double north = std::min(view.LatAt(0), 90.0);
+  // Meridians run from pole to pole, never into the bands beyond them.
+  const double top = std::max(0.0, view.YOf(north)),
+               bottom = std::min(1.0 * view.height, view.YOf(south));
+  for (double k = std::ceil(west / step); k * step <= east && lines.size() < 200; ++k) {
+    lines.push_back(
+        {true, view.XOf(k * step), AngleLabel(k * step, step, Axis::Longitude), top, bottom});
+  }
   for (double k = std::ceil(south / step); k * step <= north && lines.size() < 400; ++k) {
-    lines.push_back({false, view.YOf(k * step), AngleLabel(k * step, step)});
+    lines.push_back({false, view.YOf(k * step), AngleLabel(k * step, step, Axis::Latitude)});
   }
   return lines;
 }
@@ -128,10 +169,10 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   scene.graticule = Graticule(view);
 
   if (state.GridValid && !std::isnan(range.minimum)) {
-    const double span = static_cast<double>(range.maximum) - range.minimum;
-    for (int k = 0; k <= 4; ++k) {
-      scene.colourBar.push_back({k / 4.0, ValueLabel(range.minimum + span * k / 4, span)});
-    }
+    scene.colourBar = ColourBarTicks(range);
+    const GridFormat format = state.Grid.Format();
+    scene.colourBarCaption =
+        format == GridFormat::Gtx || format == GridFormat::Isg ? "geoid height (m)" : "value";
   }
   auto inside = [&state](float lat, float lon) {
     if (!state.GridValid) return false;

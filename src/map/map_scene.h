@@ -39,12 +39,19 @@ struct GraticuleLine {
   bool meridian;  // a line of longitude (vertical); else of latitude
   double pixel;   // x of a meridian, y of a parallel, within the view
   std::string label;
+  // Where a meridian starts and ends (y within the view): at the poles, or
+  // at the view's edges. A parallel spans the view's width.
+  double from = 0, to = 0;
 };
 
 struct ColourBarTick {
   double fraction;  // from the bar's bottom (0, the minimum) to its top (1)
   std::string label;
 };
+
+// Ticks at round values between the range's ends, about four to six of them;
+// a range of one value has one tick, in the bar's middle.
+std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range);
 
 struct MapPoint {
   double x, y;  // within the view
@@ -59,6 +66,9 @@ struct MapScene {
   std::string message;
   std::vector<GraticuleLine> graticule;
   std::vector<ColourBarTick> colourBar;
+  // What the colours show: "geoid height (m)" for the geoid formats (GTX,
+  // ISG), else "value".
+  std::string colourBarCaption;
   std::optional<MapPoint> crosshair;  // the keyboard point, while both boxes are valid
   std::vector<MapPoint> points;
 };
@@ -71,7 +81,10 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
 // minutes or seconds, labelled as degrees and minutes.
 std::vector<GraticuleLine> Graticule(const MapView& view);
 
-// A label for an angle on the graticule: 46°, 46°30', -0°15'.
-std::string AngleLabel(double degrees, double step);
+// A label for an angle on the graticule, with its hemisphere: 46°N,
+// 46°30'N, 0°15'W, 10°30'S; 0° and 180° have none. A longitude is told
+// within 180 degrees east or west, however many turns it lies away.
+enum class Axis { Latitude, Longitude };
+std::string AngleLabel(double degrees, double step, Axis axis);
 
 }  // namespace quorvel

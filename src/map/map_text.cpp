@@ -36,6 +36,7 @@ std::string DegreesMinutesSecondsText(double degrees) {
 }
 
 std::string HoverText(const ProgramState& state, double lat, double lon) {
+  if (!(std::fabs(lat) <= 90)) return "";  // beyond a pole: nothing to tell
   char position[160];
   std::snprintf(position, sizeof position, "lat %.6f (%s)   lon %.6f (%s)", lat,
                 DegreesMinutesSecondsText(lat).c_str(), lon,

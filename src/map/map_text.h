@@ -14,6 +14,7 @@ std::string DegreesMinutesSecondsText(double degrees);
 // The status line for the point under the pointer: latitude and longitude in
 // decimal degrees and D M S, and the value there as the keyboard entry shows
 // it ("outside the grid", "no data at point", or no value without a grid).
+// Empty beyond a pole, where there is no point to tell.
 std::string HoverText(const ProgramState& state, double lat, double lon);
 
 // The texts of the six edit boxes, Edit1 to Edit6 (latitude degrees,

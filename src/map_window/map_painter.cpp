@@ -25,8 +25,8 @@ void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame
   for (const GraticuleLine& line : scene.graticule) {
     const double at = line.pixel;
     if (line.meridian) {
-      painter.drawLine(QPointF(frame.left() + at, frame.top()),
-                       QPointF(frame.left() + at, frame.bottom() + 1));
+      painter.drawLine(QPointF(frame.left() + at, frame.top() + line.from),
+                       QPointF(frame.left() + at, frame.top() + line.to));
     } else {
       painter.drawLine(QPointF(frame.left(), frame.top() + at),
                        QPointF(frame.right() + 1, frame.top() + at));
@@ -51,8 +51,10 @@ void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame
 void PaintColourBar(QPainter& painter, const MapScene& scene, const QRect& frame) {
   if (scene.colourBar.empty()) return;
   const int left = frame.right() + 1 + BarGap;
+  // A grid of one value is one colour, as its shading.
+  const bool oneValue = scene.colourBar.size() == 1;
   for (int y = 0; y < frame.height(); ++y) {
-    const double t = 1.0 - (y + 0.5) / frame.height();
+    const double t = oneValue ? 0.5 : 1.0 - (y + 0.5) / frame.height();
     painter.setPen(QColor::fromRgb(ScaleColour(t)));
     painter.drawLine(left, frame.top() + y, left + BarWidth - 1, frame.top() + y);
   }
@@ -65,6 +67,14 @@ void PaintColourBar(QPainter& painter, const MapScene& scene, const QRect& frame
     painter.drawText(left + BarWidth + 6, y + metrics.ascent() / 2,
                      QString::fromUtf8(tick.label.c_str()));
   }
+  // The caption along the picture's right edge, read from below.
+  const QString caption = QString::fromUtf8(scene.colourBarCaption.c_str());
+  painter.save();
+  painter.translate(scene.width - metrics.descent() - 3,
+                    frame.top() + frame.height() / 2 + metrics.horizontalAdvance(caption) / 2);
+  painter.rotate(-90);
+  painter.drawText(0, 0, caption);
+  painter.restore();
 }
 
 void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "map/map_text.h"
 #include "support/grid_files.h"
@@ -71,11 +72,68 @@ TEST(MapScene, GraticuleStepsAreRoundAndLabelled) {
   for (const GraticuleLine& line : Graticule(wide)) {
     if (line.meridian) meridians.push_back(line.label);
   }
-  EXPECT_EQ(meridians,
-            (std::vector<std::string>{"12\u00B0", "13\u00B0", "14\u00B0", "15\u00B0", "16\u00B0"}));
-  EXPECT_EQ(AngleLabel(-0.25, 0.25), "-0\u00B015'");
-  EXPECT_EQ(AngleLabel(45.5, 0.5), "45\u00B030'");
-  EXPECT_EQ(AngleLabel(10 + 5 / 3600.0, 5 / 3600.0), "10\u00B000'05\"");
+  EXPECT_EQ(meridians, (std::vector<std::string>{"12\u00B0E", "13\u00B0E", "14\u00B0E", "15\u00B0E",
+                                                 "16\u00B0E"}));
+  const struct {
+    double degrees, step;
+    Axis axis;
+    const char* label;
+  } cases[] = {
+      {46, 1, Axis::Latitude, "46\u00B0N"},
+      {-10.5, 0.5, Axis::Latitude, "10\u00B030'S"},
+      {0, 1, Axis::Latitude, "0\u00B0"},
+      {-0.25, 0.25, Axis::Longitude, "0\u00B015'W"},
+      {45.5, 0.5, Axis::Longitude, "45\u00B030'E"},
+      {10 + 5 / 3600.0, 5 / 3600.0, Axis::Longitude, "10\u00B000'05\"E"},
+      {180, 30, Axis::Longitude, "180\u00B0"},
+      {-180, 30, Axis::Longitude, "180\u00B0"},
+      {200, 10, Axis::Longitude, "160\u00B0W"},
+      {-1790, 10, Axis::Longitude, "10\u00B0E"},
+      {360, 10, Axis::Longitude, "0\u00B0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AngleLabel(c.degrees, c.step, c.axis), c.label) << c.degrees;
+}
+
+// Colour-bar ticks at round values, with as many decimals as their step
+// needs; one tick for a grid of one value.
+TEST(MapScene, ColourBarTicksAreRound) {
+  auto labels = [](float minimum, float maximum) {
+    std::string text;
+    for (const ColourBarTick& tick : ColourBarTicks({minimum, maximum})) {
+      text += (text.empty() ? "" : " ") + tick.label;
+      EXPECT_GE(tick.fraction, 0);
+      EXPECT_LE(tick.fraction, 1);
+    }
+    return text;
+  };
+  EXPECT_EQ(labels(-107.0f, 85.4f), "-100 -50 0 50");
+  EXPECT_EQ(labels(1, 9), "2 4 6 8");
+  EXPECT_EQ(labels(46.9f, 47.7f), "47.0 47.2 47.4 47.6");
+  EXPECT_EQ(labels(-0.3f, 0.7f), "-0.2 0.0 0.2 0.4 0.6");
+  EXPECT_EQ(labels(-0.3f, 1.1f), "-0.25 0.00 0.25 0.50 0.75 1.00");
+  EXPECT_EQ(labels(0, 100), "0 20 40 60 80 100");
+  EXPECT_EQ(labels(12.5f, 12.5f), "12.500");
+  EXPECT_EQ(ColourBarTicks({12.5f, 12.5f}).front().fraction, 0.5);
+  EXPECT_DOUBLE_EQ(ColourBarTicks({0, 100})[1].fraction, 0.2);
+}
+
+// Meridians end at the poles, and the pointer beyond a pole reports nothing:
+// a global view is wider than the globe is high.
+TEST(MapScene, NothingBeyondThePoles) {
+  GeoBox globe;
+  globe.Include(-90, -180);
+  globe.Include(90, 180);
+  const MapView view = FitView(globe, 800, 600);
+  ASSERT_GT(view.LatAt(0), 90);  // bands above and below the globe
+  for (const GraticuleLine& line : Graticule(view)) {
+    if (!line.meridian) continue;
+    EXPECT_NEAR(line.from, view.YOf(90), 1e-9) << line.label;
+    EXPECT_NEAR(line.to, view.YOf(-90), 1e-9) << line.label;
+  }
+  const auto none = std::make_unique<ProgramState>();
+  EXPECT_EQ(HoverText(*none, view.LatAt(1), 0), "");
+  EXPECT_EQ(HoverText(*none, 45, 0).rfind("lat 45.000000", 0), 0u);
 }
 
 class MapShadingTest : public testing::ProgramFixture {};
@@ -107,13 +165,15 @@ TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
   EXPECT_EQ(colourAt(1, 17), MapBackground);     // east of it
   EXPECT_NE(ScaleColour(0), ScaleColour(1));
 
-  // The scene: no message, five ticks from the minimum to the maximum, the
-  // keyboard point's crosshair only while both coordinates are valid.
+  // The scene: no message, round ticks between the minimum and the maximum,
+  // the caption of a geoid format (this grid is a GTX), the keyboard point's
+  // crosshair only while both coordinates are valid.
   MapScene scene = BuildScene(*state, view, range, 200, 100);
   EXPECT_EQ(scene.message, "");
-  ASSERT_EQ(scene.colourBar.size(), 5u);
-  EXPECT_EQ(scene.colourBar.front().label, "1.00");
-  EXPECT_EQ(scene.colourBar.back().label, "9.00");
+  ASSERT_EQ(scene.colourBar.size(), 4u);
+  EXPECT_EQ(scene.colourBar.front().label, "2");
+  EXPECT_EQ(scene.colourBar.back().label, "8");
+  EXPECT_EQ(scene.colourBarCaption, "geoid height (m)");
   EXPECT_FALSE(scene.crosshair);
   state->LatValid = state->LonValid = true;
   state->KeyLat = 1.5;
