@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,6 +32,20 @@ const char* const Usage =
     "and \"Select point file\" read them; - reads standard input.\n"
     "\n"
     "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
+
+// Qt's messages as Qt writes them, but for the one that tells that the
+// runtime folder of a desktop session is not set: a command that draws
+// without a display needs none.
+QtMessageHandler qtHandler = nullptr;
+void QuietAboutTheRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (qtHandler != nullptr) {
+    qtHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   char x = 0;
@@ -74,13 +89,17 @@ int RunMap(int argc, char** argv) {
   }
   // No display is needed: Qt draws into the picture on its offscreen platform.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtHandler = qInstallMessageHandler(QuietAboutTheRuntimeFolder);
   QGuiApplication application(argc, argv);
 
   const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
   state->LookUpGridFilesInPlace = true;  // the command ends with its picture
   const quorvel::FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
-  if (!quorvel::SelectGridFor(*state, files, std::cerr, std::cerr)) return quorvel::BatchFailed;
+  // A file that fails is told in one error line; the window's status texts,
+  // which would tell it again, are not written.
+  std::ostream statuses(nullptr);
+  if (!quorvel::SelectGridFor(*state, files, statuses, std::cerr)) return quorvel::BatchFailed;
   if (names.size() == 3) {
     quorvel::BatchForm form(*state, files, std::cerr);
     form.StartCommand(quorvel::Command::SelectPointFile);

@@ -23,9 +23,11 @@ status=0
 "$map" grid.txt out.png --size 10x10 2>/dev/null || status=$?
 [[ $status -eq 2 ]]
 status=0
-"$map" "$work/none.txt" "$work/out.png" 2>"$work/err.txt" || status=$?
+# One error line, and no word from the toolkit without a desktop session.
+env -u XDG_RUNTIME_DIR "$map" "$work/none.txt" "$work/out.png" 2>"$work/err.txt" || status=$?
 [[ $status -eq 1 ]]
 grep -q "^error: grid file $work/none.txt: File not found" "$work/err.txt"
+[[ $(wc -l <"$work/err.txt") -eq 1 ]]
 [[ ! -e $work/out.png ]]
 
 # A picture is a result: never written over an input, never half-written,
