@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "form/caption_text.h"
 #include "form/form_layout.h"
 #include "form/keyboard_entry.h"
+#include "form/window_placement.h"
 #include "grid_selection/select_grid.h"
 #include "map/map_text.h"
 #include "map_window/map_window.h"
@@ -180,6 +182,13 @@ void TForm1::ShowMap() {
   if (map_ == nullptr) {
     map_ = new MapWindow(state_, this);
     map_->Canvas()->onPick = [this](double lat, double lon) { FillKeyboardBoxes(lat, lon); };
+    // Beside the main window, where the screen has room, the first time.
+    const QRect main = frameGeometry();
+    const QRect screen = this->screen()->availableGeometry();
+    const ScreenPoint at =
+        PlaceBeside({main.x(), main.y(), main.width(), main.height()}, map_->width(),
+                    map_->height(), {screen.x(), screen.y(), screen.width(), screen.height()});
+    map_->move(at.x, at.y);
   }
   map_->StateChanged();
   map_->show();

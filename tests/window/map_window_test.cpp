@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
 
+#include "form/window_placement.h"
 #include "map/map_text.h"
 #include "map_window/map_painter.h"
 #include "support/program_fixture.h"
@@ -68,6 +70,21 @@ TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceLastInTheTabOrder) {
         << other->metaObject()->className();
   }
   EXPECT_EQ(form->Edit(EditId::Edit6)->nextInFocusChain(), button);
+}
+
+// The map window opens beside the main window, where the screen allows, not
+// over it at the screen's corner.
+TEST_F(MapWindowTest, TheMapOpensBesideTheMainWindow) {
+  form->move(40, 30);
+  form->show();
+  MapWindow* map = OpenMap();
+  const QRect main = form->frameGeometry();
+  const QRect screen = form->screen()->availableGeometry();
+  const ScreenPoint expected =
+      PlaceBeside({main.x(), main.y(), main.width(), main.height()}, map->width(), map->height(),
+                  {screen.x(), screen.y(), screen.width(), screen.height()});
+  EXPECT_EQ(map->pos(), QPoint(expected.x, expected.y));
+  EXPECT_NE(map->pos(), QPoint(0, 0));
 }
 
 TEST_F(MapWindowTest, OneWindowFollowsTheProgramsState) {

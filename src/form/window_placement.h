@@ -1,0 +1,23 @@
+#pragma once
+
+namespace quorvel {
+
+// A rectangle of the screen, in pixels.
+struct ScreenRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  int Right() const { return left + width; }
+  int Bottom() const { return top + height; }
+};
+
+// Where a window of width x height goes beside the main window, on the
+// screen's free area: to its right where there is room, else to its left,
+// else as far to the side with more room as the screen allows; level with
+// the main window's top, moved up or down only to stay on the screen.
+// Gives the window's outer top-left corner.
+struct ScreenPoint {
+  int x = 0, y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+ScreenPoint PlaceBeside(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+
+}  // namespace quorvel
