@@ -82,6 +82,12 @@ ValueRange LoadedGridRange(const ProgramState& state) {
   return {summary.minimum, summary.maximum};
 }
 
+double MapLongitude(const ProgramState& state, double lon) {
+  if (!state.GridValid || !state.Grid.WrapsLongitude() || !std::isfinite(lon)) return lon;
+  const double west = state.Grid.Bounds().la1;
+  return lon - 360 * std::floor((lon - west) / 360);
+}
+
 GeoBox MapContents(const ProgramState& state) {
   GeoBox box;
   if (state.GridValid) {
@@ -91,7 +97,7 @@ GeoBox MapContents(const ProgramState& state) {
     box.Include(bounds.fi2, bounds.la2);
   }
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
-    box.Include(state.Points.Lat(k), state.Points.Lon(k));
+    box.Include(state.Points.Lat(k), MapLongitude(state, state.Points.Lon(k)));
   }
   return box;
 }
@@ -174,20 +180,29 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
     scene.colourBarCaption =
         format == GridFormat::Gtx || format == GridFormat::Isg ? "geoid height (m)" : "value";
   }
-  auto inside = [&state](float lat, float lon) {
-    if (!state.GridValid) return false;
+  auto kind = [&state](float lat, float lon) {
+    if (!state.GridValid) return MapPoint::Kind::Outside;
     try {
-      return state.Grid.ValueAt(lat, lon).kind != GridValue::Kind::Outside;
+      switch (state.Grid.ValueAt(lat, lon).kind) {
+        case GridValue::Kind::Outside:
+          return MapPoint::Kind::Outside;
+        case GridValue::Kind::NoData:
+          return MapPoint::Kind::NoData;
+        case GridValue::Kind::Value:
+          break;
+      }
     } catch (const FloatFailure&) {
-      return true;  // inside, where infinite values meet
+      // inside, where infinite values meet
     }
+    return MapPoint::Kind::Inside;
   };
   if (state.LatValid && state.LonValid) {
-    scene.crosshair = MapPoint{view.XOf(state.KeyLon), view.YOf(state.KeyLat), true};
+    scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.KeyLon)), view.YOf(state.KeyLat),
+                               MapPoint::Kind::Inside};
   }
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     const float lat = state.Points.Lat(k), lon = state.Points.Lon(k);
-    scene.points.push_back({view.XOf(lon), view.YOf(lat), inside(lat, lon)});
+    scene.points.push_back({view.XOf(MapLongitude(state, lon)), view.YOf(lat), kind(lat, lon)});
   }
   return scene;
 }

@@ -25,6 +25,12 @@ struct ValueRange {
 };
 ValueRange LoadedGridRange(const ProgramState& state);
 
+// Where the map draws a longitude: for a grid whose lookups bring a
+// longitude into its span by whole turns, within the turn east of its
+// western bound (so that points at -175 and 545 lie by a grid from 170 to
+// 190 east, as their values do); others as they are.
+double MapLongitude(const ProgramState& state, double lon);
+
 // What the map shows: the grid's nodes and the point table's points, in
 // latitude and longitude. Empty with no grid and no points.
 GeoBox MapContents(const ProgramState& state);
@@ -55,7 +61,9 @@ std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range);
 
 struct MapPoint {
   double x, y;  // within the view
-  bool inside;  // inside the grid's area: drawn filled, else hollow
+  // Inside the grid's area: drawn filled; outside: hollow; next to a node
+  // with no data: filled grey.
+  enum class Kind { Inside, Outside, NoData } kind;
 };
 
 struct MapScene {

@@ -84,7 +84,9 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
   for (const MapPoint& point : scene.points) {
     const QPointF centre(frame.left() + point.x, frame.top() + point.y);
     painter.setPen(QPen(Qt::black, 1.5));
-    painter.setBrush(point.inside ? QBrush(Qt::black) : Qt::NoBrush);
+    painter.setBrush(point.kind == MapPoint::Kind::Inside   ? QBrush(Qt::black)
+                     : point.kind == MapPoint::Kind::NoData ? QBrush(QColor::fromRgb(NoDataGrey))
+                                                            : QBrush(Qt::NoBrush));
     painter.drawEllipse(centre, PointRadius, PointRadius);
   }
   if (scene.crosshair) {

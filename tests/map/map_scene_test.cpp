@@ -194,10 +194,32 @@ TEST_F(MapShadingTest, PointsOffTheGridWidenTheViewAndAreHollow) {
   const MapView view = FitView(box, 300, 300);
   const MapScene scene = BuildScene(*state, view, LoadedGridRange(*state), 400, 400);
   ASSERT_EQ(scene.points.size(), 2u);
-  EXPECT_TRUE(scene.points[0].inside);
-  EXPECT_FALSE(scene.points[1].inside);
+  EXPECT_EQ(scene.points[0].kind, MapPoint::Kind::Inside);
+  EXPECT_EQ(scene.points[1].kind, MapPoint::Kind::Outside);
   EXPECT_DOUBLE_EQ(scene.points[1].x, view.XOf(9));
   EXPECT_DOUBLE_EQ(scene.points[1].y, view.YOf(53));
+}
+
+// A regional grid across the 180th meridian (170 to 190 E): points a turn
+// or two away are drawn where their values come from, by the grid, and a
+// point next to a node with no data is drawn as such.
+TEST_F(MapShadingTest, PointsAreDrawnWhereTheGridLooksThemUp) {
+  std::vector<float> values(11 * 21, 5.0f);
+  values[5 * 21 + 15] = -88.8888f;  // the node at 45 N 185 E
+  ASSERT_TRUE(
+      SelectGrid(folder.Write("across.gtx", testing::GtxBytes(40, 170, 1, 1, 11, 21, values))));
+  ASSERT_TRUE(SelectPoints("A 42 -175 0\r\nB 42 545 0\r\nC 42 175 0\r\nD 45 185 0\r\n"));
+  const GeoBox box = MapContents(*state);
+  EXPECT_EQ(box.west, 170);
+  EXPECT_EQ(box.east, 190);
+  const MapView view = FitView(box, 300, 300);
+  const MapScene scene = BuildScene(*state, view, LoadedGridRange(*state), 400, 400);
+  ASSERT_EQ(scene.points.size(), 4u);
+  EXPECT_DOUBLE_EQ(scene.points[0].x, view.XOf(185));
+  EXPECT_DOUBLE_EQ(scene.points[1].x, view.XOf(185));
+  EXPECT_DOUBLE_EQ(scene.points[2].x, view.XOf(175));
+  EXPECT_EQ(scene.points[0].kind, MapPoint::Kind::Inside);
+  EXPECT_EQ(scene.points[3].kind, MapPoint::Kind::NoData);
 }
 
 TEST_F(MapShadingTest, WithoutAGridTheSceneSaysSo) {
