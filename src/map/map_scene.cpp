@@ -147,6 +147,9 @@ std::string AngleLabel(double degrees, double step, Axis axis) {
 
 std::vector<GraticuleLine> Graticule(const MapView& view) {
   std::vector<GraticuleLine> lines;
+  // Meridians as far apart in pixels as parallels: their step in degrees is
+  // larger by the longitude's scale.
+  const double meridianStep = StepFor(view.degreesPerPixel / view.lonScale);
   const double step = StepFor(view.degreesPerPixel);
   const double west = view.LonAt(0), east = view.LonAt(view.width);
   const double south = std::max(view.LatAt(view.height), -90.0);
@@ -154,9 +157,10 @@ std::vector<GraticuleLine> Graticule(const MapView& view) {
   // Meridians run from pole to pole, never into the bands beyond them.
   const double top = std::max(0.0, view.YOf(north)),
                bottom = std::min(1.0 * view.height, view.YOf(south));
-  for (double k = std::ceil(west / step); k * step <= east && lines.size() < 200; ++k) {
-    lines.push_back(
-        {true, view.XOf(k * step), AngleLabel(k * step, step, Axis::Longitude), top, bottom});
+  for (double k = std::ceil(west / meridianStep); k * meridianStep <= east && lines.size() < 200;
+       ++k) {
+    lines.push_back({true, view.XOf(k * meridianStep),
+                     AngleLabel(k * meridianStep, meridianStep, Axis::Longitude), top, bottom});
   }
   for (double k = std::ceil(south / step); k * step <= north && lines.size() < 400; ++k) {
     lines.push_back({false, view.YOf(k * step), AngleLabel(k * step, step, Axis::Latitude)});

@@ -1,6 +1,7 @@
 #include "map/map_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -8,12 +9,12 @@ void MapView::ZoomAbout(double factor, double x, double y) {
   const double lat = LatAt(y), lon = LonAt(x);
   degreesPerPixel /= factor;
   // Keep (lat, lon) under the pixel.
-  centreLon = lon - (x - width / 2.0) * degreesPerPixel;
+  centreLon = lon - (x - width / 2.0) * degreesPerPixel / lonScale;
   centreLat = lat + (y - height / 2.0) * degreesPerPixel;
 }
 
 void MapView::Pan(double dx, double dy) {
-  centreLon -= dx * degreesPerPixel;
+  centreLon -= dx * degreesPerPixel / lonScale;
   centreLat += dy * degreesPerPixel;
 }
 
@@ -41,7 +42,11 @@ MapView FitView(const GeoBox& box, int width, int height) {
   const double scale = box.north > box.south || box.east > box.west ? 1.1 : 1.0;
   view.centreLat = (box.south + box.north) / 2;
   view.centreLon = (box.west + box.east) / 2;
-  view.degreesPerPixel = std::max(lonSpan * scale / view.width, latSpan * scale / view.height);
+  // Near a pole the parallels shrink to nothing; a twentieth is the least.
+  constexpr double Degree = 3.14159265358979323846 / 180;
+  view.lonScale = lonSpan >= 180 ? 1 : std::max(std::cos(view.centreLat * Degree), 0.05);
+  view.degreesPerPixel =
+      std::max(lonSpan * view.lonScale * scale / view.width, latSpan * scale / view.height);
   if (!(box.north > box.south || box.east > box.west)) view.degreesPerPixel = 1.0 / view.height;
   return view;
 }

@@ -49,6 +49,34 @@ TEST(MapView, FitShowsTheBoxWholeAndCentred) {
   EXPECT_NEAR(view.degreesPerPixel, 3.2 * 1.1 / 400, 1e-15);
 }
 
+// A regional view is equirectangular about its middle latitude: at 46 N a
+// degree of longitude is drawn cos 46° as wide as a degree of latitude; a
+// view of the whole globe is a plate carrée. Zoom and pan keep the point
+// under the pointer either way.
+TEST(MapView, RegionalViewsKeepTheirShape) {
+  GeoBox region;
+  region.Include(45, 13);
+  region.Include(47, 16);
+  MapView view = FitView(region, 600, 400);
+  const double degreeWide = view.XOf(15) - view.XOf(14);
+  const double degreeHigh = view.YOf(45) - view.YOf(46);
+  EXPECT_NEAR(degreeWide / degreeHigh, std::cos(46 * 3.14159265358979323846 / 180), 1e-12);
+  EXPECT_GE(view.XOf(13), 0);
+  EXPECT_LE(view.XOf(16), view.width);
+  for (const double lon : {12.5, 13.37, 16.2}) EXPECT_NEAR(view.LonAt(view.XOf(lon)), lon, 1e-12);
+  const double lat = view.LatAt(37), lon = view.LonAt(311);
+  view.ZoomAbout(2.5, 311, 37);
+  EXPECT_NEAR(view.LonAt(311), lon, 1e-12);
+  view.Pan(10, -20);
+  EXPECT_NEAR(view.LatAt(17), lat, 1e-12);
+  EXPECT_NEAR(view.LonAt(321), lon, 1e-12);
+
+  GeoBox globe;
+  globe.Include(-90, -180);
+  globe.Include(90, 180);
+  EXPECT_EQ(FitView(globe, 800, 600).lonScale, 1);
+}
+
 TEST(MapText, KeyboardTextsGiveThePointToAHundredthOfASecond) {
   const struct {
     double lat, lon;
