@@ -50,6 +50,18 @@ void MapCanvas::ResetView() {
   update();
 }
 
+void MapCanvas::Zoom(double factor) {
+  view_.ZoomAbout(factor, view_.width / 2.0, view_.height / 2.0);
+  shaded_ = false;
+  update();
+}
+
+void MapCanvas::Move(double east, double north) {
+  view_.Pan(-east * view_.width, north * view_.height);
+  shaded_ = false;
+  update();
+}
+
 void MapCanvas::Prepare() {
   TakeNewFiles();
   const MapFrame frame = PlotFrame(width(), height());
@@ -135,11 +147,14 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
 MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
   canvas_ = new MapCanvas(state, this);
+  // The map itself takes the keys, from a click or Tab.
+  canvas_->setFocusPolicy(Qt::StrongFocus);
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
   status_->setMinimumWidth(100);
   auto* reset = new QPushButton(QStringLiteral("Reset view"), this);
-  reset->setToolTip(QStringLiteral("Fit the grid and the points (R)"));
+  reset->setToolTip(
+      QStringLiteral("Fit the grid and the points (R); + and - zoom, the arrows move"));
   auto* save = new QPushButton(QStringLiteral("Save picture\u2026"), this);
   connect(reset, &QPushButton::clicked, this, [this] { canvas_->ResetView(); });
   connect(save, &QPushButton::clicked, this, [this] { SavePicture(); });
@@ -171,11 +186,36 @@ void MapWindow::UpdateTitle() {
 }
 
 void MapWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_R || event->key() == Qt::Key_Home) {
-    canvas_->ResetView();
-    return;
+  // R or Home fits the view again; + and - zoom about its middle; the arrow
+  // keys move it by an eighth.
+  constexpr double Eighth = 0.125;
+  switch (event->key()) {
+    case Qt::Key_R:
+    case Qt::Key_Home:
+      canvas_->ResetView();
+      return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      canvas_->Zoom(WheelStep);
+      return;
+    case Qt::Key_Minus:
+      canvas_->Zoom(1 / WheelStep);
+      return;
+    case Qt::Key_Left:
+      canvas_->Move(-Eighth, 0);
+      return;
+    case Qt::Key_Right:
+      canvas_->Move(Eighth, 0);
+      return;
+    case Qt::Key_Up:
+      canvas_->Move(0, Eighth);
+      return;
+    case Qt::Key_Down:
+      canvas_->Move(0, -Eighth);
+      return;
+    default:
+      QWidget::keyPressEvent(event);
   }
-  QWidget::keyPressEvent(event);
 }
 
 void MapWindow::SavePicture() {

@@ -26,6 +26,10 @@ class MapCanvas : public QWidget {
   // them again; anything else draws the scene again.
   void StateChanged();
   void ResetView();
+  // Zooms by factor about the view's middle; moves the map by a part of the
+  // view's width and height (positive: the view goes east and north).
+  void Zoom(double factor);
+  void Move(double east, double north);
   const MapScene& Scene() const { return scene_; }
   // The whole picture as shown.
   QImage Picture();

@@ -181,6 +181,30 @@ TEST_F(MapWindowTest, TheWheelZoomsAboutThePointerADragPansAndRResets) {
   EXPECT_DOUBLE_EQ(view.centreLon, fit.centreLon);
 }
 
+// The keyboard alone zooms and moves the map: + and - about its middle, the
+// arrows by an eighth of the view; the map takes the focus for them.
+TEST_F(MapWindowTest, TheKeysZoomAndMoveTheMap) {
+  LoadGrid(ExampleGrid);
+  MapWindow* map = OpenMap();
+  MapCanvas* canvas = map->Canvas();
+  EXPECT_EQ(canvas->focusPolicy(), Qt::StrongFocus);
+  const MapView fit = canvas->Scene().view;
+  QTest::keyClick(map, Qt::Key_Plus);
+  canvas->Picture();
+  MapView view = canvas->Scene().view;
+  EXPECT_DOUBLE_EQ(view.degreesPerPixel, fit.degreesPerPixel / 1.25);
+  EXPECT_NEAR(view.centreLat, fit.centreLat, 1e-12);
+  QTest::keyClick(map, Qt::Key_Minus);
+  canvas->Picture();
+  EXPECT_NEAR(canvas->Scene().view.degreesPerPixel, fit.degreesPerPixel, 1e-15);
+  QTest::keyClick(map, Qt::Key_Right);
+  QTest::keyClick(map, Qt::Key_Up);
+  canvas->Picture();
+  view = canvas->Scene().view;
+  EXPECT_NEAR(view.LonAt(view.width * 0.5), fit.LonAt(fit.width * 0.625), 1e-9);
+  EXPECT_NEAR(view.LatAt(view.height * 0.5), fit.LatAt(fit.height * 0.375), 1e-9);
+}
+
 TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
   std::unique_ptr<ProgramState> state(new ProgramState());
   testing::TempFolder folder;
