@@ -1,5 +1,6 @@
 #include "map/map_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -80,6 +81,26 @@ ValueRange LoadedGridRange(const ProgramState& state) {
   if (!state.GridValid) return {};
   const GridSummary summary = SummarizeGrid(state.Grid);
   return {summary.minimum, summary.maximum};
+}
+
+ValueRange ViewRange(const ProgramState& state, const MapView& view) {
+  if (!state.GridValid) return {};
+  float minimum = INFINITY, maximum = -INFINITY;
+  for (int y = 0; y < view.height; ++y) {
+    const auto lat = static_cast<float>(view.LatAt(y + 0.5));
+    for (int x = 0; x < view.width; ++x) {
+      try {
+        const GridValue v = state.Grid.ValueAt(lat, static_cast<float>(view.LonAt(x + 0.5)));
+        if (!v.HasValue()) continue;
+        minimum = std::min(minimum, v.value);
+        maximum = std::max(maximum, v.value);
+      } catch (const FloatFailure&) {
+        // shown as no data
+      }
+    }
+  }
+  if (!(minimum <= maximum)) return LoadedGridRange(state);
+  return {minimum, maximum};
 }
 
 double MapLongitude(const ProgramState& state, double lon) {

@@ -25,6 +25,15 @@ struct ValueRange {
 };
 ValueRange LoadedGridRange(const ProgramState& state);
 
+// Which values the colours span: the whole grid's, or those the view shows,
+// so that a region zoomed into shows its own differences.
+enum class ColourSpan { WholeGrid, View };
+
+// The smallest and largest value the view's pixels show (their lookups, as
+// the shading does them); the whole grid's range where the view shows no
+// value.
+ValueRange ViewRange(const ProgramState& state, const MapView& view);
+
 // Where the map draws a longitude: for a grid whose lookups bring a
 // longitude into its span by whole turns, within the turn east of its
 // western bound (so that points at -175 and 545 lie by a grid from 170 to

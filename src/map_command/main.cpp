@@ -22,14 +22,15 @@
 namespace {
 
 const char* const Usage =
-    "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH]\n"
+    "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
     "       quorvel-map --help\n"
     "\n"
     "Draws the grid as the map window shows it: its values on a colour scale with a\n"
     "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
     "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
     "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
-    "and \"Select point file\" read them; - reads standard input.\n"
+    "and \"Select point file\" read them; - reads standard input. The colours span\n"
+    "the whole grid's values, or with --colours view the values the picture shows.\n"
     "\n"
     "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
 
@@ -58,13 +59,21 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunMap(int argc, char** argv) {
   std::vector<std::string> names;
   int width = 800, height = 600;
+  quorvel::ColourSpan colours = quorvel::ColourSpan::WholeGrid;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage << '\n';
       return 0;
     }
-    if (arg == "--size") {
+    if (arg == "--colours") {
+      const std::string span = i + 1 < argc ? argv[++i] : "";
+      if (span != "whole" && span != "view") {
+        std::cerr << "error: --colours needs whole or view\n" << Usage << '\n';
+        return quorvel::BatchWrongCall;
+      }
+      colours = span == "view" ? quorvel::ColourSpan::View : quorvel::ColourSpan::WholeGrid;
+    } else if (arg == "--size") {
       if (i + 1 == argc || !ParseSize(argv[++i], width, height)) {
         std::cerr << "error: --size needs WxH, from 200x150 to 20000x20000\n" << Usage << '\n';
         return quorvel::BatchWrongCall;
@@ -107,7 +116,7 @@ int RunMap(int argc, char** argv) {
     if (noError && !state->PointsOk) form.ShowPointFileProblem();
     if (!noError || !state->PointsOk) return quorvel::BatchFailed;
   }
-  const QImage picture = quorvel::RenderMap(*state, width, height);
+  const QImage picture = quorvel::RenderMap(*state, width, height, colours);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -133,10 +133,11 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   painter.restore();
 }
 
-QImage RenderMap(const ProgramState& state, int width, int height) {
+QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours) {
   const MapFrame frame = PlotFrame(width, height);
   const MapView view = FitView(MapContents(state), frame.width, frame.height);
-  const ValueRange range = LoadedGridRange(state);
+  const ValueRange range =
+      colours == ColourSpan::View ? ViewRange(state, view) : LoadedGridRange(state);
   QImage picture(width, height, QImage::Format_ARGB32);
   QPainter painter(&picture);
   PaintMap(painter, BuildScene(state, view, range, width, height),

@@ -16,7 +16,9 @@ QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueR
 // message in the frame's middle.
 void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading);
 
-// The whole picture of the loaded grid and points, the view fitted to them.
-QImage RenderMap(const ProgramState& state, int width, int height);
+// The whole picture of the loaded grid and points, the view fitted to them,
+// its colours spanning the whole grid's values or the view's.
+QImage RenderMap(const ProgramState& state, int width, int height,
+                 ColourSpan colours = ColourSpan::WholeGrid);
 
 }  // namespace quorvel

@@ -34,7 +34,7 @@ MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent) : QWidget(paren
 
 void MapCanvas::TakeNewFiles() {
   if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
-  if (state_.GridLoads != gridLoads_) range_ = LoadedGridRange(state_);
+  if (state_.GridLoads != gridLoads_) gridRange_ = LoadedGridRange(state_);
   gridLoads_ = state_.GridLoads;
   pointLoads_ = state_.PointLoads;
   fitted_ = shaded_ = false;
@@ -62,6 +62,12 @@ void MapCanvas::Move(double east, double north) {
   update();
 }
 
+void MapCanvas::SetColourSpan(ColourSpan span) {
+  colours_ = span;
+  shaded_ = false;
+  update();
+}
+
 void MapCanvas::Prepare() {
   TakeNewFiles();
   const MapFrame frame = PlotFrame(width(), height());
@@ -72,6 +78,7 @@ void MapCanvas::Prepare() {
   view_.width = frame.width;
   view_.height = frame.height;
   if (!shaded_) {
+    range_ = colours_ == ColourSpan::View ? ViewRange(state_, view_) : gridRange_;
     shading_ = ShadingImage(state_, view_, range_);
     shaded_ = true;
   }
@@ -155,6 +162,11 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   auto* reset = new QPushButton(QStringLiteral("Reset view"), this);
   reset->setToolTip(
       QStringLiteral("Fit the grid and the points (R); + and - zoom, the arrows move"));
+  colours_ = new QPushButton(this);
+  colours_->setToolTip(
+      QStringLiteral("The colours span the whole grid's values or this view's (C)"));
+  connect(colours_, &QPushButton::clicked, this, [this] { ToggleColours(); });
+  ShowColourSpan();
   auto* save = new QPushButton(QStringLiteral("Save picture\u2026"), this);
   connect(reset, &QPushButton::clicked, this, [this] { canvas_->ResetView(); });
   connect(save, &QPushButton::clicked, this, [this] { SavePicture(); });
@@ -165,6 +177,7 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   auto* bar = new QHBoxLayout;
   bar->addWidget(status_, 1);
   bar->addWidget(reset);
+  bar->addWidget(colours_);
   bar->addWidget(save);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -194,6 +207,9 @@ void MapWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Home:
       canvas_->ResetView();
       return;
+    case Qt::Key_C:
+      ToggleColours();
+      return;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
       canvas_->Zoom(WheelStep);
@@ -216,6 +232,17 @@ void MapWindow::keyPressEvent(QKeyEvent* event) {
     default:
       QWidget::keyPressEvent(event);
   }
+}
+
+void MapWindow::ToggleColours() {
+  canvas_->SetColourSpan(canvas_->Colours() == ColourSpan::View ? ColourSpan::WholeGrid
+                                                                : ColourSpan::View);
+  ShowColourSpan();
+}
+
+void MapWindow::ShowColourSpan() {
+  colours_->setText(canvas_->Colours() == ColourSpan::View ? QStringLiteral("Colours: this view")
+                                                           : QStringLiteral("Colours: whole grid"));
 }
 
 void MapWindow::SavePicture() {

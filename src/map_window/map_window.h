@@ -30,6 +30,9 @@ class MapCanvas : public QWidget {
   // view's width and height (positive: the view goes east and north).
   void Zoom(double factor);
   void Move(double east, double north);
+  // The colours span the whole grid's values, or the view's.
+  void SetColourSpan(ColourSpan span);
+  ColourSpan Colours() const { return colours_; }
   const MapScene& Scene() const { return scene_; }
   // The whole picture as shown.
   QImage Picture();
@@ -54,7 +57,9 @@ class MapCanvas : public QWidget {
 
   const ProgramState& state_;
   MapView view_;
-  ValueRange range_;
+  ValueRange range_;      // the colours' span, as drawn
+  ValueRange gridRange_;  // the whole grid's
+  ColourSpan colours_ = ColourSpan::WholeGrid;
   QImage shading_;
   MapScene scene_;
   bool fitted_ = false;
@@ -75,17 +80,21 @@ class MapWindow : public QWidget {
   void StateChanged();
   MapCanvas* Canvas() const { return canvas_; }
   QLabel* StatusLine() const { return status_; }
+  QPushButton* ColoursButton() const { return colours_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void SavePicture();
+  void ToggleColours();
+  void ShowColourSpan();
   void UpdateTitle();
 
   const ProgramState& state_;
   MapCanvas* canvas_;
   QLabel* status_;
+  QPushButton* colours_;
 };
 
 }  // namespace quorvel

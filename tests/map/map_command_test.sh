@@ -15,12 +15,20 @@ export QT_QPA_PLATFORM=offscreen
   --size 640x360 2>/dev/null
 [[ $(head -c 8 "$work/map.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]]
 [[ $(od -An -tu1 -j16 -N8 "$work/map.png" | tr -s ' ') == " 0 0 2 128 0 0 1 104" ]]
+# The colours over the values the picture shows: the same size, another
+# picture.
+"$map" "$source_dir/examples/grid.txt" "$source_dir/examples/points.txt" "$work/view.png" \
+  --size 640x360 --colours view 2>/dev/null
+[[ $(od -An -tu1 -j16 -N8 "$work/view.png" | tr -s ' ') == " 0 0 2 128 0 0 1 104" ]]
 
 status=0
 "$map" "$work/map.png" 2>/dev/null || status=$?
 [[ $status -eq 2 ]]
 status=0
 "$map" grid.txt out.png --size 10x10 2>/dev/null || status=$?
+[[ $status -eq 2 ]]
+status=0
+"$map" grid.txt out.png --colours some 2>/dev/null || status=$?
 [[ $status -eq 2 ]]
 status=0
 # One error line, and no word from the toolkit without a desktop session.

@@ -250,6 +250,21 @@ TEST_F(MapShadingTest, PointsAreDrawnWhereTheGridLooksThemUp) {
   EXPECT_EQ(scene.points[3].kind, MapPoint::Kind::NoData);
 }
 
+// The view's colours span what the view shows: a corner of the example grid
+// (values 1 to 9) spans a part of them; a view beside the grid, the whole.
+TEST_F(MapShadingTest, TheViewsColoursSpanWhatItShows) {
+  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));  // 50 to 51 N, 10 to 12 E
+  const MapView corner{50.75, 11.5, 0.01, 100, 50};    // 50.5 to 51 N, 11 to 12 E
+  const ValueRange range = ViewRange(*state, corner);
+  // The corner's nodes are 2, 3, 5 and 6 (rows run from the north).
+  EXPECT_GE(range.minimum, 2);
+  EXPECT_LE(range.maximum, 6);
+  EXPECT_LT(range.minimum, range.maximum);
+  const MapView beside{60, 11, 0.01, 100, 50};
+  EXPECT_EQ(ViewRange(*state, beside).minimum, 1);
+  EXPECT_EQ(ViewRange(*state, beside).maximum, 9);
+}
+
 TEST_F(MapShadingTest, WithoutAGridTheSceneSaysSo) {
   const MapView view{0, 0, 1, 100, 100};
   EXPECT_EQ(BuildScene(*state, view, {}, 200, 200).message, "no grid loaded");

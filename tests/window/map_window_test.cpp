@@ -205,6 +205,28 @@ TEST_F(MapWindowTest, TheKeysZoomAndMoveTheMap) {
   EXPECT_NEAR(view.LatAt(view.height * 0.5), fit.LatAt(fit.height * 0.375), 1e-9);
 }
 
+// C, or the button, switches the colours between the whole grid's values
+// and the view's: zoomed into a corner, the colour bar then spans less.
+TEST_F(MapWindowTest, TheColoursSpanTheWholeGridOrTheView) {
+  LoadGrid(ExampleGrid);
+  MapWindow* map = OpenMap();
+  MapCanvas* canvas = map->Canvas();
+  EXPECT_EQ(map->ColoursButton()->text(), "Colours: whole grid");
+  for (int k = 0; k < 6; ++k) QTest::keyClick(map, Qt::Key_Plus);
+  canvas->Picture();
+  const std::vector<ColourBarTick> whole = canvas->Scene().colourBar;
+  QTest::keyClick(map, Qt::Key_C);
+  EXPECT_EQ(map->ColoursButton()->text(), "Colours: this view");
+  canvas->Picture();
+  const std::vector<ColourBarTick> view = canvas->Scene().colourBar;
+  ASSERT_FALSE(view.empty());
+  EXPECT_NE(view.front().label, whole.front().label);
+  QTest::mouseClick(map->ColoursButton(), Qt::LeftButton);
+  EXPECT_EQ(map->ColoursButton()->text(), "Colours: whole grid");
+  canvas->Picture();
+  EXPECT_EQ(canvas->Scene().colourBar.front().label, whole.front().label);
+}
+
 TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
   std::unique_ptr<ProgramState> state(new ProgramState());
   testing::TempFolder folder;
