@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,15 @@ void EditChange(ProgramState& state, FormView& form, EditId edit) {
 }
 
 }  // namespace
+
+BoxReading ReadBoxText(std::string_view text) {
+  if (IsBlank(text)) return {};
+  const ParsedNumber parsed = ParseNumber(text);
+  if (parsed.errorPos == 0) return {};
+  char value[40];
+  std::snprintf(value, sizeof value, "%.15g", static_cast<double>(parsed.value));
+  return {false, "\u201C" + std::string(text) + "\u201D is read as " + value};
+}
 
 void RefreshKeyboardValue(ProgramState& state, FormView& form) {
   if (!state.BoxChanged) return;

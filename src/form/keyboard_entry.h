@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -24,6 +27,17 @@ void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
 // emptied to its start-up look, so that it never keeps a value of a grid that
 // is gone. Before any box has been changed, it is left as it is.
 void RefreshKeyboardValue(ProgramState& state, FormView& form);
+
+// How a box's text reads by the number rules, for the window to show it: a
+// text that is not wholly a number (nor blank) still gives a value, the
+// digits read before the first character that does not fit ("46,5" reads
+// 46); the box then shows a red frame and this tooltip, so that nobody is
+// misled silently. The value computed is the handlers' own, unchanged.
+struct BoxReading {
+  bool wholeNumber = true;
+  std::string tooltip;  // empty for a whole number
+};
+BoxReading ReadBoxText(std::string_view text);
 
 // The change handler of an edit box.
 inline Handler EditChangeHandler(EditId edit) {

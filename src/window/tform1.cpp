@@ -155,8 +155,14 @@ void TForm1::BuildButtonsAndEdits() {
     edit->setGeometry(place.left, place.top, place.width, place.height);
     edit->setFont(font);
     // Every change of the text: typing, deleting, pasting.
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, i] { Run(EditChangeHandler(static_cast<EditId>(i + 1))); });
+    connect(edit, &QLineEdit::textChanged, this, [this, i, edit] {
+      Run(EditChangeHandler(static_cast<EditId>(i + 1)));
+      // A text that is not wholly a number: a red frame, and what it is read as.
+      const BoxReading reading = ReadBoxText(ToBytes(edit->text()));
+      edit->setStyleSheet(
+          reading.wholeNumber ? QString() : QStringLiteral("QLineEdit { border: 2px solid red; }"));
+      edit->setToolTip(QString::fromUtf8(reading.tooltip.c_str()));
+    });
     edits_[i] = edit;
   }
   showMap_ = new WindowButton(QStringLiteral("Show map"), client_);

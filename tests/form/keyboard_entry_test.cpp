@@ -204,5 +204,29 @@ TEST_F(KeyboardEntryTest, ASumBeyondTheRangeOfADouble) {
   EXPECT_EQ(state->LatMin, 1e308);
 }
 
+// What a box's text is read as, for the red frame and its tooltip: only a
+// text that is not wholly a number (nor blank) is marked.
+TEST(BoxReading, TextsThatAreNotWhollyNumbersAreMarked) {
+  const struct {
+    const char* text;
+    bool whole;
+    const char* tooltip;
+  } cases[] = {
+      {"46.5", true, ""},
+      {"", true, ""},
+      {" ", true, ""},
+      {"-1e3", true, ""},
+      {"46,5", false, "\u201C46,5\u201D is read as 46"},
+      {"46abc", false, "\u201C46abc\u201D is read as 46"},
+      {"12.5x", false, "\u201C12.5x\u201D is read as 125"},
+      {"x", false, "\u201Cx\u201D is read as 0"},
+  };
+  for (const auto& c : cases) {
+    const BoxReading reading = ReadBoxText(c.text);
+    EXPECT_EQ(reading.wholeNumber, c.whole) << c.text;
+    EXPECT_EQ(reading.tooltip, c.tooltip) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -238,6 +238,21 @@ TEST_F(TForm1Test, AGridChoiceShowsTheKeyboardValueOfTheGridLoaded) {
   EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
 }
 
+// A box whose text is not wholly a number shows a red frame and what it is
+// read as; the value is computed as before.
+TEST_F(TForm1Test, ABoxThatIsNotWhollyANumberShowsWhatItIsReadAs) {
+  QLineEdit* box = form->Edit(EditId::Edit1);
+  Type(EditId::Edit1, "46,5");
+  EXPECT_TRUE(box->styleSheet().contains(QStringLiteral("red")));
+  EXPECT_EQ(ToBytes(box->toolTip()), "\u201C46,5\u201D is read as 46");
+  EXPECT_EQ(state->LatDeg, 46);
+  EXPECT_FALSE(state->LatValid);
+  Type(EditId::Edit1, "46.5");
+  EXPECT_TRUE(box->styleSheet().isEmpty());
+  EXPECT_TRUE(box->toolTip().isEmpty());
+  EXPECT_TRUE(state->LatValid);
+}
+
 TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   const std::string grid =
       folder.Write("grid.txt", "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n");
