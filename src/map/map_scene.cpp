@@ -11,7 +11,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int LeftRoom = 58, RightRoom = 96, TopRoom = 12, BottomRoom = 30;
+constexpr int LeftRoom = 58, RightRoom = 96, TopRoom = 26, BottomRoom = 30;
 constexpr double LeastLineGap = 60;  // pixels
 
 // Round steps, in degrees, from a second to 90 degrees.
@@ -197,6 +197,13 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   scene.frame = PlotFrame(width, height);
   scene.view = view;
   if (!state.GridValid) scene.message = "no grid loaded";
+  // The grid file's name without its folders, so that a saved picture says
+  // what it shows.
+  if (state.GridValid) {
+    const std::size_t slash = state.GridFileName.find_last_of("/\\");
+    scene.title =
+        slash == std::string::npos ? state.GridFileName : state.GridFileName.substr(slash + 1);
+  }
   scene.graticule = Graticule(view);
 
   if (state.GridValid && !std::isnan(range.minimum)) {

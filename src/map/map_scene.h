@@ -81,6 +81,8 @@ struct MapScene {
   MapView view;
   // "no grid loaded", or empty when there is a grid to draw.
   std::string message;
+  // The grid file's name, above the map; empty with no grid.
+  std::string title;
   std::vector<GraticuleLine> graticule;
   std::vector<ColourBarTick> colourBar;
   // What the colours show: "geoid height (m)" for the geoid formats (GTX,

@@ -127,6 +127,10 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(frame.adjusted(-1, -1, 0, 0));
+  if (!scene.title.empty()) {
+    painter.drawText(QRect(frame.left(), 0, frame.width(), frame.top() - 2),
+                     Qt::AlignHCenter | Qt::AlignBottom, QString::fromUtf8(scene.title.c_str()));
+  }
   if (!scene.message.empty()) {
     painter.drawText(frame, Qt::AlignCenter, QString::fromUtf8(scene.message.c_str()));
   }

@@ -248,6 +248,7 @@ TEST_F(MapShadingTest, PointsAreDrawnWhereTheGridLooksThemUp) {
   EXPECT_DOUBLE_EQ(scene.points[2].x, view.XOf(175));
   EXPECT_EQ(scene.points[0].kind, MapPoint::Kind::Inside);
   EXPECT_EQ(scene.points[3].kind, MapPoint::Kind::NoData);
+  EXPECT_EQ(scene.title, "across.gtx");  // the file's name, without its folder
 }
 
 // The view's colours span what the view shows: a corner of the example grid
@@ -268,6 +269,7 @@ TEST_F(MapShadingTest, TheViewsColoursSpanWhatItShows) {
 TEST_F(MapShadingTest, WithoutAGridTheSceneSaysSo) {
   const MapView view{0, 0, 1, 100, 100};
   EXPECT_EQ(BuildScene(*state, view, {}, 200, 200).message, "no grid loaded");
+  EXPECT_EQ(BuildScene(*state, view, {}, 200, 200).title, "");
 }
 
 }  // namespace
