@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "map/map_text.h"
@@ -41,12 +43,14 @@ void MapCanvas::TakeNewFiles() {
 }
 
 void MapCanvas::StateChanged() {
+  if (state_.GridLoads != gridLoads_ && onHover) onHover("");  // of the grid before
   TakeNewFiles();
   update();
 }
 
 void MapCanvas::ResetView() {
   fitted_ = shaded_ = false;
+  if (onHover) onHover("");  // what the line told was of the view before
   update();
 }
 
@@ -99,9 +103,22 @@ void MapCanvas::paintEvent(QPaintEvent*) {
   PaintMap(painter, scene_, shading_);
 }
 
-void MapCanvas::resizeEvent(QResizeEvent*) {
-  // The same scale about the same centre, over more or fewer pixels.
+void MapCanvas::resizeEvent(QResizeEvent* event) {
+  // The same centre, at a scale that keeps all that was shown in view: a
+  // smaller window shows the same area smaller, never cropped.
+  const QSize before = event->oldSize();
+  if (fitted_ && before.isValid()) {
+    const MapFrame was = PlotFrame(before.width(), before.height());
+    const MapFrame is = PlotFrame(width(), height());
+    view_.degreesPerPixel *= std::max(static_cast<double>(was.width) / is.width,
+                                      static_cast<double>(was.height) / is.height);
+  }
   shaded_ = false;
+}
+
+void MapCanvas::leaveEvent(QEvent*) {
+  // The pointer has left the map: there is no point to tell of.
+  if (onHover) onHover("");
 }
 
 QPointF MapCanvas::InView(QPointF position) const {
@@ -158,6 +175,8 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   canvas_->setFocusPolicy(Qt::StrongFocus);
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
+  // A narrow window shows the line in two, never cut.
+  status_->setWordWrap(true);
   status_->setMinimumWidth(100);
   auto* reset = new QPushButton(QStringLiteral("Reset view"), this);
   reset->setToolTip(

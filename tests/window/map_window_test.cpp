@@ -227,6 +227,41 @@ TEST_F(MapWindowTest, TheColoursSpanTheWholeGridOrTheView) {
   EXPECT_EQ(canvas->Scene().colourBar.front().label, whole.front().label);
 }
 
+// A smaller window shows the same area smaller, never cropped; the status
+// line tells nothing once the pointer has left, after R, or for a grid that
+// is gone.
+TEST_F(MapWindowTest, ResizingKeepsTheAreaAndTheStatusLineIsNeverStale) {
+  LoadGrid(ExampleGrid);
+  MapWindow* map = OpenMap();
+  MapCanvas* canvas = map->Canvas();
+  map->resize(900, 700);
+  canvas->Picture();
+  map->resize(500, 420);
+  canvas->Picture();
+  const MapView view = canvas->Scene().view;
+  for (const auto& [lat, lon] : {std::pair{50.0, 10.0}, std::pair{51.0, 12.0}}) {
+    EXPECT_GE(view.XOf(lon), 0) << lat << " " << lon;
+    EXPECT_LE(view.XOf(lon), view.width);
+    EXPECT_GE(view.YOf(lat), 0);
+    EXPECT_LE(view.YOf(lat), view.height);
+  }
+  EXPECT_TRUE(map->StatusLine()->wordWrap());
+
+  const MapScene& scene = canvas->Scene();
+  QTest::mouseMove(canvas, CanvasPoint(scene, 50.5, 11));
+  EXPECT_FALSE(map->StatusLine()->text().isEmpty());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(canvas, &leave);
+  EXPECT_TRUE(map->StatusLine()->text().isEmpty());
+  QTest::mouseMove(canvas, CanvasPoint(scene, 50.5, 11));
+  QTest::keyClick(map, Qt::Key_R);
+  EXPECT_TRUE(map->StatusLine()->text().isEmpty());
+  QTest::mouseMove(canvas, CanvasPoint(canvas->Scene(), 50.6, 11.2));
+  EXPECT_FALSE(map->StatusLine()->text().isEmpty());
+  LoadGrid("50 52 10 12 0.5 1\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n1 1 1\r\n2 2 2\r\n");
+  EXPECT_TRUE(map->StatusLine()->text().isEmpty());
+}
+
 TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
   std::unique_ptr<ProgramState> state(new ProgramState());
   testing::TempFolder folder;
