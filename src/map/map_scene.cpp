@@ -68,6 +68,14 @@ std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range) {
   return ticks;
 }
 
+void PointLook(std::int64_t count, double& radius, double& opacity) {
+  // 4 pixels up to a hundred points, a pixel less for each tenfold more, down
+  // to one; beyond a thousand, fainter as they grow in number.
+  const double tens = count > 100 ? std::log10(static_cast<double>(count) / 100) : 0;
+  radius = std::max(1.0, 4 - tens);
+  opacity = count > 1000 ? std::max(0.15, 1 - 0.35 * std::log10(count / 1000.0)) : 1;
+}
+
 MapFrame PlotFrame(int width, int height) {
   MapFrame frame;
   frame.left = LeftRoom;
@@ -232,6 +240,7 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
     scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.KeyLon)), view.YOf(state.KeyLat),
                                MapPoint::Kind::Inside};
   }
+  PointLook(state.PointCount, scene.pointRadius, scene.pointOpacity);
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     const float lat = state.Points.Lat(k), lon = state.Points.Lon(k);
     scene.points.push_back({view.XOf(MapLongitude(state, lon)), view.YOf(lat), kind(lat, lon)});

@@ -90,7 +90,16 @@ struct MapScene {
   std::string colourBarCaption;
   std::optional<MapPoint> crosshair;  // the keyboard point, while both boxes are valid
   std::vector<MapPoint> points;
+  // How the points are drawn, by their count: circles of this radius in
+  // pixels, smaller for more points; and, for many, this opacity, so that
+  // where they crowd the map darkens by their density instead of turning
+  // into one black block.
+  double pointRadius = 4;
+  double pointOpacity = 1;
 };
+
+// The radius and opacity the points are drawn with, for so many of them.
+void PointLook(std::int64_t count, double& radius, double& opacity);
 
 // Everything but the shading, for a view of the picture's map frame.
 MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,

@@ -7,7 +7,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int PointRadius = 4;
 constexpr int CrosshairArm = 12;
 constexpr int BarGap = 14, BarWidth = 18;
 
@@ -81,14 +80,18 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
   painter.save();
   painter.setClipRect(frame);
   painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setOpacity(scene.pointOpacity);
+  const double radius = scene.pointRadius;
+  const double outline = std::min(1.5, radius / 2);
   for (const MapPoint& point : scene.points) {
     const QPointF centre(frame.left() + point.x, frame.top() + point.y);
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(QPen(Qt::black, outline));
     painter.setBrush(point.kind == MapPoint::Kind::Inside   ? QBrush(Qt::black)
                      : point.kind == MapPoint::Kind::NoData ? QBrush(QColor::fromRgb(NoDataGrey))
                                                             : QBrush(Qt::NoBrush));
-    painter.drawEllipse(centre, PointRadius, PointRadius);
+    painter.drawEllipse(centre, radius, radius);
   }
+  painter.setOpacity(1);
   if (scene.crosshair) {
     const QPointF c(frame.left() + scene.crosshair->x, frame.top() + scene.crosshair->y);
     for (const QColor& colour : {QColor(Qt::white), QColor(220, 0, 0)}) {

@@ -164,6 +164,22 @@ TEST(MapScene, NothingBeyondThePoles) {
   EXPECT_EQ(HoverText(*none, 45, 0).rfind("lat 45.000000", 0), 0u);
 }
 
+// Few points are drawn large and solid; many, small and faint, so that a
+// hundred thousand show where they crowd rather than one black block.
+TEST(MapScene, PointsGetSmallerAndFainterByTheirCount) {
+  const struct {
+    std::int64_t count;
+    double radius, opacity;
+  } cases[] = {{1, 4, 1},        {100, 4, 1},      {1000, 3, 1},
+               {10000, 2, 0.65}, {100000, 1, 0.3}, {10000000, 1, 0.15}};
+  for (const auto& c : cases) {
+    double radius = 0, opacity = 0;
+    PointLook(c.count, radius, opacity);
+    EXPECT_NEAR(radius, c.radius, 1e-12) << c.count;
+    EXPECT_NEAR(opacity, c.opacity, 1e-12) << c.count;
+  }
+}
+
 class MapShadingTest : public testing::ProgramFixture {};
 
 TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
@@ -255,7 +271,7 @@ TEST_F(MapShadingTest, PointsAreDrawnWhereTheGridLooksThemUp) {
 // (values 1 to 9) spans a part of them; a view beside the grid, the whole.
 TEST_F(MapShadingTest, TheViewsColoursSpanWhatItShows) {
   ASSERT_TRUE(SelectGridText(testing::ExampleGrid));  // 50 to 51 N, 10 to 12 E
-  const MapView corner{50.75, 11.5, 0.01, 100, 50};    // 50.5 to 51 N, 11 to 12 E
+  const MapView corner{50.75, 11.5, 0.01, 100, 50};   // 50.5 to 51 N, 11 to 12 E
   const ValueRange range = ViewRange(*state, corner);
   // The corner's nodes are 2, 3, 5 and 6 (rows run from the north).
   EXPECT_GE(range.minimum, 2);
