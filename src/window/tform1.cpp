@@ -60,10 +60,12 @@ Handler ButtonHandler(int index) {
   return handlers[index];
 }
 
-// An auto-sized label: as wide as its text, its left edge fixed.
+// An auto-sized label: as wide as its text, its left edge fixed, and at least
+// as high as its font's lines, so that no descender is cut.
 void FitLabel(QLabel* label) {
-  const int width = label->fontMetrics().horizontalAdvance(label->text());
-  label->resize(std::max(width, EmptyLabelWidth), label->height());
+  const QFontMetrics metrics = label->fontMetrics();
+  const int width = metrics.horizontalAdvance(label->text());
+  label->resize(std::max(width, EmptyLabelWidth), std::max(label->height(), metrics.height()));
 }
 
 }  // namespace

@@ -133,6 +133,18 @@ TEST_F(TForm1Test, LabelsSizeThemselvesToTheirText) {
   EXPECT_EQ(Caption(LabelId::Label7), "ab & c");  // the accelerator mark is not shown
 }
 
+// Every label is as high as its font's lines at the least: no descender of
+// "Longitude" or "Input from keyboard" is cut.
+TEST_F(TForm1Test, NoLabelCutsItsText) {
+  for (int k = 1; k <= 20; ++k) {
+    QLabel* label = form->Label(static_cast<LabelId>(k));
+    if (label == nullptr) continue;
+    EXPECT_GE(label->height(), label->fontMetrics().height()) << ToBytes(label->text());
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << ToBytes(label->text());
+  }
+}
+
 TEST_F(TForm1Test, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
   form->show();
   form->resize(500, 400);
