@@ -18,6 +18,8 @@ bool IsPattern(const QString& name) {
 // Qt's own file dialog, on every desktop, so that patterns behave the same
 // everywhere: confirming a name that holds a wildcard filters the listing by
 // it and keeps the dialog open.
+constexpr int DialogWidth = 900, DialogHeight = 560;
+
 class FileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -54,6 +56,8 @@ bool QtFormDialogs::Execute(DialogId dialog, std::string& fileName) {
   fileDialog.setOption(QFileDialog::DontUseNativeDialog);
   fileDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   fileDialog.setFileMode(QFileDialog::AnyFile);
+  // Room for long names and the columns of the detail view.
+  fileDialog.resize(DialogWidth, DialogHeight);
   fileDialog.selectFile(ToQString(fileName));
 
   const bool chosen = fileDialog.exec() == QDialog::Accepted;

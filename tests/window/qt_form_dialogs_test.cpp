@@ -113,8 +113,10 @@ TEST_F(QtFormDialogsTest, AWildcardNameFiltersTheListingAndNeverClosesTheDialog)
 
 TEST_F(QtFormDialogsTest, TheSaveDialogTreatsPatternsAlikeAndReturnsANewName) {
   QString title;
+  QSize size;
   WhenDialogShows([&](QFileDialog& dialog) {
     title = dialog.windowTitle();
+    size = dialog.size();
     Confirm(dialog, "*.*");
     EXPECT_TRUE(dialog.isVisible());
     Confirm(dialog, "result.txt");
@@ -123,6 +125,9 @@ TEST_F(QtFormDialogsTest, TheSaveDialogTreatsPatternsAlikeAndReturnsANewName) {
   EXPECT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
   EXPECT_EQ(fileName, folder.File("result.txt"));
   EXPECT_EQ(title, "Save As");
+  // A comfortable size, not the toolkit's small default.
+  EXPECT_GE(size.width(), 900);
+  EXPECT_GE(size.height(), 560);
 }
 
 // Answers the question box that asks before a file is replaced, once it shows.
