@@ -198,7 +198,7 @@ std::vector<GraticuleLine> Graticule(const MapView& view) {
 }
 
 MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,
-                    int width, int height) {
+                    int width, int height, bool names) {
   MapScene scene;
   scene.width = width;
   scene.height = height;
@@ -238,12 +238,20 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   };
   if (state.LatValid && state.LonValid) {
     scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.KeyLon)), view.YOf(state.KeyLat),
-                               MapPoint::Kind::Inside};
+                               "", MapPoint::Kind::Inside};
   }
   PointLook(state.PointCount, scene.pointRadius, scene.pointOpacity);
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     const float lat = state.Points.Lat(k), lon = state.Points.Lon(k);
-    scene.points.push_back({view.XOf(MapLongitude(state, lon)), view.YOf(lat), kind(lat, lon)});
+    std::string name;
+    if (names && state.PointCount <= MostNamedPoints) {
+      const std::string& raw = state.Points.PointName[static_cast<std::size_t>(k - 1)];
+      const std::size_t first = raw.find_first_not_of(' ');
+      if (first != std::string::npos)
+        name = raw.substr(first, raw.find_last_not_of(' ') + 1 - first);
+    }
+    scene.points.push_back(
+        {view.XOf(MapLongitude(state, lon)), view.YOf(lat), std::move(name), kind(lat, lon)});
   }
   return scene;
 }

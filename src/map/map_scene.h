@@ -69,7 +69,8 @@ struct ColourBarTick {
 std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range);
 
 struct MapPoint {
-  double x, y;  // within the view
+  double x, y;       // within the view
+  std::string name;  // drawn beside it when the scene names its points
   // Inside the grid's area: drawn filled; outside: hollow; next to a node
   // with no data: filled grey.
   enum class Kind { Inside, Outside, NoData } kind;
@@ -101,9 +102,14 @@ struct MapScene {
 // The radius and opacity the points are drawn with, for so many of them.
 void PointLook(std::int64_t count, double& radius, double& opacity);
 
-// Everything but the shading, for a view of the picture's map frame.
+// Points are named on the map, when asked, up to this many of them.
+inline constexpr std::int32_t MostNamedPoints = 50;
+
+// Everything but the shading, for a view of the picture's map frame; with
+// names, each point carries its name, where there are few enough points to
+// read them.
 MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,
-                    int width, int height);
+                    int width, int height, bool names = false);
 
 // Lines a few tens of pixels or more apart at a round step of degrees,
 // minutes or seconds, labelled as degrees and minutes.

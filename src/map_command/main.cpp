@@ -23,6 +23,7 @@ namespace {
 
 const char* const Usage =
     "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
+    "                   [--names]\n"
     "       quorvel-map --help\n"
     "\n"
     "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -31,6 +32,7 @@ const char* const Usage =
     "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
     "and \"Select point file\" read them; - reads standard input. The colours span\n"
     "the whole grid's values, or with --colours view the values the picture shows.\n"
+    "With --names the points are named beside them, when there are at most 50.\n"
     "\n"
     "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
 
@@ -60,13 +62,16 @@ int RunMap(int argc, char** argv) {
   std::vector<std::string> names;
   int width = 800, height = 600;
   quorvel::ColourSpan colours = quorvel::ColourSpan::WholeGrid;
+  bool pointNames = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage << '\n';
       return 0;
     }
-    if (arg == "--colours") {
+    if (arg == "--names") {
+      pointNames = true;
+    } else if (arg == "--colours") {
       const std::string span = i + 1 < argc ? argv[++i] : "";
       if (span != "whole" && span != "view") {
         std::cerr << "error: --colours needs whole or view\n" << Usage << '\n';
@@ -116,7 +121,7 @@ int RunMap(int argc, char** argv) {
     if (noError && !state->PointsOk) form.ShowPointFileProblem();
     if (!noError || !state->PointsOk) return quorvel::BatchFailed;
   }
-  const QImage picture = quorvel::RenderMap(*state, width, height, colours);
+  const QImage picture = quorvel::RenderMap(*state, width, height, colours, pointNames);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -92,6 +92,12 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
     painter.drawEllipse(centre, radius, radius);
   }
   painter.setOpacity(1);
+  painter.setPen(Qt::black);
+  for (const MapPoint& point : scene.points) {
+    if (point.name.empty()) continue;
+    painter.drawText(QPointF(frame.left() + point.x + radius + 3, frame.top() + point.y - 3),
+                     QString::fromUtf8(point.name.c_str()));
+  }
   if (scene.crosshair) {
     const QPointF c(frame.left() + scene.crosshair->x, frame.top() + scene.crosshair->y);
     for (const QColor& colour : {QColor(Qt::white), QColor(220, 0, 0)}) {
@@ -140,14 +146,14 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   painter.restore();
 }
 
-QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours) {
+QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours, bool names) {
   const MapFrame frame = PlotFrame(width, height);
   const MapView view = FitView(MapContents(state), frame.width, frame.height);
   const ValueRange range =
       colours == ColourSpan::View ? ViewRange(state, view) : LoadedGridRange(state);
   QImage picture(width, height, QImage::Format_ARGB32);
   QPainter painter(&picture);
-  PaintMap(painter, BuildScene(state, view, range, width, height),
+  PaintMap(painter, BuildScene(state, view, range, width, height, names),
            ShadingImage(state, view, range));
   painter.end();
   return picture;

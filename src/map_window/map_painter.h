@@ -17,8 +17,9 @@ QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueR
 void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading);
 
 // The whole picture of the loaded grid and points, the view fitted to them,
-// its colours spanning the whole grid's values or the view's.
+// its colours spanning the whole grid's values or the view's, the points
+// named when asked and few.
 QImage RenderMap(const ProgramState& state, int width, int height,
-                 ColourSpan colours = ColourSpan::WholeGrid);
+                 ColourSpan colours = ColourSpan::WholeGrid, bool names = false);
 
 }  // namespace quorvel

@@ -66,6 +66,11 @@ void MapCanvas::Move(double east, double north) {
   update();
 }
 
+void MapCanvas::SetNames(bool names) {
+  names_ = names;
+  update();
+}
+
 void MapCanvas::SetColourSpan(ColourSpan span) {
   colours_ = span;
   shaded_ = false;
@@ -86,7 +91,7 @@ void MapCanvas::Prepare() {
     shading_ = ShadingImage(state_, view_, range_);
     shaded_ = true;
   }
-  scene_ = BuildScene(state_, view_, range_, width(), height());
+  scene_ = BuildScene(state_, view_, range_, width(), height(), names_);
 }
 
 QImage MapCanvas::Picture() {
@@ -228,6 +233,9 @@ void MapWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_C:
       ToggleColours();
+      return;
+    case Qt::Key_N:
+      canvas_->SetNames(!canvas_->Names());
       return;
     case Qt::Key_Plus:
     case Qt::Key_Equal:

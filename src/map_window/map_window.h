@@ -33,6 +33,9 @@ class MapCanvas : public QWidget {
   // The colours span the whole grid's values, or the view's.
   void SetColourSpan(ColourSpan span);
   ColourSpan Colours() const { return colours_; }
+  // The points named beside them, when few (key N).
+  void SetNames(bool names);
+  bool Names() const { return names_; }
   const MapScene& Scene() const { return scene_; }
   // The whole picture as shown.
   QImage Picture();
@@ -61,6 +64,7 @@ class MapCanvas : public QWidget {
   ValueRange range_;      // the colours' span, as drawn
   ValueRange gridRange_;  // the whole grid's
   ColourSpan colours_ = ColourSpan::WholeGrid;
+  bool names_ = false;
   QImage shading_;
   MapScene scene_;
   bool fitted_ = false;

@@ -18,7 +18,7 @@ export QT_QPA_PLATFORM=offscreen
 # The colours over the values the picture shows: the same size, another
 # picture.
 "$map" "$source_dir/examples/grid.txt" "$source_dir/examples/points.txt" "$work/view.png" \
-  --size 640x360 --colours view 2>/dev/null
+  --size 640x360 --colours view --names 2>/dev/null
 [[ $(od -An -tu1 -j16 -N8 "$work/view.png" | tr -s ' ') == " 0 0 2 128 0 0 1 104" ]]
 
 status=0

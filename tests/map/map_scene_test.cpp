@@ -282,6 +282,22 @@ TEST_F(MapShadingTest, TheViewsColoursSpanWhatItShows) {
   EXPECT_EQ(ViewRange(*state, beside).maximum, 9);
 }
 
+// Points named on request, as long as they are few enough to read.
+TEST_F(MapShadingTest, FewPointsAreNamedOnRequest) {
+  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
+  ASSERT_TRUE(SelectPoints("  IN 50.5 11 0\r\nOUT 53 9 0\r\n"));
+  const MapView view = FitView(MapContents(*state), 300, 300);
+  const ValueRange range = LoadedGridRange(*state);
+  EXPECT_EQ(BuildScene(*state, view, range, 400, 400).points[0].name, "");
+  const MapScene named = BuildScene(*state, view, range, 400, 400, true);
+  EXPECT_EQ(named.points[0].name, "IN");
+  EXPECT_EQ(named.points[1].name, "OUT");
+  std::string many;
+  for (int k = 0; k <= MostNamedPoints; ++k) many += "P" + std::to_string(k) + " 50.5 11 0\r\n";
+  ASSERT_TRUE(SelectPoints(many));
+  EXPECT_EQ(BuildScene(*state, view, range, 400, 400, true).points[0].name, "");
+}
+
 TEST_F(MapShadingTest, WithoutAGridTheSceneSaysSo) {
   const MapView view{0, 0, 1, 100, 100};
   EXPECT_EQ(BuildScene(*state, view, {}, 200, 200).message, "no grid loaded");

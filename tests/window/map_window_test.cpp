@@ -221,6 +221,9 @@ TEST_F(MapWindowTest, TheColoursSpanTheWholeGridOrTheView) {
   const std::vector<ColourBarTick> view = canvas->Scene().colourBar;
   ASSERT_FALSE(view.empty());
   EXPECT_NE(view.front().label, whole.front().label);
+  EXPECT_FALSE(canvas->Names());
+  QTest::keyClick(map, Qt::Key_N);
+  EXPECT_TRUE(canvas->Names());
   QTest::mouseClick(map->ColoursButton(), Qt::LeftButton);
   EXPECT_EQ(map->ColoursButton()->text(), "Colours: whole grid");
   canvas->Picture();
