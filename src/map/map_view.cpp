@@ -18,6 +18,12 @@ void MapView::Pan(double dx, double dy) {
   centreLat += dy * degreesPerPixel;
 }
 
+void MapView::ClampToGlobe() {
+  const double widest = std::max(360 * lonScale * 1.1 / width, 180 * 1.1 / height);
+  degreesPerPixel = std::min(degreesPerPixel, widest);
+  centreLat = std::clamp(centreLat, -90.0, 90.0);
+}
+
 void GeoBox::Include(double lat, double lon) {
   if (empty) {
     south = north = lat;

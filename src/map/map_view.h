@@ -30,6 +30,9 @@ struct MapView {
   void ZoomAbout(double factor, double x, double y);
   // Moves the area with the pixels: a drag by (dx, dy) pixels.
   void Pan(double dx, double dy);
+  // Keeps the view on the globe: never zoomed out further than the whole
+  // globe with its margin, its middle never beyond a pole.
+  void ClampToGlobe();
 };
 
 // A rectangle of latitude and longitude.

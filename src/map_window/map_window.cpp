@@ -56,12 +56,14 @@ void MapCanvas::ResetView() {
 
 void MapCanvas::Zoom(double factor) {
   view_.ZoomAbout(factor, view_.width / 2.0, view_.height / 2.0);
+  view_.ClampToGlobe();
   shaded_ = false;
   update();
 }
 
 void MapCanvas::Move(double east, double north) {
   view_.Pan(-east * view_.width, north * view_.height);
+  view_.ClampToGlobe();
   shaded_ = false;
   update();
 }
@@ -136,6 +138,7 @@ void MapCanvas::wheelEvent(QWheelEvent* event) {
   if (steps == 0) return;
   const QPointF at = InView(event->position());
   view_.ZoomAbout(std::pow(WheelStep, steps), at.x(), at.y());
+  view_.ClampToGlobe();
   shaded_ = false;
   update();
 }
@@ -153,6 +156,7 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
     if ((at - pressedAt_).manhattanLength() > ClickSlack) dragged_ = true;
     if (dragged_) {
       view_.Pan(at.x() - lastAt_.x(), at.y() - lastAt_.y());
+      view_.ClampToGlobe();
       lastAt_ = at;
       shaded_ = false;
       update();

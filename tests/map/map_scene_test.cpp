@@ -77,6 +77,23 @@ TEST(MapView, RegionalViewsKeepTheirShape) {
   EXPECT_EQ(FitView(globe, 800, 600).lonScale, 1);
 }
 
+// Zooming out stops at the whole globe, and the middle of the view never
+// goes beyond a pole: the world is not repeated, nothing lies past 90°.
+TEST(MapView, TheViewStaysOnTheGlobe) {
+  MapView view{46, 14, 0.01, 800, 600};
+  for (int k = 0; k < 40; ++k) {
+    view.ZoomAbout(0.5, 100, 100);
+    view.ClampToGlobe();
+  }
+  EXPECT_LE(view.LonAt(view.width) - view.LonAt(0), 360 * 1.1 + 1e-9);
+  view.Pan(0, 1e6);
+  view.ClampToGlobe();
+  EXPECT_EQ(view.centreLat, 90);
+  view.Pan(0, -1e7);
+  view.ClampToGlobe();
+  EXPECT_EQ(view.centreLat, -90);
+}
+
 TEST(MapText, KeyboardTextsGiveThePointToAHundredthOfASecond) {
   const struct {
     double lat, lon;
