@@ -12,4 +12,17 @@ std::string DisplayedCaption(std::string_view caption) {
   return shown;
 }
 
+int CaptionRoom(LabelId label) {
+  constexpr int Gap = 8;
+  switch (label) {
+    case LabelId::Label7:
+      return 472 - 184 - Gap;  // to the western longitude (Label3)
+    case LabelId::Label11:
+    case LabelId::Label12:
+      return 923 - 592 - Gap;  // to the client area's right edge
+    default:
+      return 0;
+  }
+}
+
 }  // namespace quorvel

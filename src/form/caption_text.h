@@ -3,11 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "program/form_view.h"
+
 namespace quorvel {
 
 // The text a label shows for its caption: an ampersand marks the next
 // character as the label's accelerator and is not shown itself; two
 // ampersands show as one.
 std::string DisplayedCaption(std::string_view caption);
+
+// How wide the label of a file's name may grow before its text is shortened
+// in the middle (the whole name then shows as its tooltip): up to the header
+// values to the right of the grid file's name, or to the window's edge for
+// the point and result files'. 0 for the labels that grow freely.
+int CaptionRoom(LabelId label);
 
 }  // namespace quorvel

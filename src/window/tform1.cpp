@@ -219,7 +219,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::SetCaption(LabelId label, const std::string& caption) {
   QLabel* control = Label(label);
-  control->setText(ToQString(DisplayedCaption(caption)));
+  const QString text = ToQString(DisplayedCaption(caption));
+  // A file's name too long for its room is shortened in the middle, and
+  // shown whole as the tooltip.
+  const int room = CaptionRoom(label);
+  const QFontMetrics metrics = control->fontMetrics();
+  const bool shortened = room > 0 && metrics.horizontalAdvance(text) > room;
+  control->setText(shortened ? metrics.elidedText(text, Qt::ElideMiddle, room) : text);
+  control->setToolTip(shortened ? text : QString());
   FitLabel(control);
 }
 

@@ -32,6 +32,12 @@ class TForm1Test : public ::testing::Test {
   }
 
   std::string Caption(LabelId label) const { return ToBytes(form->Label(label)->text()); }
+  // The caption as given: a file name shortened to fit has its whole text as
+  // the tooltip.
+  std::string WholeCaption(LabelId label) const {
+    const QLabel* shown = form->Label(label);
+    return ToBytes(shown->toolTip().isEmpty() ? shown->text() : shown->toolTip());
+  }
   void Click(int button, std::optional<std::string> answer) {
     dialogs.answers.push_back(std::move(answer));
     QTest::mouseClick(form->Button(button), Qt::LeftButton);
@@ -131,6 +137,24 @@ TEST_F(TForm1Test, LabelsSizeThemselvesToTheirText) {
   EXPECT_EQ(status->width(), 3);
   form->SetCaption(LabelId::Label7, "a&b && c");
   EXPECT_EQ(Caption(LabelId::Label7), "ab & c");  // the accelerator mark is not shown
+}
+
+// A long file name is shortened in the middle within its room, never over
+// the controls beside it, and shown whole as the tooltip; a short one as it
+// is.
+TEST_F(TForm1Test, LongFileNamesAreShortenedWithTheWholeNameAsTooltip) {
+  const std::string path = "/home/surveyor/" + std::string(200, 'd') + "/model.gtx";
+  for (const LabelId id : {LabelId::Label7, LabelId::Label11, LabelId::Label12}) {
+    QLabel* label = form->Label(id);
+    form->SetCaption(id, path);
+    EXPECT_LE(label->x() + label->width(), id == LabelId::Label7 ? 472 : 923);
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << ToBytes(label->text());
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("model.gtx")));
+    EXPECT_EQ(ToBytes(label->toolTip()), path);
+    form->SetCaption(id, "grid.txt");
+    EXPECT_EQ(ToBytes(label->text()), "grid.txt");
+    EXPECT_TRUE(label->toolTip().isEmpty());
+  }
 }
 
 // Every label is as high as its font's lines at the least: no descender of
@@ -269,7 +293,7 @@ TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   const std::string grid =
       folder.Write("grid.txt", "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n");
   Click(1, grid);
-  EXPECT_EQ(Caption(LabelId::Label7), grid);
+  EXPECT_EQ(WholeCaption(LabelId::Label7), grid);
   EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
   ASSERT_EQ(dialogs.calls.size(), 1u);
   EXPECT_EQ(dialogs.calls[0].first, DialogId::OpenDialog1);
@@ -281,7 +305,7 @@ TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   Click(3, result);
   EXPECT_EQ(ReadWholeFile(result), "          P1   45.50000   15.25000   100.000    12.346\r\n");
   EXPECT_EQ(Caption(LabelId::Label17), "Some points outside grid area");
-  EXPECT_EQ(Caption(LabelId::Label12), result);
+  EXPECT_EQ(WholeCaption(LabelId::Label12), result);
   EXPECT_EQ(dialogs.calls.back().first, DialogId::SaveDialog1);
   EXPECT_EQ(dialogs.calls.back().second, "*.*");
 
@@ -291,7 +315,7 @@ TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "File not found.");
   EXPECT_EQ(dialogs.titles[0], ApplicationTitle());
-  EXPECT_EQ(Caption(LabelId::Label7), missing);
+  EXPECT_EQ(WholeCaption(LabelId::Label7), missing);
   EXPECT_EQ(Caption(LabelId::Label8), "not a valid grid file");
   EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
   Click(2, folder.Write("bad.txt", "A 1 x 3\r\n"));
