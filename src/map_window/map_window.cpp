@@ -98,7 +98,11 @@ void MapCanvas::Prepare() {
 
 QImage MapCanvas::Picture() {
   Prepare();
-  QImage picture(size(), QImage::Format_ARGB32);
+  // At the screen's own pixels: a window at 200 % saves a picture twice as
+  // wide, its text and lines as sharp as shown.
+  const qreal ratio = devicePixelRatioF();
+  QImage picture(size() * ratio, QImage::Format_ARGB32);
+  picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
   PaintMap(painter, scene_, shading_);
   return picture;

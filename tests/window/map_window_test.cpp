@@ -265,6 +265,22 @@ TEST_F(MapWindowTest, ResizingKeepsTheAreaAndTheStatusLineIsNeverStale) {
   EXPECT_TRUE(map->StatusLine()->text().isEmpty());
 }
 
+// The saved picture has the window's device pixels: at 200 % (the test runs
+// again with QT_SCALE_FACTOR=2) it is twice the canvas's size.
+TEST_F(MapWindowTest, ThePictureHasTheWindowsDevicePixels) {
+  LoadGrid(ExampleGrid);
+  MapWindow* map = OpenMap();
+  MapCanvas* canvas = map->Canvas();
+  const QImage picture = canvas->Picture();
+  const qreal ratio = canvas->devicePixelRatioF();
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  if (!scale.isEmpty()) {
+    EXPECT_EQ(ratio, scale.toDouble());
+  }
+  EXPECT_EQ(picture.width(), qRound(canvas->width() * ratio));
+  EXPECT_EQ(picture.height(), qRound(canvas->height() * ratio));
+}
+
 TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
   std::unique_ptr<ProgramState> state(new ProgramState());
   testing::TempFolder folder;
