@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
 #include "number_text/io_failure.h"
+#include "os/parallel_bands.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
 
@@ -99,9 +99,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   const FileArgument files[3] = {options.grid, options.points, options.result};
   TextChannel& input = state.PointFile;
   TextChannel& output = state.OutputFile;
-  const int workers = options.workers > 0
-                          ? options.workers
-                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int workers = options.workers > 0 ? options.workers : Cores();
   // With workers, the point file is opened and read into pieces while the
   // grid loads; its points are looked up once the grid is placed.
   std::optional<PiecePipeline> pipeline;

@@ -78,8 +78,7 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
 }
 
 float LoadedGrid::WrappedLongitude(float lon) const {
-  const double turns = std::floor((static_cast<double>(lon) - la1_) / 360.0);
-  const float wrapped = static_cast<float>(static_cast<double>(lon) - 360.0 * turns);
+  const auto wrapped = static_cast<float>(LongitudeInSpan(lon));
   return std::isfinite(wrapped) ? wrapped : lon;
 }
 

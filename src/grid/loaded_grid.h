@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "grid/grid_header.h"
@@ -53,6 +54,12 @@ class LoadedGrid {
   // A point's longitude is brought into the span by whole turns (not for the
   // text format).
   bool WrapsLongitude() const { return wrapLongitude_; }
+  // A longitude brought by whole turns into the turn east of the western
+  // bound, as lookups bring it (not for the text format, which does not
+  // wrap: there it is given back as it is).
+  double LongitudeInSpan(double lon) const {
+    return wrapLongitude_ ? lon - 360.0 * std::floor((lon - la1_) / 360.0) : lon;
+  }
 
   // Node (c, r), both from 1: column c east from the western bound, row r
   // north from the southern one. NaN is a node with no data.

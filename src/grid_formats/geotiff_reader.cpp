@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "os/parallel_bands.h"
+
 namespace quorvel {
 
 namespace {
@@ -430,7 +432,7 @@ class SampleReader {
   void Read(TIFF* tiff, const std::function<TiffHandle()>& openAnother) {
     Layout(tiff);
     const std::uint64_t pixels = std::uint64_t{width_} * height_;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<std::uint64_t>(Cores());
     const auto threads = static_cast<std::uint32_t>(
         pixels < (std::uint64_t{1} << 21) ? 1 : std::min<std::uint64_t>({cores, 4, chunks_}));
     std::vector<TiffHandle> others;

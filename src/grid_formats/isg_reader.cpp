@@ -8,11 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "grid_formats/detect_format.h"
 #include "number_text/token_pieces.h"
+#include "os/parallel_bands.h"
 #include "os/worker_crew.h"
 
 namespace quorvel {
@@ -380,9 +380,7 @@ void ReadValues(SlidingText& text, GridImage& image, std::optional<float> noData
                 const IsgReading& reading) {
   const std::size_t count =
       static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns);
-  const int pieceCount = reading.pieces > 0
-                             ? reading.pieces
-                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int pieceCount = reading.pieces > 0 ? reading.pieces : Cores();
   std::vector<ConvertedPiece<float>> pieces(static_cast<std::size_t>(pieceCount));
   WorkerCrew crew(pieceCount);
   const auto convert = [&](std::string_view word, float& value) {

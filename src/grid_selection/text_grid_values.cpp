@@ -5,13 +5,13 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
 #include "number_text/token_pieces.h"
+#include "os/parallel_bands.h"
 #include "os/worker_crew.h"
 
 namespace quorvel {
@@ -110,9 +110,7 @@ std::int64_t ReadTextGridValues(TextChannel& file, LoadedGrid& grid, const TextG
   if (PendingIoCode() != 0) return ReadTextGridValuesOneThread(file, grid);
   const std::int32_t rows = grid.Rows(), columns = grid.Columns();
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  const int pieceCount = chunks.pieces > 0
-                             ? chunks.pieces
-                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int pieceCount = chunks.pieces > 0 ? chunks.pieces : Cores();
   const std::size_t chunkBytes = std::max<std::size_t>(chunks.bytes, TextChannel::MaxTokenLength);
 
   std::vector<ConvertedPiece<float>> pieces(static_cast<std::size_t>(pieceCount));

@@ -112,9 +112,7 @@ ValueRange ViewRange(const ProgramState& state, const MapView& view) {
 }
 
 double MapLongitude(const ProgramState& state, double lon) {
-  if (!state.GridValid || !state.Grid.WrapsLongitude() || !std::isfinite(lon)) return lon;
-  const double west = state.Grid.Bounds().la1;
-  return lon - 360 * std::floor((lon - west) / 360);
+  return state.GridValid && std::isfinite(lon) ? state.Grid.LongitudeInSpan(lon) : lon;
 }
 
 GeoBox MapContents(const ProgramState& state) {

@@ -8,13 +8,15 @@
 
 namespace quorvel {
 
+// The processor's cores, one at the least when the system does not tell.
+inline int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
 // How many bands to cut count items into: one a core, one only when count is
 // under alone (a thread costs more than it saves there), never more than
 // count.
 inline int BandsFor(std::int64_t count, std::int64_t alone) {
   if (count < alone) return 1;
-  const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<int>(std::clamp<std::int64_t>(count, 1, cores));
+  return static_cast<int>(std::clamp<std::int64_t>(count, 1, Cores()));
 }
 
 // Runs work(band, first, end) for each of bands bands of the items [0,
