@@ -1,6 +1,7 @@
 #include "map/map_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -91,26 +92,6 @@ ValueRange LoadedGridRange(const ProgramState& state) {
   return {summary.minimum, summary.maximum};
 }
 
-ValueRange ViewRange(const ProgramState& state, const MapView& view) {
-  if (!state.GridValid) return {};
-  float minimum = INFINITY, maximum = -INFINITY;
-  for (int y = 0; y < view.height; ++y) {
-    const auto lat = static_cast<float>(view.LatAt(y + 0.5));
-    for (int x = 0; x < view.width; ++x) {
-      try {
-        const GridValue v = state.Grid.ValueAt(lat, static_cast<float>(view.LonAt(x + 0.5)));
-        if (!v.HasValue()) continue;
-        minimum = std::min(minimum, v.value);
-        maximum = std::max(maximum, v.value);
-      } catch (const FloatFailure&) {
-        // shown as no data
-      }
-    }
-  }
-  if (!(minimum <= maximum)) return LoadedGridRange(state);
-  return {minimum, maximum};
-}
-
 double MapLongitude(const ProgramState& state, double lon) {
   return state.GridValid && std::isfinite(lon) ? state.Grid.LongitudeInSpan(lon) : lon;
 }
@@ -129,26 +110,42 @@ GeoBox MapContents(const ProgramState& state) {
   return box;
 }
 
-void ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& range, Rgb* pixels) {
+ValueRange ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& gridRange,
+                     ColourSpan span, Rgb* pixels) {
+  // Each pixel is looked up once: its value is kept in its own place, as the
+  // bits of a float (NaN for no data, infinity outside the grid, which no
+  // lookup gives), until the span of the colours is known.
+  const std::size_t count =
+      static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
+  float minimum = INFINITY, maximum = -INFINITY;
   for (int y = 0; y < view.height; ++y) {
     const auto lat = static_cast<float>(view.LatAt(y + 0.5));
     Rgb* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(view.width);
     for (int x = 0; x < view.width; ++x) {
-      const auto lon = static_cast<float>(view.LonAt(x + 0.5));
-      Rgb colour = NoDataGrey;
+      float value = NAN;  // a lookup that fails (infinite values meeting) shows as no data
       try {
-        const GridValue v = grid.ValueAt(lat, lon);
-        if (v.kind == GridValue::Kind::Outside) {
-          colour = MapBackground;
-        } else if (v.HasValue()) {
-          colour = ValueColour(v.value, range.minimum, range.maximum);
+        const GridValue v = grid.ValueAt(lat, static_cast<float>(view.LonAt(x + 0.5)));
+        if (v.kind == GridValue::Kind::Outside) value = INFINITY;
+        if (v.HasValue()) {
+          value = v.value;
+          minimum = std::min(minimum, value);
+          maximum = std::max(maximum, value);
         }
       } catch (const FloatFailure&) {
-        // A lookup that fails (infinite values meeting) shows as no data.
       }
-      row[x] = colour;
+      row[x] = std::bit_cast<Rgb>(value);
     }
   }
+  // The view's own values, where it shows any.
+  const ValueRange range =
+      span == ColourSpan::View && minimum <= maximum ? ValueRange{minimum, maximum} : gridRange;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto value = std::bit_cast<float>(pixels[k]);
+    pixels[k] = std::isinf(value)   ? MapBackground
+                : std::isnan(value) ? NoDataGrey
+                                    : ValueColour(value, range.minimum, range.maximum);
+  }
+  return range;
 }
 
 std::string AngleLabel(double degrees, double step, Axis axis) {

@@ -29,11 +29,6 @@ ValueRange LoadedGridRange(const ProgramState& state);
 // so that a region zoomed into shows its own differences.
 enum class ColourSpan { WholeGrid, View };
 
-// The smallest and largest value the view's pixels show (their lookups, as
-// the shading does them); the whole grid's range where the view shows no
-// value.
-ValueRange ViewRange(const ProgramState& state, const MapView& view);
-
 // Where the map draws a longitude: for a grid whose lookups bring a
 // longitude into its span by whole turns, within the turn east of its
 // western bound (so that points at -175 and 545 lie by a grid from 170 to
@@ -46,9 +41,13 @@ GeoBox MapContents(const ProgramState& state);
 
 // Colours every pixel of the view by the value a lookup gives at its centre:
 // the scale's colour between the range's ends, grey where a node has no data,
-// the background outside the grid. pixels holds view.height rows of
-// view.width colours. Reads the grid's nodes in place.
-void ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& range, Rgb* pixels);
+// the background outside the grid. The colours span gridRange, or with
+// ColourSpan::View the smallest to the largest value the view shows (the
+// grid's range where it shows none); gives the range they span. pixels holds
+// view.height rows of view.width colours. Reads the grid's nodes in place,
+// each pixel's once.
+ValueRange ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& gridRange,
+                     ColourSpan span, Rgb* pixels);
 
 struct GraticuleLine {
   bool meridian;  // a line of longitude (vertical); else of latitude

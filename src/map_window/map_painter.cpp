@@ -111,8 +111,10 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
 
 }  // namespace
 
-QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& range) {
+QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& gridRange,
+                    ColourSpan span, ValueRange& range) {
   QImage image(view.width, view.height, QImage::Format_ARGB32);
+  range = gridRange;
   if (!state.GridValid) {
     image.fill(QColor::fromRgb(MapBackground));
     return image;
@@ -120,7 +122,7 @@ QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueR
   // An ARGB32 image is one 32-bit word a pixel, its rows one after another
   // with nothing between them.
   static_assert(sizeof(Rgb) == 4);
-  ShadeGrid(state.Grid, view, range, reinterpret_cast<Rgb*>(image.bits()));
+  range = ShadeGrid(state.Grid, view, gridRange, span, reinterpret_cast<Rgb*>(image.bits()));
   return image;
 }
 
@@ -149,12 +151,11 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
 QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours, bool names) {
   const MapFrame frame = PlotFrame(width, height);
   const MapView view = FitView(MapContents(state), frame.width, frame.height);
-  const ValueRange range =
-      colours == ColourSpan::View ? ViewRange(state, view) : LoadedGridRange(state);
+  ValueRange range;
+  const QImage shading = ShadingImage(state, view, LoadedGridRange(state), colours, range);
   QImage picture(width, height, QImage::Format_ARGB32);
   QPainter painter(&picture);
-  PaintMap(painter, BuildScene(state, view, range, width, height, names),
-           ShadingImage(state, view, range));
+  PaintMap(painter, BuildScene(state, view, range, width, height, names), shading);
   painter.end();
   return picture;
 }

@@ -7,8 +7,11 @@
 
 namespace quorvel {
 
-// The shading of a view as an image of view.width x view.height pixels.
-QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& range);
+// The shading of a view as an image of view.width x view.height pixels, its
+// colours over gridRange or the view's values (ShadeGrid); range is set to
+// the span they cover.
+QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& gridRange,
+                    ColourSpan span, ValueRange& range);
 
 // Draws the scene into a picture of scene.width x scene.height pixels: the
 // shading in the map frame, the graticule with its labels, the colour bar,

@@ -89,8 +89,7 @@ void MapCanvas::Prepare() {
   view_.width = frame.width;
   view_.height = frame.height;
   if (!shaded_) {
-    range_ = colours_ == ColourSpan::View ? ViewRange(state_, view_) : gridRange_;
-    shading_ = ShadingImage(state_, view_, range_);
+    shading_ = ShadingImage(state_, view_, gridRange_, colours_, range_);
     shaded_ = true;
   }
   scene_ = BuildScene(state_, view_, range_, width(), height(), names_);
