@@ -368,6 +368,24 @@ bool WordValue(std::string_view word, float& value) {
                         ") is not a finite number: \"" + std::string(word.substr(0, 40)) + "\"");
 }
 
+// Values first to first + count in the file's order (rows from the north,
+// each from the west) into the image's rows from the south, a row's run at a
+// time.
+void PlaceFromTheNorth(const float* values, std::size_t first, std::size_t count,
+                       GridImage& image) {
+  const auto columns = static_cast<std::size_t>(image.columns);
+  while (count > 0) {
+    const std::size_t row = first / columns, column = first % columns;
+    const std::size_t run = std::min(count, columns - column);
+    std::copy_n(values, run,
+                &image.At(image.rows - 1 - static_cast<std::int32_t>(row),
+                          static_cast<std::int32_t>(column)));
+    values += run;
+    first += run;
+    count -= run;
+  }
+}
+
 bool HoldsAWord(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return !IsSpace(c); });
 }
@@ -398,30 +416,23 @@ void ReadValues(SlidingText& text, GridImage& image, std::optional<float> noData
                               pieces[static_cast<std::size_t>(k)], convert);
     });
     crew.Wait();
-    std::size_t placed = done;
-    for (std::size_t k = 0; k < pieces.size() && placed < count; ++k) {
-      const ConvertedPiece<float>& piece = pieces[k];
-      const std::size_t taken = std::min(piece.values.size(), count - placed);
-      for (std::size_t i = 0; i < taken; ++i) {
-        const std::size_t at = placed + i;
-        const auto row = static_cast<std::int32_t>(at / static_cast<std::size_t>(image.columns));
-        image.At(image.rows - 1 - row,
-                 static_cast<std::int32_t>(at % static_cast<std::size_t>(image.columns))) =
-            piece.values[i];
-      }
-      placed += taken;
-      if (placed < count) {
-        if (piece.refused != SIZE_MAX) RefuseValue(placed, piece.refusedToken, image.columns);
-        continue;
-      }
+    const PiecesInOrder<float> order = OrderPieces(pieces, done, count);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      PlaceFromTheNorth(pieces[k].values.data(), order.firsts[k], order.taken[k], image);
+    }
+    if (order.refusal != nullptr)
+      RefuseValue(order.end, order.refusal->refusedToken, image.columns);
+    if (order.last != SIZE_MAX) {
       // The last value is in this piece: anything after it is one too many.
-      const bool after =
-          piece.values.size() > taken || piece.refused != SIZE_MAX ||
-          HoldsAWord(parts[k].substr(piece.stopped)) ||
-          std::any_of(parts.begin() + static_cast<std::ptrdiff_t>(k) + 1, parts.end(), HoldsAWord);
+      const ConvertedPiece<float>& piece = pieces[order.last];
+      const bool after = piece.values.size() > order.taken[order.last] ||
+                         piece.refused != SIZE_MAX ||
+                         HoldsAWord(parts[order.last].substr(piece.stopped)) ||
+                         std::any_of(parts.begin() + static_cast<std::ptrdiff_t>(order.last) + 1,
+                                     parts.end(), HoldsAWord);
       if (after) throw GridFormatError(TooManyValues(count));
     }
-    done = placed;
+    done = order.end;
   }
   if (done < count) {
     throw GridFormatError("the values end after " + std::to_string(done) + " of " +

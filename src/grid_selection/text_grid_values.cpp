@@ -149,33 +149,25 @@ std::int64_t ReadTextGridValues(TextChannel& file, LoadedGrid& grid, const TextG
 
     // The pieces' values in the file's order, up to the first refused one;
     // each piece's placed by a thread of its own.
-    std::vector<std::size_t> firsts(pieces.size()), taken(pieces.size(), 0);
-    std::size_t placed = done;
-    const ConvertedPiece<float>* refusal = nullptr;
-    for (std::size_t k = 0; k < pieces.size() && placed < count && refusal == nullptr; ++k) {
-      firsts[k] = placed;
-      taken[k] = std::min(pieces[k].values.size(), count - placed);
-      placed += taken[k];
-      if (pieces[k].refused != SIZE_MAX && placed < count) refusal = &pieces[k];
-    }
+    const PiecesInOrder<float> order = OrderPieces(pieces, done, count);
     crew.Start(pieceCount, [&](int k) {
-      NodePlace place(firsts[k], rows, columns);
-      for (std::size_t i = 0; i < taken[k]; ++i, place.Advance(columns)) {
+      NodePlace place(order.firsts[k], rows, columns);
+      for (std::size_t i = 0; i < order.taken[k]; ++i, place.Advance(columns)) {
         grid.SetNode(place.column, place.row, pieces[k].values[i]);
       }
     });
     crew.Wait();
-    if (refusal != nullptr) {
+    if (order.refusal != nullptr) {
       // One thread would have stopped there, the values after it not read,
       // and a failed read ahead of it not met.
       ClearPendingIoCode();
-      const NodePlace failed(placed, rows, columns);
-      const Extended value = ConvertNumberToken(refusal->refusedToken);
+      const NodePlace failed(order.end, rows, columns);
+      const Extended value = ConvertNumberToken(order.refusal->refusedToken);
       grid.SetNode(failed.column, failed.row, StoreSingle(value));
       CheckIo();
       throw std::logic_error("a grid value was refused, yet it reads");
     }
-    done = placed;
+    done = order.end;
     if (dataEnd) break;
     held = next;
     dataEnd = next < following.size();

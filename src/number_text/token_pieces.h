@@ -70,4 +70,38 @@ void ConvertTokens(std::string_view piece, std::size_t most, ConvertedPiece<Valu
   into.stopped = static_cast<std::size_t>(p - piece.data());
 }
 
+// The pieces' values in the text's order, from index first on, up to limit
+// of them: where each piece's values start and how many of them are taken,
+// up to the first refused token that lies before the limit.
+template <typename Value>
+struct PiecesInOrder {
+  std::vector<std::size_t> firsts, taken;
+  std::size_t end = 0;  // one past the last value taken
+  // The piece whose refused token comes first, at index end; or none.
+  const ConvertedPiece<Value>* refusal = nullptr;
+  // The piece that holds the value at limit - 1, when the values reach it.
+  std::size_t last = SIZE_MAX;
+};
+
+template <typename Value>
+PiecesInOrder<Value> OrderPieces(const std::vector<ConvertedPiece<Value>>& pieces,
+                                 std::size_t first, std::size_t limit) {
+  PiecesInOrder<Value> order;
+  order.firsts.assign(pieces.size(), first);
+  order.taken.assign(pieces.size(), 0);
+  order.end = first;
+  for (std::size_t k = 0; k < pieces.size() && order.end < limit; ++k) {
+    order.firsts[k] = order.end;
+    order.taken[k] = std::min(pieces[k].values.size(), limit - order.end);
+    order.end += order.taken[k];
+    if (order.end == limit) {
+      order.last = k;
+    } else if (pieces[k].refused != SIZE_MAX) {
+      order.refusal = &pieces[k];
+      break;
+    }
+  }
+  return order;
+}
+
 }  // namespace quorvel
