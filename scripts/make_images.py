@@ -3,7 +3,8 @@
 
 Writes src/window/resources/landscape.png (922 x 691: sky, far mountains,
 green hills and a lake, muted so that the window's yellow and black texts stay
-readable) and src/window/resources/icon.png (32 x 32: a red emblem on a white
+readable), the same landscape painted at twice the resolution as
+landscape@2x.png for screens at 200 %, and src/window/resources/icon.png (32 x 32: a red emblem on a white
 ground). Only the standard library is used; the PNG files are committed and
 built into the program, so this runs only when the pictures are to change.
 """
@@ -71,5 +72,8 @@ def icon(x, y):
 
 OUT.mkdir(parents=True, exist_ok=True)
 write_png(OUT / "landscape.png", 922, 691, landscape)
+# Each device pixel painted from the landscape at its own place, so that the
+# picture at 200 % is as sharp as the screen, not the small one enlarged.
+write_png(OUT / "landscape@2x.png", 2 * 922, 2 * 691, lambda x, y: landscape(x / 2, y / 2))
 write_png(OUT / "icon.png", 32, 32, icon)
-print("wrote", OUT / "landscape.png", "and", OUT / "icon.png")
+print("wrote the landscapes and the icon in", OUT)

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -29,6 +30,10 @@ namespace quorvel {
 namespace {
 
 using namespace layout;
+
+// The background picture's own size; the control shows its top-left part.
+constexpr int LandscapeWidth = 922;
+constexpr int LandscapeHeight = 691;
 
 QColor QtColour(Colour colour) { return QColor::fromRgb(0xFF000000u | colour); }
 
@@ -102,11 +107,15 @@ TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
 }
 
 void TForm1::BuildGraphicControls() {
-  // The picture at its natural size from the control's top-left corner.
+  // The picture at its natural size from the control's top-left corner; on a
+  // screen at 200 % its twice as large painting, so that it is as sharp as
+  // the screen, not the small one enlarged.
   image2_ = new QLabel(client_);
   image2_->setGeometry(0, 0, PictureWidth, PictureHeight);
   image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  image2_->setPixmap(QPixmap(QStringLiteral(":/quorvel/landscape.png")));
+  QIcon landscape(QStringLiteral(":/quorvel/landscape.png"));
+  landscape.addFile(QStringLiteral(":/quorvel/landscape@2x.png"));
+  image2_->setPixmap(landscape.pixmap(QSize(LandscapeWidth, LandscapeHeight), devicePixelRatioF()));
 
   // The splitter bar on the left edge, over the whole client height.
   auto* splitter = new QFrame(client_);

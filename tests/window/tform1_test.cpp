@@ -169,6 +169,20 @@ TEST_F(TForm1Test, NoLabelCutsItsText) {
   }
 }
 
+// The background picture has a device pixel for each of the screen's: at
+// 200 % it is the twice as large painting, not the small one enlarged.
+TEST_F(TForm1Test, TheBackgroundPictureHasTheScreensDevicePixels) {
+  const QPixmap picture = form->Picture()->pixmap();
+  const qreal ratio = form->devicePixelRatioF();
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  if (!scale.isEmpty()) {
+    EXPECT_EQ(ratio, scale.toDouble());
+  }
+  EXPECT_EQ(picture.devicePixelRatio(), ratio);
+  EXPECT_EQ(picture.size(), QSize(qRound(922 * ratio), qRound(691 * ratio)));
+  EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(922, 691));
+}
+
 TEST_F(TForm1Test, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
   form->show();
   form->resize(500, 400);
