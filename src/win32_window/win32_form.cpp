@@ -1,5 +1,6 @@
 #include "win32_window/win32_form.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ using namespace layout;
 
 constexpr wchar_t WindowClass[] = L"QuorvelForm1";
 constexpr int PictureResource = 101;
+constexpr int BoxFrameWidth = 2;  // the red frame around a box not wholly a number
 
 COLORREF Native(Colour colour) {
   return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
@@ -88,13 +90,22 @@ HFONT Win32Form::Font(int height, bool bold) {
 }
 
 void Win32Form::BuildControls() {
+  tooltips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                                nullptr, instance_, nullptr);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
     const int index = static_cast<int>(control.label) - 1;
+    // A file's name too long for its room is shortened in the middle as it
+    // is drawn, its text kept whole; the label takes the mouse for its
+    // tooltip.
+    const bool fileName = CaptionRoom(control.label) > 0;
+    const DWORD style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX |
+                        (fileName ? SS_PATHELLIPSIS | SS_NOTIFY : 0);
     HWND label = ::CreateWindowExW(
-        0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, control.left, control.top,
-        control.width, control.height, window_,
+        0, L"STATIC", L"", style, control.left, control.top, control.width, control.height, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(LabelIdBase + index + 1)), instance_, nullptr);
+    if (fileName) AddTooltip(label);
     ::SendMessageW(label, WM_SETFONT,
                    reinterpret_cast<WPARAM>(Font(control.fontHeight, control.bold)), FALSE);
     labels_[static_cast<std::size_t>(index)] = label;
@@ -124,8 +135,40 @@ void Win32Form::BuildControls() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(EditIdBase + i + 1)), instance_, nullptr);
     ::SendMessageW(edits_[static_cast<std::size_t>(i)], WM_SETFONT, reinterpret_cast<WPARAM>(font),
                    FALSE);
+    AddTooltip(edits_[static_cast<std::size_t>(i)]);
   }
   ::SetFocus(buttons_[0]);
+}
+
+void Win32Form::AddTooltip(HWND control) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Form::SetTooltip(HWND control, const std::wstring& text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<wchar_t*>(text.c_str());
+  ::SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Form::ShowBoxReading(int index) {
+  const auto slot = static_cast<std::size_t>(index);
+  const BoxReading reading = ReadBoxText(EditText(static_cast<EditId>(index + 1)));
+  SetTooltip(edits_[slot], Widened(reading.tooltip));
+  if (boxNotANumber_[slot] == !reading.wholeNumber) return;
+  boxNotANumber_[slot] = !reading.wholeNumber;
+  const InputControl& place = EditPlaces[index];
+  RECT frame{place.left - BoxFrameWidth, place.top - BoxFrameWidth,
+             place.left + place.width + BoxFrameWidth, place.top + place.height + BoxFrameWidth};
+  ::InvalidateRect(window_, &frame, TRUE);
 }
 
 void Win32Form::Run(Handler handler) { Dispatch(handler, state_, *this); }
@@ -154,7 +197,11 @@ void Win32Form::SetCaption(LabelId label, const std::string& caption) {
   ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
   ::SelectObject(context, previous);
   ::ReleaseDC(control, context);
-  ::SetWindowPos(control, nullptr, 0, 0, std::max<int>(extent.cx, EmptyLabelWidth), layout->height,
+  const int room = CaptionRoom(label);
+  const bool shortened = room > 0 && extent.cx > room;
+  const int width = shortened ? room : std::max<int>(extent.cx, EmptyLabelWidth);
+  if (room > 0) SetTooltip(control, shortened ? text : std::wstring());
+  ::SetWindowPos(control, nullptr, 0, 0, width, layout->height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(window_, &old, TRUE);
   ::InvalidateRect(control, nullptr, TRUE);
@@ -221,6 +268,18 @@ void Win32Form::Paint() {
     ::FillRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     ::FrameRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
+  // Around a box whose text is not wholly a number, a red frame.
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+  for (std::size_t i = 0; i < boxNotANumber_.size(); ++i) {
+    if (!boxNotANumber_[i]) continue;
+    const InputControl& place = EditPlaces[i];
+    for (int ring = 1; ring <= BoxFrameWidth; ++ring) {
+      RECT frame{place.left - ring, place.top - ring, place.left + place.width + ring,
+                 place.top + place.height + ring};
+      ::FrameRect(context, &frame, red);
+    }
+  }
+  ::DeleteObject(red);
   ::EndPaint(window_, &paint);
 }
 
@@ -267,6 +326,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       // Every change of a box's text: typing, deleting, pasting, setting it.
       if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
         Run(EditChangeHandler(static_cast<EditId>(id - EditIdBase)));
+        ShowBoxReading(id - EditIdBase - 1);
         return 0;
       }
       break;

@@ -46,6 +46,11 @@ class Win32Form : public FormView {
   void Paint();
   HFONT Font(int height, bool bold);
   void Run(Handler handler);
+  // Gives the control a tooltip, empty (not shown) until SetTooltip.
+  void AddTooltip(HWND control);
+  void SetTooltip(HWND control, const std::wstring& text);
+  // A red frame and what the text is read as, when it is not wholly a number.
+  void ShowBoxReading(int index);
 
   ProgramState& state_;
   HINSTANCE instance_;
@@ -56,8 +61,10 @@ class Win32Form : public FormView {
   std::array<HWND, 6> edits_{};
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
   std::array<HBRUSH, 20> labelBrushes_{};
-  std::string presetAnswer_;  // the next open dialog's answer, when not empty
-  bool ready_ = false;        // the controls exist: edit changes go to the handlers
+  HWND tooltips_ = nullptr;
+  std::array<bool, 6> boxNotANumber_{};  // drawn with a red frame
+  std::string presetAnswer_;             // the next open dialog's answer, when not empty
+  bool ready_ = false;                   // the controls exist: edit changes go to the handlers
   // The folder each kind of dialog was last closed in: open, save.
   std::wstring openFolder_, saveFolder_;
 };

@@ -1,6 +1,8 @@
 // Drives quorvel.exe as a user would, through Windows messages, under Wine:
 // the window opens with the caption "Quorvel"; the keyboard entry of the
-// README's example point shows its value; an error box appears and closes.
+// README's example point shows its value; a box whose text is not wholly a
+// number gets a red frame; a grid file's long name keeps to its room; an
+// error box appears and closes.
 // usage: window_driver QUORVEL_EXE GRID_FILE    (exit status 0 when all hold)
 #include <windows.h>
 
@@ -24,6 +26,16 @@ std::wstring Text(HWND window) {
   ::SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
                         5000, nullptr);
   return text;
+}
+
+// Whether the form's client area is red at (x, y), once it has painted.
+bool RedAt(HWND form, int x, int y) {
+  ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::Sleep(300);
+  HDC context = ::GetDC(form);
+  const COLORREF colour = ::GetPixel(context, x, y);
+  ::ReleaseDC(form, context);
+  return colour == RGB(255, 0, 0);
 }
 
 HWND WaitFor(const wchar_t* windowClass, const wchar_t* title, DWORD process) {
@@ -72,6 +84,24 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("Label15 shows \"%ls\"\n", value.c_str());
   Check(value == L"    47.302", "the keyboard entry shows the example's value");
   Check(Text(::GetDlgItem(form, LabelIdBase + 2)) == L"   45.00", "the grid's header is shown");
+
+  // "46abc" reads 46, as before, and the box shows a red frame until its
+  // text is a number again.
+  Type(form, 1, L"46abc");
+  Check(Text(::GetDlgItem(form, LabelIdBase + 15)) == L"    47.302", "\"46abc\" reads 46");
+  Check(RedAt(form, 160 - 1, 224 + 12), "a box not wholly a number has a red frame");
+  Type(form, 1, L"46");
+  Check(!RedAt(form, 160 - 1, 224 + 12), "the frame goes when the box holds a number");
+
+  // The grid file's name, longer than its room, keeps clear of the header
+  // values to its right; its text stays whole.
+  HWND gridName = ::GetDlgItem(form, LabelIdBase + 7);
+  RECT name;
+  ::GetWindowRect(gridName, &name);
+  ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&name), 2);
+  std::printf("Label7 spans %ld to %ld\n", name.left, name.right);
+  Check(name.right <= 472, "a long grid file name keeps to its room");
+  Check(Text(gridName) == argv[2], "the name's text is whole");
 
   // A latitude beyond the range of a double: the error box.
   std::thread typing([form] { Type(form, 1, L"1e400"); });

@@ -4,7 +4,12 @@
 set -euo pipefail
 export WINEDEBUG=-all
 quorvel=$(winepath -w "$1")
-grid=$(winepath -w "$3")
+# The grid in a folder whose name is longer than the window has room for.
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+mkdir "$folder/$(printf 'survey%.0s' {1..12})"
+cp "$3" "$folder/$(printf 'survey%.0s' {1..12})/grid.txt"
+grid=$(winepath -w "$folder/$(printf 'survey%.0s' {1..12})/grid.txt")
 # A Wine server left from programs run without a display would have none.
 wineserver -k 2>/dev/null || true
 status=0
