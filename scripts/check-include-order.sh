@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header from a folder above its own.
 # The folders build on each other in one direction:
-#   os <- number_text <- grid_formats <- grid <- program
+#   os <- number_text <- grid_formats, point_formats <- grid <- program
 #   <- grid_selection, points <- map <- form <- map_window
 #   <- window, batch <- map_command, win32_window, screenshot
 # and the folders of one step, side by side, do not include each other.
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-declare -A level=([os]=0 [number_text]=1 [grid_formats]=2 [grid]=3 [program]=4
+declare -A level=([os]=0 [number_text]=1 [grid_formats]=2 [point_formats]=2 [grid]=3 [program]=4
   [grid_selection]=5 [points]=5 [map]=6 [form]=7 [map_window]=8 [window]=9 [batch]=9
   [map_command]=10 [win32_window]=10 [screenshot]=10)
 status=0

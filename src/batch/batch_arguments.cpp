@@ -1,5 +1,9 @@
 #include "batch/batch_arguments.h"
 
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+
 namespace quorvel {
 
 namespace {
@@ -25,6 +29,8 @@ std::string WrongCall(const FileArgument (&files)[3]) {
 const char* BatchUsage() {
   return "usage: quorvel-batch GRID_FILE POINT_FILE RESULT_FILE\n"
          "       quorvel-batch --stream [--quiet] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+         "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS] GRID_FILE\n"
+         "                     [POINT_FILE [RESULT_FILE]]\n"
          "       quorvel-batch --info GRID_FILE\n"
          "       quorvel-batch --help | --version\n"
          "\n"
@@ -39,6 +45,29 @@ const char* BatchUsage() {
          "number of points and writes their lines as it goes, on every core; POINT_FILE\n"
          "and RESULT_FILE default to -. Both give the same bytes.\n"
          "\n"
+         "CSV and xyz point files (streamed, in any of the forms):\n"
+         "  --in csv          a header row, then rows separated by commas, semicolons or\n"
+         "                    tabs (told from the header), quoted as RFC 4180 has it\n"
+         "  --in xyz          whitespace columns lon lat [h], longitude first; # comments\n"
+         "  --out csv|xyz     the result's layout, by default the input's: csv keeps\n"
+         "                    every row as it is and adds the value, empty where there\n"
+         "                    is none; xyz writes lon lat [h] value, NaN where none\n"
+         "  --lat COL, --lon COL, --height COL\n"
+         "                    a CSV column by its header name or its number from 1;\n"
+         "                    by default found by names such as Latitude, lat, phi;\n"
+         "                    Longitude, lon, long, lambda; Ellipsoidal height, h_ell,\n"
+         "                    height, h, elevation\n"
+         "  --value-name NAME the value column's name in a CSV result (default N)\n"
+         "  --decimals N      decimals of the values written (default 4, 0.1 mm)\n"
+         "  --to-orthometric  ellipsoidal heights h to heights above the geoid:\n"
+         "                    H = h - N, in a column H (xyz: in place of h)\n"
+         "  --to-ellipsoidal  heights above the geoid H to ellipsoidal heights:\n"
+         "                    h = H + N, in a column h (xyz: in place of H)\n"
+         "Coordinates: decimal degrees (-46.5, 46.5S, N46.5) or degrees, minutes and\n"
+         "seconds (46°30'20.5\"N, 46d30m20.5s, 46:30:20.5N, 46 30 20.5 N). Numbers in\n"
+         "the C locale: a point is the decimal mark. Example: h = 300.000 m where\n"
+         "N = 47.302 m gives --to-orthometric H = 252.698 m.\n"
+         "\n"
          "- as GRID_FILE or POINT_FILE reads standard input (one of them); - as\n"
          "RESULT_FILE writes standard output, and the statuses then go to standard\n"
          "error. A result file is replaced only when the whole run succeeded; a\n"
@@ -52,15 +81,78 @@ const char* BatchUsage() {
 
 const char* BatchVersion() { return "quorvel-batch " QUORVEL_VERSION; }
 
-BatchCall ParseBatchArguments(const std::vector<std::string>& args) {
+namespace {
+
+PointLayout LayoutNamed(const char* option, const std::string& name) {
+  if (name == "points") return PointLayout::Points;
+  if (name == "csv") return PointLayout::Csv;
+  if (name == "xyz") return PointLayout::Xyz;
+  throw std::invalid_argument(std::string(option) + " " + name + ": points, csv or xyz");
+}
+
+int DecimalsNamed(const std::string& text) {
+  int decimals = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), decimals);
+  if (error != std::errc() || end != text.data() + text.size() || decimals < 0 || decimals > 12) {
+    throw std::invalid_argument("--decimals " + text + ": a whole number from 0 to 12");
+  }
+  return decimals;
+}
+
+BatchCall ParseArguments(const std::vector<std::string>& args) {
   BatchCall call;
   bool stream = false;
   bool info = false;
   bool optionsEnded = false;
+  bool tableOptions = false;  // an option of the CSV and xyz layouts
+  std::optional<PointLayout> out;
   std::vector<std::string> names;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // An option's value: "--in csv" or "--in=csv".
+    std::string value;
+    auto valued = [&](const char* option) {
+      const std::string name = option;
+      if (arg.starts_with(name + "=")) {
+        value = arg.substr(name.size() + 1);
+        return true;
+      }
+      if (arg != name) return false;
+      if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
+      value = args[++i];
+      return true;
+    };
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       names.push_back(arg);
+    } else if (valued("--in")) {
+      call.table.in = LayoutNamed("--in", value);
+    } else if (valued("--out")) {
+      out = LayoutNamed("--out", value);
+    } else if (valued("--lat")) {
+      call.table.columns.lat = value;
+      tableOptions = true;
+    } else if (valued("--lon")) {
+      call.table.columns.lon = value;
+      tableOptions = true;
+    } else if (valued("--height")) {
+      call.table.columns.height = value;
+      tableOptions = true;
+    } else if (valued("--value-name")) {
+      if (value.empty()) throw std::invalid_argument("--value-name needs a name");
+      call.table.valueName = value;
+      tableOptions = true;
+    } else if (valued("--decimals")) {
+      call.table.decimals = DecimalsNamed(value);
+      tableOptions = true;
+    } else if (arg == "--to-orthometric" || arg == "--to-ellipsoidal") {
+      const HeightConversion conversion = arg == "--to-orthometric"
+                                              ? HeightConversion::ToOrthometric
+                                              : HeightConversion::ToEllipsoidal;
+      if (call.table.conversion != HeightConversion::None && call.table.conversion != conversion) {
+        throw std::invalid_argument("--to-orthometric and --to-ellipsoidal exclude each other");
+      }
+      call.table.conversion = conversion;
+      tableOptions = true;
     } else if (arg == "--help" || arg == "-h") {
       call.road = BatchCall::Road::Help;
       return call;
@@ -80,18 +172,50 @@ BatchCall ParseBatchArguments(const std::vector<std::string>& args) {
       return call;
     }
   }
+  call.table.out = out.value_or(call.table.in);
+  const bool table = call.table.in != PointLayout::Points || call.table.out != PointLayout::Points;
+  if (table && (call.table.in == PointLayout::Points || call.table.out == PointLayout::Points)) {
+    throw std::invalid_argument(
+        "the points layout is read and written only together: --in and --out csv or xyz");
+  }
+  if (tableOptions && !table) {
+    throw std::invalid_argument(
+        "--lat, --lon, --height, --value-name, --decimals and the height conversions need --in "
+        "csv or xyz");
+  }
+  if (call.table.in == PointLayout::Xyz &&
+      !(call.table.columns.lat.empty() && call.table.columns.lon.empty() &&
+        call.table.columns.height.empty())) {
+    throw std::invalid_argument("--lat, --lon and --height choose columns of --in csv");
+  }
   if (info) {
-    if (stream || names.size() != 1 || names[0].empty()) return call;
+    if (stream || table || names.size() != 1 || names[0].empty()) return call;
     call.files[0] = {names[0]};
     call.road = BatchCall::Road::Info;
     return call;
   }
-  if (stream ? names.empty() || names.size() > 3 : names.size() != 3) return call;
+  if (stream || table ? names.empty() || names.size() > 3 : names.size() != 3) return call;
   names.resize(3, "-");
   for (int i = 0; i < 3; ++i) call.files[i] = {names[i]};
   call.wrong = WrongCall(call.files);
-  if (call.wrong.empty()) call.road = stream ? BatchCall::Road::Stream : BatchCall::Road::Table;
+  // CSV and xyz rows are always streamed: the table is the program's own
+  // point file's.
+  if (call.wrong.empty()) {
+    call.road = stream || table ? BatchCall::Road::Stream : BatchCall::Road::Table;
+  }
   return call;
+}
+
+}  // namespace
+
+BatchCall ParseBatchArguments(const std::vector<std::string>& args) {
+  try {
+    return ParseArguments(args);
+  } catch (const std::invalid_argument& wrong) {
+    BatchCall call;
+    call.wrong = wrong.what();
+    return call;
+  }
 }
 
 }  // namespace quorvel

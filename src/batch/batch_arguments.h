@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/batch_form.h"
+#include "point_formats/point_table_options.h"
 
 namespace quorvel {
 
@@ -21,6 +22,8 @@ struct BatchCall {
   // The grid, point and result file; "-" for the standard streams.
   FileArgument files[3] = {{"-"}, {"-"}, {"-"}};
   bool quiet = false;
+  // The point file's and the result's layouts, columns and heights.
+  PointTableOptions table;
   // Why the call is wrong, when more than the usage tells it.
   std::string wrong;
 };

@@ -33,6 +33,7 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
     case BatchCall::Road::Stream: {
       StreamOptions options{call.files[0], call.files[1], call.files[2]};
       options.quiet = call.quiet;
+      options.table = call.table;
       options.progress = !call.quiet && StandardErrorIsTerminal();
       return RunStream(state, options, out, err);
     }

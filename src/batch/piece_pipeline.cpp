@@ -7,10 +7,10 @@
 
 namespace quorvel {
 
-PiecePipeline::PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
-                             std::size_t readSize, bool gridPlaced)
-    : grid_(grid),
-      reader_(input, stop_, readSize),
+PiecePipeline::PiecePipeline(const PieceRoad& road, TextChannel& input, int workers,
+                             std::size_t readSize, bool gridPlaced, std::string start)
+    : road_(road),
+      reader_(input, stop_, readSize, std::move(start)),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)),
       gridPlaced_(gridPlaced) {
   if (workers > 0) {
@@ -96,8 +96,7 @@ void PiecePipeline::ReadPoints() {
       piece = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    PieceResult result =
-        ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+    PieceResult result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, channel);
     std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t sequence = piece.sequence;
     done_.emplace(sequence, Done{std::move(piece), std::move(result)});
@@ -116,7 +115,7 @@ void PiecePipeline::GridPlaced() {
 bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
   if (inlineChannel_ != nullptr) {
     if (!reader_.Next(piece)) return false;
-    result = ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);

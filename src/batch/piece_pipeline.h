@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "batch/piece_reader.h"
+#include "batch/piece_road.h"
 #include "batch/point_stream.h"
-#include "grid/loaded_grid.h"
 #include "number_text/io_failure.h"
 #include "number_text/text_channel.h"
 
@@ -25,10 +25,13 @@ namespace quorvel {
 // workers, each piece is read when it is asked for, on the caller's thread.
 class PiecePipeline {
  public:
-  // With gridPlaced false, the file is read into pieces at once, but no
-  // point is looked up until GridPlaced: the grid may load meanwhile.
-  PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
-                std::size_t readSize = PieceReader::DefaultReadSize, bool gridPlaced = true);
+  // The road reads each piece's rows. With gridPlaced false, the file is
+  // read into pieces at once, but no row is read until GridPlaced: the grid
+  // may load (and the road be made ready) meanwhile. start: bytes already
+  // read from the input, which come first.
+  PiecePipeline(const PieceRoad& road, TextChannel& input, int workers,
+                std::size_t readSize = PieceReader::DefaultReadSize, bool gridPlaced = true,
+                std::string start = {});
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;
@@ -54,7 +57,7 @@ class PiecePipeline {
   void ReadPieces();
   void ReadPoints();
 
-  const LoadedGrid& grid_;
+  const PieceRoad& road_;
   std::atomic<bool> stop_{false};
   PieceReader reader_;
   std::unique_ptr<TextChannel> inlineChannel_;  // for reading without workers

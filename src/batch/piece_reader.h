@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "number_text/text_channel.h"
 
@@ -23,10 +24,11 @@ struct Piece {
 class PieceReader {
  public:
   // stop, when set, ends a wait for input (checked ten times a second).
-  // readSize: the bytes one read asks for.
+  // readSize: the bytes one read asks for. start: bytes already read from
+  // the input (after a header), which come first.
   PieceReader(TextChannel& input, const std::atomic<bool>& stop,
-              std::size_t readSize = DefaultReadSize)
-      : input_(input), stop_(stop), readSize_(readSize) {}
+              std::size_t readSize = DefaultReadSize, std::string start = {})
+      : input_(input), stop_(stop), readSize_(readSize), rest_(std::move(start)) {}
 
   // The next piece; false after the final one, or when a read failed (its
   // code is then pending) or stop was set.

@@ -110,6 +110,8 @@ PieceResult ReadPiece(const LoadedGrid& grid, const char* data, std::size_t size
   piece.lines.reserve(size + size / 4 * 3);  // a line of 33 bytes gives one of 56
   OpenReadMemory(channel, data, size);
   PieceReading(grid, final, channel, piece).ReadAll();
+  piece.lineCount = piece.points;
+  piece.failedLine = piece.failedPoint;
   return piece;
 }
 

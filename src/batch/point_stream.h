@@ -26,6 +26,11 @@ struct PieceResult {
   std::size_t runOverAt = 0;
   std::int64_t failedPoint = 0;  // from 1 within the piece
   std::string failure;
+  // The file's lines the rows read whole took, and the line of a failed row
+  // from 1 within the piece: what an error names. A point of the program's
+  // point file counts as one line.
+  std::int64_t lineCount = 0;
+  std::int64_t failedLine = 0;
 };
 
 // Reads the points of a piece of a point file, by the rules of "Select point

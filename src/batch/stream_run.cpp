@@ -6,8 +6,10 @@
 
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
+#include "batch/table_row_road.h"
 #include "number_text/io_failure.h"
 #include "os/parallel_bands.h"
+#include "point_formats/field_error.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
 
@@ -49,19 +51,20 @@ class ProgressLine {
 
 struct Totals {
   std::int64_t points = 0;
+  std::int64_t lines = 0;  // the point file's lines read, a header's too
   std::int64_t written = 0;
   std::int64_t outside = 0;
   std::int64_t noData = 0;
 };
 
-// Reads every point of input and writes its result line to output, in file
-// order. A bad line gives its error text; an input or output failure raises
+// Reads every row of input and writes its result to output, in file order.
+// A bad line gives its error text; an input or output failure raises
 // IoFailure.
-std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& pipeline,
+std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pipeline,
                                         TextChannel& output, ProgressLine& progress,
                                         Totals& totals) {
   TextChannel channel;
-  // A point that ran over the end of its piece, with every byte after its
+  // A row that ran over the end of its piece, with every byte after its
   // start: read again with the next piece.
   std::string ranOver;
   Piece piece;
@@ -70,7 +73,7 @@ std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& p
     const std::string* bytes = &piece.bytes;
     if (!ranOver.empty()) {
       ranOver += piece.bytes;
-      result = ReadPiece(grid, ranOver.data(), ranOver.size(), piece.final, channel);
+      result = road.Read(ranOver.data(), ranOver.size(), piece.final, channel);
       bytes = &ranOver;
     }
     WriteBlock(output, result.lines);
@@ -79,9 +82,12 @@ std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& p
     totals.outside += result.outside;
     totals.noData += result.noData;
     if (result.end == PieceResult::End::Failed) {
-      return "line " + std::to_string(totals.points + result.failedPoint) + ": " + result.failure;
+      // "line N: ..." or, for a field, "line N, column C: ...".
+      return "line " + std::to_string(totals.lines + result.failedLine) +
+             (result.failure.starts_with("column ") ? ", " : ": ") + result.failure;
     }
     totals.points += result.points;
+    totals.lines += result.lineCount;
     ranOver =
         result.end == PieceResult::End::RanOver ? bytes->substr(result.runOverAt) : std::string();
     progress.Update(totals.points);
@@ -100,17 +106,37 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   TextChannel& input = state.PointFile;
   TextChannel& output = state.OutputFile;
   const int workers = options.workers > 0 ? options.workers : Cores();
+  const PointFileRoad pointFileRoad(state.Grid);
+  std::optional<TableRowRoad> tableRoad;
+  if (options.table.in != PointLayout::Points) tableRoad.emplace(state.Grid, options.table);
+  const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
+  const bool csv = options.table.in == PointLayout::Csv;
+  // A CSV file's header, read before its rows; a fault in it is told after
+  // the grid's words.
+  CsvHeader header;
+  bool hasHeader = false;
+  std::optional<std::string> headerFault;
+  auto readHeader = [&](std::string& rest) {
+    try {
+      hasHeader = ReadCsvHeader(input, header, rest);
+    } catch (const FieldError& fault) {
+      headerFault = std::string("line 1: ") + fault.what();
+    }
+  };
   // With workers, the point file is opened and read into pieces while the
-  // grid loads; its points are looked up once the grid is placed.
+  // grid loads; its rows are read once the grid is placed.
   std::optional<PiecePipeline> pipeline;
   PendingIo pointFileOpen;
   if (workers > 1) {
     AssignName(input, options.points.ChannelName());
     OpenRead(input);
+    std::string rest;
+    if (PendingIoCode() == 0 && csv) readHeader(rest);
     pointFileOpen = PeekPendingIo();
     ClearPendingIoCode();
     if (pointFileOpen.code == 0) {
-      pipeline.emplace(state.Grid, input, workers, options.readSize, /*gridPlaced=*/false);
+      pipeline.emplace(road, input, workers, options.readSize, /*gridPlaced=*/false,
+                       std::move(rest));
     }
   }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
@@ -135,14 +161,39 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       AssignName(input, state.PointFileName);
       OpenRead(input);
       CheckIo();
-      pipeline.emplace(state.Grid, input, workers == 1 ? 0 : workers, options.readSize);
+      std::string rest;
+      if (csv) readHeader(rest);
+      CheckIo();
+      pipeline.emplace(road, input, workers == 1 ? 0 : workers, options.readSize,
+                       /*gridPlaced=*/true, std::move(rest));
     }
-    pipeline->GridPlaced();
-    concerning = &resultFile;
-    AssignName(output, state.OutputFileName);
-    OpenWrite(output);
-    CheckIo();
-    badLine = StreamPoints(state.Grid, *pipeline, output, progress, totals);
+    if (csv && !headerFault) {
+      if (!hasHeader) {
+        headerFault = "it holds no header";
+      } else {
+        try {
+          tableRoad->TakeCsvHeader(header.record);
+        } catch (const FieldError& fault) {
+          headerFault = fault.what();
+        }
+      }
+    }
+    if (!headerFault) {
+      totals.lines = header.lines;
+      pipeline->GridPlaced();
+      concerning = &resultFile;
+      AssignName(output, state.OutputFileName);
+      OpenWrite(output);
+      CheckIo();
+      if (tableRoad && options.table.out == PointLayout::Csv) {
+        WriteBlock(output, tableRoad->ResultHeader() +
+                               (header.lineEnd.empty() ? std::string("\n") : header.lineEnd));
+        CheckIo();
+      }
+      badLine = StreamPoints(road, *pipeline, output, progress, totals);
+    } else {
+      badLine = headerFault;
+    }
     pipeline.reset();  // its threads end before the files are closed
     progress.Clear();
     if (!badLine && totals.points == 0) badLine = "it holds no point";

@@ -11,6 +11,7 @@ enum class FailureType {
   FloatingPoint,  // an arithmetic step failed (FloatFailure)
   Refused,        // a command refused what was asked (CommandRefused)
   GridFormat,     // a grid file its format's reader cannot read (GridFormatError)
+  Field,          // a field of a CSV or xyz point file its rules refuse (FieldError)
   OutOfMemory,    // the system gave no more memory (std::bad_alloc)
 };
 

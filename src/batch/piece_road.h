@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+
+#include "batch/point_stream.h"
+#include "grid/loaded_grid.h"
+#include "number_text/text_channel.h"
+
+namespace quorvel {
+
+// How the rows of a piece of a point file are read, looked up and written:
+// the program's own point file, or a CSV or xyz file. Read runs on several
+// threads at once.
+class PieceRoad {
+ public:
+  virtual ~PieceRoad() = default;
+  // The piece must begin where a row begins; final tells that the file's
+  // data ends with it. scratch is the calling thread's own.
+  virtual PieceResult Read(const char* data, std::size_t size, bool final,
+                           TextChannel& scratch) const = 0;
+};
+
+// The program's own point file, by the rules of "Select point file", with
+// the result lines of "Output to file".
+class PointFileRoad : public PieceRoad {
+ public:
+  explicit PointFileRoad(const LoadedGrid& grid) : grid_(grid) {}
+  PieceResult Read(const char* data, std::size_t size, bool final,
+                   TextChannel& scratch) const override {
+    return ReadPiece(grid_, data, size, final, scratch);
+  }
+
+ private:
+  const LoadedGrid& grid_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace quorvel {
+
+enum class Axis { Latitude, Longitude };
+
+// A coordinate as surveyors write it, in decimal degrees ("-46.5", "46.5S",
+// "N46.5") or in degrees, minutes and seconds ("46°30'20.5\"N", "46d30m20.5s",
+// "46:30:20.5N", "46 30 20.5 N"; ′ ″ and '' too). A hemisphere letter, before
+// or after, gives the sign and must fit the axis; minutes and seconds are
+// under 60 and only the last component has decimals. Numbers are read in the
+// C locale's syntax whatever the user's locale. Raises FieldError with what
+// was wrong.
+double ReadCoordinate(std::string_view text, Axis axis);
+
+// A plain number in the C locale's syntax (a height): "123.456", "-1e3".
+// Raises FieldError with what was wrong.
+double ReadNumberField(std::string_view text);
+
+}  // namespace quorvel
