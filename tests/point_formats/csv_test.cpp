@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "point_formats/column_choice.h"
+#include "point_formats/csv_record.h"
+#include "point_formats/field_error.h"
+#include "point_formats/value_text.h"
+
+namespace quorvel {
+namespace {
+
+std::vector<std::string> Fields(std::string_view data, const CsvRecord& record) {
+  std::vector<std::string> fields;
+  for (const CsvField& field : record.fields) fields.push_back(FieldText(data, field));
+  return fields;
+}
+
+TEST(CsvRecord, QuotesSeparatorsAndLineEndsAsRfc4180HasThem) {
+  const std::string data =
+      "a,\"b, c\",\"say \"\"hi\"\"\"\r\n"  // CR LF, a comma and doubled quotes in quotes
+      "\"two\nlines\",,x\n"                // a line end inside quotes, an empty field
+      "last";                              // no line end at the end
+  CsvRecord record;
+  ASSERT_EQ(ReadCsvRecord(data, 0, ',', true, record), CsvRead::Record);
+  EXPECT_EQ(Fields(data, record), (std::vector<std::string>{"a", "b, c", "say \"hi\""}));
+  EXPECT_EQ(data.substr(record.end, record.next - record.end), "\r\n");
+  EXPECT_EQ(record.lines, 1);
+  ASSERT_EQ(ReadCsvRecord(data, record.next, ',', true, record), CsvRead::Record);
+  EXPECT_EQ(Fields(data, record), (std::vector<std::string>{"two\nlines", "", "x"}));
+  EXPECT_EQ(record.lines, 2);
+  ASSERT_EQ(ReadCsvRecord(data, record.next, ',', true, record), CsvRead::Record);
+  EXPECT_EQ(Fields(data, record), (std::vector<std::string>{"last"}));
+  EXPECT_EQ(ReadCsvRecord(data, record.next, ',', true, record), CsvRead::End);
+
+  // Not final: a record cut by the data's end waits for more bytes.
+  for (const char* cut : {"a,\"b\nc", "a,b", "a,b\r", "a,\"b\""}) {
+    EXPECT_EQ(ReadCsvRecord(cut, 0, ',', false, record), CsvRead::RunsOver) << cut;
+  }
+  EXPECT_THROW(ReadCsvRecord("a,\"b\nc", 0, ',', true, record), FieldError);
+  EXPECT_THROW(ReadCsvRecord("a,\"b\"c\n", 0, ',', true, record), FieldError);
+}
+
+TEST(CsvRecord, TheSeparatorIsToldFromTheHeader) {
+  EXPECT_EQ(SeparatorOfHeader("Name,Lat,Lon"), ',');
+  EXPECT_EQ(SeparatorOfHeader("Name;Lat;Lon;\"a,b\""), ';');
+  EXPECT_EQ(SeparatorOfHeader("Name\tLat\tLon"), '\t');
+  EXPECT_EQ(SeparatorOfHeader("Name"), ',');
+  EXPECT_EQ(CsvQuoted("N", ','), "N");
+  EXPECT_EQ(CsvQuoted("N, m", ','), "\"N, m\"");
+  EXPECT_EQ(CsvQuoted("46\"N", ';'), "\"46\"\"N\"");
+}
+
+TEST(CsvColumns, FoundByTheirNamesOrAsTheUserNamesThem) {
+  const std::vector<std::string> receiver = {"\xEF\xBB\xBFName",       "Latitude",  " Longitude ",
+                                             "Ellipsoidal height (m)", "Elevation", "Code"};
+  CsvColumns found = FindCsvColumns(receiver, {}, HeightKind::Ellipsoidal, true);
+  EXPECT_EQ(found.lat, 1);
+  EXPECT_EQ(found.lon, 2);
+  EXPECT_EQ(found.height, 3);  // the named kind before the plain name
+  // Converting the other way, the plain "Elevation" is the only candidate.
+  EXPECT_EQ(FindCsvColumns(receiver, {}, HeightKind::Orthometric, true).height, 4);
+
+  found = FindCsvColumns({"phi", "lambda", "h_ell"}, {}, HeightKind::Ellipsoidal, true);
+  EXPECT_EQ(found.lat, 0);
+  EXPECT_EQ(found.lon, 1);
+  EXPECT_EQ(found.height, 2);
+  // By name, case and spaces ignored, or by number from 1.
+  found = FindCsvColumns({"A", "B", "C D"}, {"2", "a", "c d"}, HeightKind::Ellipsoidal, true);
+  EXPECT_EQ(found.lat, 1);
+  EXPECT_EQ(found.lon, 0);
+  EXPECT_EQ(found.height, 2);
+  // A height not needed may be missing.
+  EXPECT_EQ(FindCsvColumns({"lat", "lon"}, {}, HeightKind::Either, false).height, -1);
+}
+
+TEST(CsvColumns, AMissingOrAmbiguousColumnListsTheHeader) {
+  struct Case {
+    std::vector<std::string> header;
+    ColumnRequest request;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"x", "y", "h"},
+       {},
+       "no latitude column: name it with --lat (the header: \"x\", \"y\", \"h\")"},
+      {{"lat", "Latitude", "lon", "h"},
+       {},
+       "more than one latitude column: choose one with --lat (the header: \"lat\", \"Latitude\", "
+       "\"lon\", \"h\")"},
+      {{"lat", "lon", "height", "h"},
+       {},
+       "more than one height column: choose one with --height (the header: \"lat\", \"lon\", "
+       "\"height\", \"h\")"},
+      {{"lat", "lon"},
+       {},
+       "no height column: name it with --height (the header: \"lat\", \"lon\")"},
+      {{"lat", "lon", "h"},
+       {"", "", "4"},
+       "--height 4: the header has 3 columns (the header: \"lat\", \"lon\", \"h\")"},
+      {{"lat", "lon", "h"},
+       {"", "", "hgt"},
+       "--height hgt: no such column (the header: \"lat\", \"lon\", \"h\")"},
+  };
+  for (const Case& c : cases) {
+    try {
+      FindCsvColumns(c.header, c.request, HeightKind::Ellipsoidal, true);
+      ADD_FAILURE() << c.why;
+    } catch (const FieldError& error) {
+      EXPECT_EQ(std::string(error.what()), c.why);
+    }
+  }
+}
+
+TEST(ValueText, FixedDecimalsWithoutANegativeZero) {
+  std::string out;
+  AppendFixed(out, 47.30199813842773, 4);
+  out += ' ';
+  AppendFixed(out, -0.00001, 4);
+  out += ' ';
+  AppendFixed(out, -2.5, 0);
+  out += ' ';
+  AppendShortest(out, 46.50555555555555);
+  EXPECT_EQ(out, "47.3020 0.0000 -2 46.50555555555555");
+}
+
+}  // namespace
+}  // namespace quorvel
