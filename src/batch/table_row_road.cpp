@@ -82,7 +82,7 @@ double TableRowRoad::RowHeight(const Row& row) const {
 
 bool TableRowRoad::LookUp(Row& row, PieceResult& piece) const {
   try {
-    row.value = grid_.ValueAt(static_cast<float>(row.lat), static_cast<float>(row.lon));
+    row.value = grid_.ValueAtPrecisely(row.lat, row.lon);
   } catch (const FloatFailure& failure) {
     ClearPendingIoCode();
     Fail(piece, {piece.lineCount + 1, failure.what()});

@@ -1,5 +1,7 @@
 #include "grid/interpolate.h"
 
+#include <type_traits>
+
 #include "number_text/extended.h"
 #include "number_text/float_failure.h"
 #include "number_text/real_to_int.h"
@@ -9,39 +11,42 @@ namespace quorvel {
 namespace {
 
 // The position of a coordinate among count nodes from lower to upper, from 1,
-// evaluated in extended precision in the order written, then rounded to a
-// 32-bit float.
-float NodePosition(float coordinate, float lower, float upper, std::int32_t count) {
+// evaluated in extended precision in the order written, then rounded to the
+// coordinates' own precision.
+template <typename Real>
+Real NodePosition(Real coordinate, Real lower, Real upper, std::int32_t count) {
   const Extended offset = static_cast<Extended>(coordinate) - lower;
   const Extended span = static_cast<Extended>(upper) - lower;
-  return static_cast<float>(offset / span * static_cast<Extended>(count - 1) + 1);
+  return static_cast<Real>(offset / span * static_cast<Extended>(count - 1) + 1);
 }
 
+template <typename Real>
 struct Bracket {
   std::int32_t lower;
   std::int32_t upper;
-  float fraction;
+  Real fraction;
 };
 
 // The two nodes around a position and the fraction between them, taken before
 // the indices are clamped to the grid and not changed by the clamping.
-Bracket BracketOf(float position, std::int32_t count) {
-  const std::int32_t lower = TruncToInt(position);
-  Bracket bracket{lower, lower + 1, position - static_cast<float>(lower)};
+template <typename Real>
+Bracket<Real> BracketOf(Real position, std::int32_t count) {
+  const std::int32_t lower = TruncToInt(
+      static_cast<std::conditional_t<std::is_same_v<Real, float>, float, Extended>>(position));
+  Bracket<Real> bracket{lower, lower + 1, position - static_cast<Real>(lower)};
   if (bracket.lower < 1) bracket.lower = bracket.upper = 1;
   if (bracket.upper > count) bracket.lower = bracket.upper = count;
   return bracket;
 }
 
-}  // namespace
-
-GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
-                      float lon) {
+template <typename Real>
+GridValue Bilinear(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la2, Real lat,
+                   Real lon) {
   if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
   const std::int32_t rows = nodes.rows, columns = nodes.columns;
 
-  const Bracket row = BracketOf(NodePosition(lat, fi1, fi2, rows), rows);
-  const Bracket column = BracketOf(NodePosition(lon, la1, la2, columns), columns);
+  const Bracket<Real> row = BracketOf(NodePosition(lat, fi1, fi2, rows), rows);
+  const Bracket<Real> column = BracketOf(NodePosition(lon, la1, la2, columns), columns);
 
   const Extended sw = nodes.At(column.lower, row.lower);
   const Extended se = nodes.At(column.upper, row.lower);
@@ -60,6 +65,18 @@ GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, f
   s = CheckedAdd(s, CheckedMul((1 - fy) * fx, se));
   s = CheckedAdd(s, CheckedMul(fx * fy, ne));
   return {GridValue::Kind::Value, StoreSingle(s)};
+}
+
+}  // namespace
+
+GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
+                      float lon) {
+  return Bilinear(nodes, fi1, fi2, la1, la2, lat, lon);
+}
+
+GridValue InterpolatePrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
+                               double la2, double lat, double lon) {
+  return Bilinear(nodes, fi1, fi2, la1, la2, lat, lon);
 }
 
 }  // namespace quorvel

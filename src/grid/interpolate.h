@@ -54,4 +54,10 @@ struct GridValue {
 GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
                       float lon);
 
+// The same lookup with the bounds, the point and the node positions in double
+// precision: for points read as doubles (CSV and xyz rows), whose position a
+// 32-bit float would move by up to a metre.
+GridValue InterpolatePrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
+                               double la2, double lat, double lon);
+
 }  // namespace quorvel

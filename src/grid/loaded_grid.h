@@ -75,6 +75,17 @@ class LoadedGrid {
     return Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
   }
 
+  // The value at a point given in double precision, placed between the
+  // bounds as doubles: nothing rounded to a 32-bit float but the value.
+  GridValue ValueAtPrecisely(double lat, double lon) const {
+    if (wrapLongitude_ && (lon < bounds_.la1 || lon > bounds_.la2)) {
+      const double wrapped = lon - 360.0 * std::floor((lon - bounds_.la1) / 360.0);
+      if (std::isfinite(wrapped)) lon = wrapped;
+    }
+    return InterpolatePrecisely(nodes_, bounds_.fi1, bounds_.fi2, bounds_.la1, bounds_.la2, lat,
+                                lon);
+  }
+
   // Asks the processor to fetch the nodes around a point ahead of a lookup
   // there. Only a hint: it changes no value and raises nothing.
   void Prefetch(float lat, float lon) const;

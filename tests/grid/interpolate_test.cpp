@@ -113,5 +113,25 @@ TEST_F(InterpolateTest, InfiniteValuesFailWhereTheRulesSay) {
   }
 }
 
+// Points read as doubles are placed as doubles: on a steep field (1000 per
+// degree of longitude, as near a trench), a longitude rounded to a float
+// would move the value by thousandths.
+TEST(InterpolatePrecisely, PlacesThePointWithoutRoundingItToAFloat) {
+  const float values[] = {0, 1000, 0, 1000};  // 2 x 2 nodes, rows from the south
+  const GridNodes nodes{values, 2, 2, 2};
+  const double lon = 140.123456789;
+  const GridValue precise = InterpolatePrecisely(nodes, 0, 1, 140, 141, 0.5, lon);
+  ASSERT_TRUE(precise.HasValue());
+  EXPECT_NEAR(precise.value, 123.456789, 1e-5);
+  const GridValue rounded = Interpolate(nodes, 0, 1, 140, 141, 0.5f, static_cast<float>(lon));
+  EXPECT_GT(std::fabs(rounded.value - 123.456789), 1e-3);
+  // Outside and no data as the float lookup tells them.
+  EXPECT_EQ(InterpolatePrecisely(nodes, 0, 1, 140, 141, 0.5, 141.000001).kind,
+            GridValue::Kind::Outside);
+  const float holed[] = {0, NAN, 0, 1000};
+  EXPECT_EQ(InterpolatePrecisely({holed, 2, 2, 2}, 0, 1, 140, 141, 0.5, lon).kind,
+            GridValue::Kind::NoData);
+}
+
 }  // namespace
 }  // namespace quorvel
