@@ -9,6 +9,9 @@
 #      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
 #      loop over the point text). Every tool's time counts its grid load.
+#   1b. (formats) The same 1 million points with heights as an xyz file, a
+#      receiver's CSV in decimal degrees and one in D M S: --to-orthometric
+#      on each against the points road and against cct on the xyz file.
 #   2. Grids of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
 #      by bench/make_gtx.cpp, as GTX, as ISG text, as a tiled DEFLATE GeoTIFF
 #      with gdal_translate and as netCDF for GMT): each load against its
@@ -24,13 +27,13 @@
 #
 # Usage: bench/peers.sh [BUILD_DIR] [ROUNDS] [PARTS]    (installs its peers
 # with scripts/setup.sh --bench; the 10 million point files take about 1.3 GB
-# and the 1' grid 0.9 GB). PARTS picks some of the parts by name, "egm96 big
-# table" by default.
+# and the 1' grid 0.9 GB). PARTS picks some of the parts by name, "egm96
+# formats big table" by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
-parts=" ${3:-egm96 big table} "
+parts=" ${3:-egm96 formats big table} "
 python=/usr/bin/python3
 
 bash scripts/setup.sh --bench
@@ -39,6 +42,9 @@ trap 'rm -rf "$work"' EXIT
 gtx=/usr/share/proj/egm96_15.gtx
 
 echo "== inputs (not timed)"
+if [[ $parts == *" formats "* ]]; then
+  ln -s "$gtx" "$work/egm96_15.gtx"
+fi
 if [[ $parts == *" egm96 "* ]]; then
   "$python" bench/gtx_to_grid.py "$gtx" "$work/egm96.txt"
   "$python" - "$gtx" "$work/egm96.xyz" <<'PY'
@@ -53,7 +59,7 @@ with open(sys.argv[2], "w") as out:
 PY
   # GMT keeps a session file (gmt.history) in the folder it runs in.
   (cd "$work" && gmt xyz2grd egm96.xyz -R-180/179.75/-90/90 -I0.25 -Gegm96.nc)
-  ln -s "$gtx" "$work/egm96_15.gtx"
+  ln -sf "$gtx" "$work/egm96_15.gtx"
   echo "EGM96 text grid: $(stat -c %s "$work/egm96.txt") bytes"
 fi
 for millions in 1 10; do
@@ -111,6 +117,43 @@ for millions in 1 10; do
     "time $(ratio "$q" "$floor")x the parse floor"
   echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
 done
+
+if [[ $parts == *" formats "* ]]; then
+  echo "== point file layouts on EGM96's GTX, 1 million points, $rounds interleaved rounds"
+  # The same points with heights: as lon lat h for cct and --in xyz, as a
+  # receiver's CSV in decimal degrees and in D M S with hemispheres (not
+  # timed).
+  awk '{printf "%s %s %.3f\n", $1, $2, 100 + (NR % 4000) / 1.7}' p1.cct >p1h.xyz
+  awk 'BEGIN {print "Name,Latitude,Longitude,Ellipsoidal height (m),Code"}
+       {printf "P%07d,%s,%s,%s,\"a, b\"\n", NR, $2, $1, $3}' p1h.xyz >p1.csv
+  # 46°30'20.5000"N, quoted for its quote: "46°30'20.5000""N".
+  awk 'function dms(v, pos, neg,   t, h) {
+         h = v < 0 ? neg : pos; v = v < 0 ? -v : v
+         t = int(v * 36000000 + 0.5)  # in ten-thousandths of a second
+         return sprintf("\"%d\302\260%02d\047%02d.%04d\"\"%s\"", int(t / 36000000),
+                        int(t / 600000) % 60, int(t / 10000) % 60, t % 10000, h)
+       }
+       BEGIN {print "Name,Latitude,Longitude,Ellipsoidal height (m)"}
+       {printf "P%07d,%s,%s,%s\n", NR, dms($2, "N", "S"), dms($1, "E", "W"), $3}' p1h.xyz >p1dms.csv
+  for ((round = 1; round <= rounds; round++)); do
+    time_of fpoints "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96_15.gtx p1.points -
+    time_of fxyz "$OLDPWD/$build/src/quorvel-batch" --in xyz --to-orthometric -q egm96_15.gtx \
+      p1h.xyz -
+    time_of fcsv "$OLDPWD/$build/src/quorvel-batch" --in csv --to-orthometric -q egm96_15.gtx \
+      p1.csv -
+    time_of fdms "$OLDPWD/$build/src/quorvel-batch" --in csv --to-orthometric -q egm96_15.gtx \
+      p1dms.csv -
+    time_of fcct cct -d 4 +proj=vgridshift +grids=./egm96_15.gtx p1h.xyz
+  done
+  report fpoints "quorvel-batch --stream (points)"
+  report fxyz "quorvel-batch --in xyz --to-orthometric"
+  report fcsv "quorvel-batch --in csv --to-orthometric"
+  report fdms "the same, coordinates in D M S"
+  report fcct "PROJ cct +proj=vgridshift (h - N)"
+  echo "time against the points road: xyz $(ratio "$wall_fxyz" "$wall_fpoints")x," \
+    "csv $(ratio "$wall_fcsv" "$wall_fpoints")x, csv in D M S $(ratio "$wall_fdms" "$wall_fpoints")x;" \
+    "xyz is $(ratio "$wall_fcct" "$wall_fxyz")x cct's speed"
+fi
 
 if [[ $parts == *" big "* ]]; then
   echo "== grids of EGM2008's 2.5' shape (4321 x 8640 nodes), $rounds interleaved rounds"

@@ -15,6 +15,8 @@ namespace quorvel {
 struct TableRowRoad::Row {
   std::string_view latText, lonText, heightText;
   bool hasHeight = false;
+  // The coordinates written as plain numbers, which an xyz result keeps.
+  bool latDecimal = false, lonDecimal = false;
   double lat = 0, lon = 0, height = 0;
   GridValue value;
 };
@@ -40,6 +42,12 @@ std::string FieldProblem(std::string_view column, std::string_view text, const c
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace
 
@@ -102,9 +110,19 @@ bool TableRowRoad::LookUp(Row& row, PieceResult& piece) const {
 void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
   const bool has = row.value.HasValue();
   if (options_.out == PointLayout::Xyz) {
-    AppendShortest(out, row.lon);
+    // Coordinates in decimal degrees: as they were written, or else in the
+    // fewest digits that read back as the same value.
+    if (row.lonDecimal && row.lonText.find('+') == std::string_view::npos) {
+      out += Trimmed(row.lonText);
+    } else {
+      AppendShortest(out, row.lon);
+    }
     out += ' ';
-    AppendShortest(out, row.lat);
+    if (row.latDecimal && row.latText.find('+') == std::string_view::npos) {
+      out += Trimmed(row.latText);
+    } else {
+      AppendShortest(out, row.lat);
+    }
     if (heightNeeded_) {
       out += ' ';
       if (has) {
@@ -114,7 +132,7 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
       }
     } else if (row.hasHeight) {
       out += ' ';
-      AppendShortest(out, row.height);
+      out += Trimmed(row.heightText);
     }
     out += ' ';
     if (has) {
@@ -190,10 +208,10 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     int column = columns_.lat;
     std::string_view shown = row.latText;
     try {
-      row.lat = ReadCoordinate(row.latText, Axis::Latitude);
+      row.lat = ReadCoordinate(row.latText, Axis::Latitude, &row.latDecimal);
       column = columns_.lon;
       shown = row.lonText;
-      row.lon = ReadCoordinate(row.lonText, Axis::Longitude);
+      row.lon = ReadCoordinate(row.lonText, Axis::Longitude, &row.lonDecimal);
       // The height is read only where it is used.
       if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
         column = columns_.height;
@@ -275,10 +293,10 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     const char* column = "lon";
     std::string_view shown = row.lonText;
     try {
-      row.lon = ReadCoordinate(row.lonText, Axis::Longitude);
+      row.lon = ReadCoordinate(row.lonText, Axis::Longitude, &row.lonDecimal);
       column = "lat";
       shown = row.latText;
-      row.lat = ReadCoordinate(row.latText, Axis::Latitude);
+      row.lat = ReadCoordinate(row.latText, Axis::Latitude, &row.latDecimal);
       if (row.hasHeight) {
         column = "h";
         shown = row.heightText;

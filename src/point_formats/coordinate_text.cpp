@@ -168,11 +168,13 @@ double ReadSexagesimal(std::string_view text, Axis axis) {
 
 }  // namespace
 
-double ReadCoordinate(std::string_view text, Axis axis) {
+double ReadCoordinate(std::string_view text, Axis axis, bool* decimal) {
   text = Trimmed(text);
   if (text.empty()) throw FieldError("no coordinate");
   // Decimal degrees, the common case, first.
-  if (const std::optional<double> value = WholeNumber(text)) {
+  const std::optional<double> value = WholeNumber(text);
+  if (decimal != nullptr) *decimal = value.has_value();
+  if (value) {
     if (!std::isfinite(*value)) throw FieldError("not a finite number");
     return *value;
   }

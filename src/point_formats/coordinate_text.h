@@ -12,8 +12,9 @@ enum class Axis { Latitude, Longitude };
 // or after, gives the sign and must fit the axis; minutes and seconds are
 // under 60 and only the last component has decimals. Numbers are read in the
 // C locale's syntax whatever the user's locale. Raises FieldError with what
-// was wrong.
-double ReadCoordinate(std::string_view text, Axis axis);
+// was wrong. decimal, when given, tells whether the text was one plain
+// number (which then reads back as the same value).
+double ReadCoordinate(std::string_view text, Axis axis, bool* decimal = nullptr);
 
 // A plain number in the C locale's syntax (a height): "123.456", "-1e3".
 // Raises FieldError with what was wrong.
