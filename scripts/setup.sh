@@ -13,6 +13,8 @@ packages=(
   time parallel
   libtiff-dev proj-bin proj-data gdal-bin
   g++-mingw-w64-x86-64 wine wine64 zip unzip
+  pybind11-dev python3-dev python3-numpy python3-pytest
+  python3-pandas python3-dask python3-distributed
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

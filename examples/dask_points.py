@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Adds the grid's value N and the height above the geoid H = h - N to every
+row of a CSV point file of any size, with Dask: on this machine's cores by
+default, or on a cluster whose scheduler is named.
+
+usage: dask_points.py GRID POINTS.csv RESULT.csv [--scheduler ADDRESS]
+           [--workers N] [--lat COL] [--lon COL] [--height COL]
+
+The CSV has a header row and its coordinates in decimal degrees; its columns
+are named Latitude, Longitude and Ellipsoidal height unless chosen. The grid
+file must lie at the same path on every machine of a cluster (a shared folder
+or a copy on each), and the quorvel module must be importable there.
+"""
+import argparse
+
+import dask.dataframe as dd
+from distributed import Client, LocalCluster, WorkerPlugin, get_worker
+
+
+class GridOnEachWorker(WorkerPlugin):
+    """Opens the grid once in each worker, when the worker joins; its
+    partitions' threads share it."""
+
+    name = "quorvel-grid"
+
+    def __init__(self, path):
+        self.path = path
+        self.grid = None
+
+    def setup(self, worker):
+        import quorvel
+
+        self.grid = quorvel.Grid(self.path)
+
+
+def add_heights(rows, lat, lon, height):
+    """One partition's rows with N and H added; NaN where the grid has no value."""
+    grid = get_worker().plugins[GridOnEachWorker.name].grid
+    rows = rows.copy()
+    rows["N"] = grid.interpolate(rows[lat].to_numpy(float), rows[lon].to_numpy(float))
+    rows["H"] = rows[height].to_numpy(float) - rows["N"].to_numpy()
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("grid")
+    parser.add_argument("points")
+    parser.add_argument("result")
+    parser.add_argument("--scheduler", help="a Dask scheduler's address, such as tcp://host:8786")
+    parser.add_argument("--workers", type=int, default=None,
+                        help="worker processes of the local cluster (one a core by default)")
+    parser.add_argument("--lat", default="Latitude")
+    parser.add_argument("--lon", default="Longitude")
+    parser.add_argument("--height", default="Ellipsoidal height")
+    args = parser.parse_args()
+
+    if args.scheduler:
+        client = Client(args.scheduler)
+    else:
+        client = Client(LocalCluster(n_workers=args.workers, threads_per_worker=1))
+    with client:
+        client.register_worker_plugin(GridOnEachWorker(args.grid))
+        rows = dd.read_csv(args.points, blocksize="64MB")
+        meta = rows._meta.assign(N=0.0, H=0.0)
+        result = rows.map_partitions(add_heights, args.lat, args.lon, args.height, meta=meta)
+        result.to_csv(args.result, single_file=True, index=False)
+    print("wrote", args.result)
+
+
+if __name__ == "__main__":
+    main()
