@@ -14,8 +14,9 @@ bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
 void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
-  // A refused result file names its files itself; a refused grid file does not.
-  if (failure.type != FailureType::Refused || command_ == Command::SelectGrid) {
+  // A refused result file names its files itself; a refused grid or point
+  // file does not.
+  if (failure.type != FailureType::Refused || command_ != Command::OutputToFile) {
     err_ << Concerning(failure) << ": ";
   }
   err_ << WithSystemText(failure.message, failure.systemText) << '\n';

@@ -26,12 +26,13 @@ std::size_t LastLineEnd(const std::string& bytes) {
 bool PieceReader::ReadMore(std::string& bytes) {
   // Waits for input in short steps, so that a stop is seen while a pipe is
   // quiet.
-  while (!stop_.load() && !file_system::WaitReadable(input_.handle, 100)) {
+  while (!stop_.load() && !HoldsBytes(input_) && !file_system::WaitReadable(input_.handle, 100)) {
   }
   if (stop_.load()) return false;
   const std::size_t old = bytes.size();
   bytes.resize(old + readSize_);
-  const std::size_t n = ReadRaw(input_, bytes.data() + old, readSize_);
+  // Bytes held from a look at the file's start come first.
+  const std::size_t n = ReadBytes(input_, bytes.data() + old, readSize_);
   bytes.resize(old + n);
   if (n == 0) return false;
   const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);

@@ -111,12 +111,19 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   if (options.table.in != PointLayout::Points) tableRoad.emplace(state.Grid, options.table);
   const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
   const bool csv = options.table.in == PointLayout::Csv;
-  // A CSV file's header, read before its rows; a fault in it is told after
-  // the grid's words.
+  // The point file's start: a byte-order mark taken, a CSV file's header
+  // read before its rows. A fault there is told after the grid's words.
   CsvHeader header;
   bool hasHeader = false;
   std::optional<std::string> headerFault;
-  auto readHeader = [&](std::string& rest) {
+  TextStart pointFileStart = TextStart::Plain;
+  auto readStart = [&](std::string& rest) {
+    pointFileStart = SkipByteOrderMark(input);
+    if (pointFileStart == TextStart::Utf16) {
+      headerFault = Utf16Refusal;
+      return;
+    }
+    if (!csv || PendingIoCode() != 0) return;
     try {
       hasHeader = ReadCsvHeader(input, header, rest);
     } catch (const FieldError& fault) {
@@ -131,7 +138,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     AssignName(input, options.points.ChannelName());
     OpenRead(input);
     std::string rest;
-    if (PendingIoCode() == 0 && csv) readHeader(rest);
+    if (PendingIoCode() == 0) readStart(rest);
     pointFileOpen = PeekPendingIo();
     ClearPendingIoCode();
     if (pointFileOpen.code == 0) {
@@ -162,7 +169,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       OpenRead(input);
       CheckIo();
       std::string rest;
-      if (csv) readHeader(rest);
+      readStart(rest);
       CheckIo();
       pipeline.emplace(road, input, workers == 1 ? 0 : workers, options.readSize,
                        /*gridPlaced=*/true, std::move(rest));
@@ -186,7 +193,10 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       OpenWrite(output);
       CheckIo();
       if (tableRoad && options.table.out == PointLayout::Csv) {
-        WriteBlock(output, tableRoad->ResultHeader() +
+        // A CSV file's byte-order mark is kept: spreadsheets read the result
+        // as UTF-8 by it.
+        const bool marked = csv && pointFileStart == TextStart::Utf8Mark;
+        WriteBlock(output, (marked ? "\xEF\xBB\xBF" : "") + tableRoad->ResultHeader() +
                                (header.lineEnd.empty() ? std::string("\n") : header.lineEnd));
         CheckIo();
       }

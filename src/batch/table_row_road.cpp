@@ -331,7 +331,7 @@ bool ReadCsvHeader(TextChannel& input, CsvHeader& header, std::string& rest) {
   for (;;) {
     const std::size_t old = bytes.size();
     bytes.resize(old + Step);
-    const std::size_t n = ReadRaw(input, bytes.data() + old, Step);
+    const std::size_t n = ReadBytes(input, bytes.data() + old, Step);
     bytes.resize(old + n);
     const bool final = n == 0;
     if (final && PendingIoCode() != 0) return false;

@@ -196,6 +196,13 @@ void Button1Click(ProgramState& state, FormView& form) {
   AssignName(state.GridFile, state.GridFileName);
   OpenRead(state.GridFile);
   CheckIo();
+  const TextStart start = SkipByteOrderMark(state.GridFile);
+  CheckIo();
+  if (start == TextStart::Utf16) {
+    CloseChannel(state.GridFile);
+    CheckIo();
+    throw CommandRefused(Utf16Refusal);
+  }
   const GridFormat format = DetectGridFormat(PeekStart(state.GridFile, FormatDetectionBytes));
   CheckIo();
   if (format == GridFormat::Unknown) {

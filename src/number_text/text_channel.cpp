@@ -460,6 +460,16 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size) {
           static_cast<std::size_t>(channel.end - channel.position)};
 }
 
+TextStart SkipByteOrderMark(TextChannel& channel) {
+  const std::string_view start = PeekStart(channel, 3);
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    channel.position += 3;
+    return TextStart::Utf8Mark;
+  }
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return TextStart::Utf16;
+  return TextStart::Plain;
+}
+
 std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size) {
   if (!CheckReadable(channel)) return 0;
   if (channel.position < channel.end) {

@@ -145,6 +145,23 @@ void ReadRemaining(TextChannel& channel, std::string& out);
 // Up to size bytes not read yet, those held from a peek first (0 at the end,
 // or on a failure, whose code it records).
 std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size);
+// Whether bytes peeked at are held, not read yet: a read gives them without
+// waiting for the file.
+inline bool HoldsBytes(const TextChannel& channel) { return channel.position < channel.end; }
+
+// How a text file just opened for reading starts.
+enum class TextStart {
+  Plain,     // as text is
+  Utf8Mark,  // a UTF-8 byte-order mark, as Windows tools write one: skipped
+  Utf16,     // a UTF-16 byte-order mark: text in a form the readers do not read
+};
+// Looks at a text file's first bytes and takes a UTF-8 byte-order mark, so
+// that reading begins after it; a failed read records its code.
+TextStart SkipByteOrderMark(TextChannel& channel);
+// What a refusal of a UTF-16 file says.
+inline constexpr const char* Utf16Refusal =
+    "the file is UTF-16 text; save it as UTF-8 or ANSI text (in Notepad: Save As, Encoding "
+    "UTF-8) and choose it again";
 // How many bytes are left to read, when the file is a regular file (its
 // size tells); -1 when that cannot be told.
 std::int64_t BytesLeft(TextChannel& channel);

@@ -5,6 +5,7 @@
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
+#include "program/dispatch.h"
 
 namespace quorvel {
 
@@ -114,6 +115,14 @@ void Button2Click(ProgramState& state, FormView& form) {
     OpenRead(state.PointFile);
     CheckIo();
     form.SetCaption(LabelId::Label11, state.PointFileName);
+    const TextStart start = SkipByteOrderMark(state.PointFile);
+    CheckIo();
+    if (start == TextStart::Utf16) {
+      CloseChannel(state.PointFile);
+      CheckIo();
+      state.PointFileOpen = false;
+      throw CommandRefused(Utf16Refusal);
+    }
 
     std::int32_t k = 0;
     bool tableFull = false;
