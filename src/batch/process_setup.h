@@ -11,7 +11,8 @@ std::vector<std::string> CommandArguments(int argc, char** argv);
 
 // Sets the process up for the batch command: a reader of standard output that
 // goes away shows as a write error, files being written are cleaned up on an
-// interruption, and the heap keeps the stream road's large blocks.
+// interruption, and the heap keeps the stream road's large blocks; a
+// Windows console shows the UTF-8 texts as they are.
 void PrepareBatchProcess();
 
 // True when standard error goes to a terminal, where progress can be shown.

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "batch/process_setup.h"
 #include "os/file_replacement.h"
@@ -27,6 +28,13 @@ void PrepareBatchProcess() {
   // A reader of standard output that goes away already shows as a write
   // error on Windows; an interruption removes the files being written.
   PrepareSignalsForFileWriting();
+  // The program's texts are UTF-8 (file names as typed, degree signs): a
+  // console shows them as such, not in its old code page, which it gets back
+  // when the program ends. Pipes and files get the bytes as they are.
+  static const UINT consoleCodePage = ::GetConsoleOutputCP();
+  if (consoleCodePage != 0 && ::SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit([] { ::SetConsoleOutputCP(consoleCodePage); });
+  }
 }
 
 bool StandardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }

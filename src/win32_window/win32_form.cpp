@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
@@ -66,6 +67,7 @@ Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), i
                               instance, this);
   BuildControls();
   initbool(state_);
+  ::DragAcceptFiles(window_, TRUE);
   ready_ = true;
 }
 
@@ -175,7 +177,9 @@ void Win32Form::Run(Handler handler) { Dispatch(handler, state_, *this); }
 
 void Win32Form::SelectGridAtStart(const std::string& fileName) {
   presetAnswer_ = fileName;
+  const std::uint32_t gridLoads = state_.GridLoads;
   Run(Button1Click);
+  if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
   presetAnswer_.clear();
 }
 
@@ -231,6 +235,12 @@ bool Win32Form::ExecuteDialog(DialogId dialog, std::string& fileName) {
   box.lpstrFile = name.data();
   box.nMaxFile = static_cast<DWORD>(name.size());
   box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  // The file types a user picks from; the name box opens with the window's
+  // own *.*, so all files are listed first.
+  box.lpstrFilter = L"Text files (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+  box.nFilterIndex = 2;
+  // A result file's name typed without an extension gets .txt.
+  box.lpstrDefExt = save ? L"txt" : nullptr;
   // The save dialog asks before it gives the name of a file that exists.
   box.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : 0);
   const BOOL chosen = save ? ::GetSaveFileNameW(&box) : ::GetOpenFileNameW(&box);
@@ -330,6 +340,15 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    }
+    case WM_DROPFILES: {
+      // A file dropped on the window is chosen as "Select grid" chooses one.
+      const auto drop = reinterpret_cast<HDROP>(w);
+      std::wstring name(static_cast<std::size_t>(::DragQueryFileW(drop, 0, nullptr, 0)), L'\0');
+      ::DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size() + 1));
+      ::DragFinish(drop);
+      if (!name.empty()) SelectGridAtStart(Narrowed(name));
+      return 0;
     }
     case WM_DESTROY:
       ::PostQuitMessage(0);

@@ -31,7 +31,7 @@ class Win32Form : public FormView {
 
   HWND Window() const { return window_; }
   // Runs "Select grid" with its dialog answered by this file: quorvel.exe
-  // GRID_FILE, as "Open with" starts it.
+  // GRID_FILE, as "Open with" starts it, and a file dropped on the window.
   void SelectGridAtStart(const std::string& fileName);
 
   void SetCaption(LabelId label, const std::string& caption) override;
