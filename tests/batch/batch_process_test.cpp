@@ -2,6 +2,7 @@
 // signals and limits of the process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,17 +107,31 @@ TEST_F(BatchProcessTest, AFileSizeLimitFailsTheRunAndKeepsTheOldResult) {
 // ends by the signal, the old result is whole and no temporary file is left.
 TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
   const std::string many = folder.Write("many.txt", SpreadPoints(100000, 200));
+  // The stream road reads its points from a FIFO that this test holds open
+  // with a part of them written: the run is still writing when interrupted,
+  // however fast the machine or slow the test's own turn.
+  const std::string fifo = folder.File("points.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string result = folder.Write("result.txt", "the old result\r\n");
   for (const char* road : {"--quiet", "--stream"}) {  // the table road, the stream road
     SCOPED_TRACE(road);
+    const bool stream = std::string(road) == "--stream";
     const pid_t child = ::fork();
     if (child == 0) {
       std::freopen("/dev/null", "w", stdout);
-      ::execl(Program.c_str(), Program.c_str(), road, "--quiet", grid.c_str(), many.c_str(),
-              result.c_str(), static_cast<char*>(nullptr));
+      ::execl(Program.c_str(), Program.c_str(), road, "--quiet", grid.c_str(),
+              (stream ? fifo : many).c_str(), result.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ASSERT_GT(child, 0);
+    std::FILE* feed = nullptr;
+    if (stream) {
+      feed = std::fopen(fifo.c_str(), "w");
+      ASSERT_NE(feed, nullptr);
+      const std::string part = SpreadPoints(1000, 8);
+      std::fwrite(part.data(), 1, part.size(), feed);
+      std::fflush(feed);
+    }
     // Wait until the temporary result is being written, then interrupt.
     bool writing = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -127,11 +142,12 @@ TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
     ::kill(child, SIGINT);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (feed != nullptr) std::fclose(feed);
     ASSERT_TRUE(writing);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
-    EXPECT_EQ(folder.Names(),
-              (std::vector<std::string>{"grid.txt", "many.txt", "points.txt", "result.txt"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"grid.txt", "many.txt", "points.fifo",
+                                                        "points.txt", "result.txt"}));
   }
 }
 
