@@ -208,10 +208,10 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     int column = columns_.lat;
     std::string_view shown = row.latText;
     try {
-      row.lat = ReadCoordinate(row.latText, Axis::Latitude, &row.latDecimal);
+      row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
       column = columns_.lon;
       shown = row.lonText;
-      row.lon = ReadCoordinate(row.lonText, Axis::Longitude, &row.lonDecimal);
+      row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
       // The height is read only where it is used.
       if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
         column = columns_.height;
@@ -293,10 +293,10 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     const char* column = "lon";
     std::string_view shown = row.lonText;
     try {
-      row.lon = ReadCoordinate(row.lonText, Axis::Longitude, &row.lonDecimal);
+      row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
       column = "lat";
       shown = row.latText;
-      row.lat = ReadCoordinate(row.latText, Axis::Latitude, &row.latDecimal);
+      row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
       if (row.hasHeight) {
         column = "h";
         shown = row.heightText;

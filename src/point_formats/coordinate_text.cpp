@@ -31,23 +31,23 @@ std::optional<double> WholeNumber(std::string_view text) {
 struct Hemisphere {
   char letter;
   int sign;
-  Axis axis;
+  CoordinateAxis axis;
 };
 
 std::optional<Hemisphere> HemisphereOf(char c) {
   switch (c) {
     case 'N':
     case 'n':
-      return Hemisphere{'N', 1, Axis::Latitude};
+      return Hemisphere{'N', 1, CoordinateAxis::Latitude};
     case 'S':
     case 's':
-      return Hemisphere{'S', -1, Axis::Latitude};
+      return Hemisphere{'S', -1, CoordinateAxis::Latitude};
     case 'E':
     case 'e':
-      return Hemisphere{'E', 1, Axis::Longitude};
+      return Hemisphere{'E', 1, CoordinateAxis::Longitude};
     case 'W':
     case 'w':
-      return Hemisphere{'W', -1, Axis::Longitude};
+      return Hemisphere{'W', -1, CoordinateAxis::Longitude};
     default:
       return std::nullopt;
   }
@@ -82,7 +82,7 @@ const char* const ComponentNames[] = {"degrees", "minutes", "seconds"};
 
 // Degrees, minutes and seconds with their marks, between an optional sign or
 // hemisphere letter in front and an optional hemisphere letter behind.
-double ReadSexagesimal(std::string_view text, Axis axis) {
+double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
   std::size_t at = 0;
   auto skipBlanks = [&] {
     while (at < text.size() && IsBlank(text[at])) ++at;
@@ -158,7 +158,7 @@ double ReadSexagesimal(std::string_view text, Axis axis) {
   if (hemisphere) {
     if (hemisphere->axis != axis) {
       throw FieldError(std::string("a hemisphere letter ") + hemisphere->letter + " in a " +
-                       (axis == Axis::Latitude ? "latitude" : "longitude"));
+                       (axis == CoordinateAxis::Latitude ? "latitude" : "longitude"));
     }
     if (signGiven) throw FieldError("a sign and a hemisphere letter together");
     sign = hemisphere->sign;
@@ -168,7 +168,7 @@ double ReadSexagesimal(std::string_view text, Axis axis) {
 
 }  // namespace
 
-double ReadCoordinate(std::string_view text, Axis axis, bool* decimal) {
+double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal) {
   text = Trimmed(text);
   if (text.empty()) throw FieldError("no coordinate");
   // Decimal degrees, the common case, first.

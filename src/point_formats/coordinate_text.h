@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-enum class Axis { Latitude, Longitude };
+enum class CoordinateAxis { Latitude, Longitude };
 
 // A coordinate as surveyors write it, in decimal degrees ("-46.5", "46.5S",
 // "N46.5") or in degrees, minutes and seconds ("46°30'20.5\"N", "46d30m20.5s",
@@ -14,7 +14,7 @@ enum class Axis { Latitude, Longitude };
 // C locale's syntax whatever the user's locale. Raises FieldError with what
 // was wrong. decimal, when given, tells whether the text was one plain
 // number (which then reads back as the same value).
-double ReadCoordinate(std::string_view text, Axis axis, bool* decimal = nullptr);
+double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal = nullptr);
 
 // A plain number in the C locale's syntax (a height): "123.456", "-1e3".
 // Raises FieldError with what was wrong.

@@ -11,7 +11,7 @@ namespace {
 
 struct Accepted {
   const char* text;
-  Axis axis;
+  CoordinateAxis axis;
   double degrees;
 };
 
@@ -19,38 +19,38 @@ struct Accepted {
 TEST(CoordinateText, DecimalDegreesAndDegreesMinutesSeconds) {
   const double dms = 46 + 30 / 60.0 + 20.5 / 3600;
   const Accepted cases[] = {
-      {"46.5", Axis::Latitude, 46.5},
-      {"-46.5", Axis::Latitude, -46.5},
-      {"+46.5", Axis::Latitude, 46.5},
-      {" 1e1 ", Axis::Longitude, 10},
-      {"46.5S", Axis::Latitude, -46.5},
-      {"46.5s", Axis::Latitude, -46.5},  // a lone s after degrees: south
-      {"N46.5", Axis::Latitude, 46.5},
-      {"W 15.25", Axis::Longitude, -15.25},
+      {"46.5", CoordinateAxis::Latitude, 46.5},
+      {"-46.5", CoordinateAxis::Latitude, -46.5},
+      {"+46.5", CoordinateAxis::Latitude, 46.5},
+      {" 1e1 ", CoordinateAxis::Longitude, 10},
+      {"46.5S", CoordinateAxis::Latitude, -46.5},
+      {"46.5s", CoordinateAxis::Latitude, -46.5},  // a lone s after degrees: south
+      {"N46.5", CoordinateAxis::Latitude, 46.5},
+      {"W 15.25", CoordinateAxis::Longitude, -15.25},
       {"46\xC2\xB0"
        "30'20.5\"N",
-       Axis::Latitude, dms},
+       CoordinateAxis::Latitude, dms},
       {"46\xC2\xB0"
        "30\xE2\x80\xB2"
        "20.5\xE2\x80\xB3"
        "S",
-       Axis::Latitude, -dms},
+       CoordinateAxis::Latitude, -dms},
       {"46\xC2\xB0"
        "30'20.5''",
-       Axis::Latitude, dms},
-      {"46d30m20.5s", Axis::Latitude, dms},
-      {"46:30:20.5N", Axis::Latitude, dms},
-      {"46 30 20.5 N", Axis::Latitude, dms},
-      {"-46:30:20.5", Axis::Latitude, -dms},
+       CoordinateAxis::Latitude, dms},
+      {"46d30m20.5s", CoordinateAxis::Latitude, dms},
+      {"46:30:20.5N", CoordinateAxis::Latitude, dms},
+      {"46 30 20.5 N", CoordinateAxis::Latitude, dms},
+      {"-46:30:20.5", CoordinateAxis::Latitude, -dms},
       {"15\xC2\xB0"
        "14.5'E",
-       Axis::Longitude, 15 + 14.5 / 60},
+       CoordinateAxis::Longitude, 15 + 14.5 / 60},
       {"15\xC2\xB0"
        "W",
-       Axis::Longitude, -15},
+       CoordinateAxis::Longitude, -15},
       {"0\xC2\xB0"
        "0'59.999\"",
-       Axis::Latitude, 59.999 / 3600},
+       CoordinateAxis::Latitude, 59.999 / 3600},
   };
   for (const Accepted& c : cases) {
     EXPECT_DOUBLE_EQ(ReadCoordinate(c.text, c.axis), c.degrees) << c.text;
@@ -59,35 +59,35 @@ TEST(CoordinateText, DecimalDegreesAndDegreesMinutesSeconds) {
 
 struct Refused {
   const char* text;
-  Axis axis;
+  CoordinateAxis axis;
   const char* why;
 };
 
 TEST(CoordinateText, RefusalsSayWhatWasWrong) {
   const Refused cases[] = {
-      {"", Axis::Latitude, "no coordinate"},
+      {"", CoordinateAxis::Latitude, "no coordinate"},
       {"46\xC2\xB0"
        "61'",
-       Axis::Latitude, "minutes not under 60"},
-      {"46:30:60", Axis::Latitude, "seconds not under 60"},
+       CoordinateAxis::Latitude, "minutes not under 60"},
+      {"46:30:60", CoordinateAxis::Latitude, "seconds not under 60"},
       {"46.5\xC2\xB0"
        "30'",
-       Axis::Latitude, "only the last of degrees, minutes and seconds may have decimals"},
-      {"46:30.5:20", Axis::Latitude,
+       CoordinateAxis::Latitude, "only the last of degrees, minutes and seconds may have decimals"},
+      {"46:30.5:20", CoordinateAxis::Latitude,
        "only the last of degrees, minutes and seconds may have decimals"},
-      {"15E", Axis::Latitude, "a hemisphere letter E in a latitude"},
-      {"46N", Axis::Longitude, "a hemisphere letter N in a longitude"},
-      {"-46.5S", Axis::Latitude, "a sign and a hemisphere letter together"},
-      {"N46S", Axis::Latitude, "two hemisphere letters"},
-      {"46,5", Axis::Latitude, "a comma in a number: the decimal mark is a point"},
-      {"30'46\xC2\xB0", Axis::Latitude,
+      {"15E", CoordinateAxis::Latitude, "a hemisphere letter E in a latitude"},
+      {"46N", CoordinateAxis::Longitude, "a hemisphere letter N in a longitude"},
+      {"-46.5S", CoordinateAxis::Latitude, "a sign and a hemisphere letter together"},
+      {"N46S", CoordinateAxis::Latitude, "two hemisphere letters"},
+      {"46,5", CoordinateAxis::Latitude, "a comma in a number: the decimal mark is a point"},
+      {"30'46\xC2\xB0", CoordinateAxis::Latitude,
        "the degrees are not marked as such: degrees, minutes and seconds in that order"},
-      {"46:", Axis::Latitude, "a number must follow \":\""},
-      {"abc", Axis::Latitude, "not a number, nor degrees, minutes and seconds"},
-      {"nan", Axis::Latitude, "not a finite number"},
+      {"46:", CoordinateAxis::Latitude, "a number must follow \":\""},
+      {"abc", CoordinateAxis::Latitude, "not a number, nor degrees, minutes and seconds"},
+      {"nan", CoordinateAxis::Latitude, "not a finite number"},
       {"46\xC2\xB0"
        "30'20\"7",
-       Axis::Latitude, "unexpected \"7\""},
+       CoordinateAxis::Latitude, "unexpected \"7\""},
   };
   for (const Refused& c : cases) {
     try {
