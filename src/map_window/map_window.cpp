@@ -20,110 +20,72 @@
 
 namespace quorvel {
 
-namespace {
-
-// A press and release closer than this is a click, not a drag.
-constexpr double ClickSlack = 3;
-constexpr double WheelStep = 1.25;
-
-}  // namespace
-
-MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent) : QWidget(parent), state_(state) {
+MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent)
+    : QWidget(parent), session_(state) {
   setMouseTracking(true);
   setMinimumSize(320, 240);
   setCursor(Qt::CrossCursor);
 }
 
-void MapCanvas::TakeNewFiles() {
-  if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
-  if (state_.GridLoads != gridLoads_) gridRange_ = LoadedGridRange(state_);
-  gridLoads_ = state_.GridLoads;
-  pointLoads_ = state_.PointLoads;
-  fitted_ = shaded_ = false;
-}
-
 void MapCanvas::StateChanged() {
-  if (state_.GridLoads != gridLoads_ && onHover) onHover("");  // of the grid before
-  TakeNewFiles();
+  if (session_.StateChanged() && onHover) onHover("");  // of the grid before
   update();
 }
 
 void MapCanvas::ResetView() {
-  fitted_ = shaded_ = false;
+  session_.ResetView();
   if (onHover) onHover("");  // what the line told was of the view before
   update();
 }
 
 void MapCanvas::Zoom(double factor) {
-  view_.ZoomAbout(factor, view_.width / 2.0, view_.height / 2.0);
-  view_.ClampToGlobe();
-  shaded_ = false;
+  session_.Zoom(factor);
   update();
 }
 
 void MapCanvas::Move(double east, double north) {
-  view_.Pan(-east * view_.width, north * view_.height);
-  view_.ClampToGlobe();
-  shaded_ = false;
+  session_.Move(east, north);
   update();
 }
 
 void MapCanvas::SetNames(bool names) {
-  names_ = names;
+  session_.SetNames(names);
   update();
 }
 
 void MapCanvas::SetColourSpan(ColourSpan span) {
-  colours_ = span;
-  shaded_ = false;
+  session_.SetColourSpan(span);
   update();
 }
 
-void MapCanvas::Prepare() {
-  TakeNewFiles();
-  const MapFrame frame = PlotFrame(width(), height());
-  if (!fitted_) {
-    view_ = FitView(MapContents(state_), frame.width, frame.height);
-    fitted_ = true;
-  }
-  view_.width = frame.width;
-  view_.height = frame.height;
-  if (!shaded_) {
-    shading_ = ShadingImage(state_, view_, gridRange_, colours_, range_);
-    shaded_ = true;
-  }
-  scene_ = BuildScene(state_, view_, range_, width(), height(), names_);
+QImage MapCanvas::Shading() const {
+  const MapView& view = session_.Scene().view;
+  static_assert(sizeof(Rgb) == 4);
+  return QImage(reinterpret_cast<const uchar*>(session_.Shading().data()), view.width, view.height,
+                view.width * 4, QImage::Format_ARGB32);
 }
 
 QImage MapCanvas::Picture() {
-  Prepare();
+  session_.Prepare(width(), height());
   // At the screen's own pixels: a window at 200 % saves a picture twice as
   // wide, its text and lines as sharp as shown.
   const qreal ratio = devicePixelRatioF();
   QImage picture(size() * ratio, QImage::Format_ARGB32);
   picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
-  PaintMap(painter, scene_, shading_);
+  PaintMap(painter, session_.Scene(), Shading());
   return picture;
 }
 
 void MapCanvas::paintEvent(QPaintEvent*) {
-  Prepare();
+  session_.Prepare(width(), height());
   QPainter painter(this);
-  PaintMap(painter, scene_, shading_);
+  PaintMap(painter, session_.Scene(), Shading());
 }
 
 void MapCanvas::resizeEvent(QResizeEvent* event) {
-  // The same centre, at a scale that keeps all that was shown in view: a
-  // smaller window shows the same area smaller, never cropped.
   const QSize before = event->oldSize();
-  if (fitted_ && before.isValid()) {
-    const MapFrame was = PlotFrame(before.width(), before.height());
-    const MapFrame is = PlotFrame(width(), height());
-    view_.degreesPerPixel *= std::max(static_cast<double>(was.width) / is.width,
-                                      static_cast<double>(was.height) / is.height);
-  }
-  shaded_ = false;
+  session_.Resize(before.width(), before.height(), width(), height());
 }
 
 void MapCanvas::leaveEvent(QEvent*) {
@@ -131,53 +93,27 @@ void MapCanvas::leaveEvent(QEvent*) {
   if (onHover) onHover("");
 }
 
-QPointF MapCanvas::InView(QPointF position) const {
-  const MapFrame frame = PlotFrame(width(), height());
-  return position - QPointF(frame.left, frame.top);
-}
-
 void MapCanvas::wheelEvent(QWheelEvent* event) {
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps == 0) return;
-  const QPointF at = InView(event->position());
-  view_.ZoomAbout(std::pow(WheelStep, steps), at.x(), at.y());
-  view_.ClampToGlobe();
-  shaded_ = false;
+  session_.Wheel(event->angleDelta().y() / 120.0, event->position().x(), event->position().y());
   update();
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  pressed_ = true;
-  dragged_ = false;
-  pressedAt_ = lastAt_ = event->position();
+  session_.Press(event->position().x(), event->position().y());
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
-  if (pressed_) {
-    if ((at - pressedAt_).manhattanLength() > ClickSlack) dragged_ = true;
-    if (dragged_) {
-      view_.Pan(at.x() - lastAt_.x(), at.y() - lastAt_.y());
-      view_.ClampToGlobe();
-      lastAt_ = at;
-      shaded_ = false;
-      update();
-    }
-  }
-  if (onHover) {
-    const QPointF inView = InView(at);
-    onHover(HoverText(state_, view_.LatAt(inView.y()), view_.LonAt(inView.x())));
-  }
+  if (session_.MoveTo(at.x(), at.y())) update();
+  if (onHover) onHover(session_.Hover(at.x(), at.y()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !pressed_) return;
-  pressed_ = false;
-  if (!dragged_ && onPick) {
-    const QPointF inView = InView(event->position());
-    onPick(view_.LatAt(inView.y()), view_.LonAt(inView.x()));
-  }
+  if (event->button() != Qt::LeftButton) return;
+  const std::optional<GeoPoint> clicked =
+      session_.Release(event->position().x(), event->position().y());
+  if (clicked && onPick) onPick(clicked->lat, clicked->lon);
 }
 
 MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
@@ -246,10 +182,10 @@ void MapWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      canvas_->Zoom(WheelStep);
+      canvas_->Zoom(ZoomStep);
       return;
     case Qt::Key_Minus:
-      canvas_->Zoom(1 / WheelStep);
+      canvas_->Zoom(1 / ZoomStep);
       return;
     case Qt::Key_Left:
       canvas_->Move(-Eighth, 0);

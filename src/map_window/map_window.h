@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "map/map_scene.h"
+#include "map/map_session.h"
 #include "program/program_state.h"
 
 namespace quorvel {
@@ -32,11 +33,11 @@ class MapCanvas : public QWidget {
   void Move(double east, double north);
   // The colours span the whole grid's values, or the view's.
   void SetColourSpan(ColourSpan span);
-  ColourSpan Colours() const { return colours_; }
+  ColourSpan Colours() const { return session_.Colours(); }
   // The points named beside them, when few (key N).
   void SetNames(bool names);
-  bool Names() const { return names_; }
-  const MapScene& Scene() const { return scene_; }
+  bool Names() const { return session_.Names(); }
+  const MapScene& Scene() const { return session_.Scene(); }
   // The whole picture as shown.
   QImage Picture();
 
@@ -53,25 +54,10 @@ class MapCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // A new grid or point file since the last look: the value range is worked
-  // out again and the view fits them again.
-  void TakeNewFiles();
-  void Prepare();
-  QPointF InView(QPointF position) const;
+  // The session's shading as an image, its pixels where they lie.
+  QImage Shading() const;
 
-  const ProgramState& state_;
-  MapView view_;
-  ValueRange range_;      // the colours' span, as drawn
-  ValueRange gridRange_;  // the whole grid's
-  ColourSpan colours_ = ColourSpan::WholeGrid;
-  bool names_ = false;
-  QImage shading_;
-  MapScene scene_;
-  bool fitted_ = false;
-  bool shaded_ = false;
-  std::uint32_t gridLoads_ = ~0u, pointLoads_ = ~0u;
-  QPointF pressedAt_, lastAt_;
-  bool pressed_ = false, dragged_ = false;
+  MapSession session_;
 };
 
 // The map window beside the main window: the canvas, a status line with the
