@@ -11,6 +11,7 @@
 #include "form/form_layout.h"
 #include "form/keyboard_entry.h"
 #include "grid_selection/select_grid.h"
+#include "map/map_text.h"
 #include "os/windows_text.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
@@ -139,7 +140,26 @@ void Win32Form::BuildControls() {
                    FALSE);
     AddTooltip(edits_[static_cast<std::size_t>(i)]);
   }
+  // Last in the tab order, after the boxes.
+  showMap_ = ::CreateWindowExW(
+      0, L"BUTTON", L"Show map", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+      ShowMapPlace.left, ShowMapPlace.top, ShowMapPlace.width, ShowMapPlace.height, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ShowMapId)), instance_, nullptr);
+  ::SendMessageW(showMap_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::SetFocus(buttons_[0]);
+}
+
+void Win32Form::ShowMap() {
+  if (map_ == nullptr) {
+    map_ = std::make_unique<Win32MapWindow>(state_, instance_, window_);
+    map_->onPick = [this](double lat, double lon) { FillKeyboardBoxes(lat, lon); };
+  }
+  map_->Show();
+}
+
+void Win32Form::FillKeyboardBoxes(double lat, double lon) {
+  const std::array<std::string, 6> texts = KeyboardTexts(lat, lon);
+  for (std::size_t i = 0; i < 6; ++i) ::SetWindowTextW(edits_[i], Widened(texts[i]).c_str());
 }
 
 void Win32Form::AddTooltip(HWND control) {
@@ -173,7 +193,10 @@ void Win32Form::ShowBoxReading(int index) {
   ::InvalidateRect(window_, &frame, TRUE);
 }
 
-void Win32Form::Run(Handler handler) { Dispatch(handler, state_, *this); }
+void Win32Form::Run(Handler handler) {
+  Dispatch(handler, state_, *this);
+  if (map_ != nullptr) map_->StateChanged();
+}
 
 void Win32Form::SelectGridAtStart(const std::string& fileName) {
   presetAnswer_ = fileName;
@@ -331,6 +354,10 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
         const std::uint32_t gridLoads = state_.GridLoads;
         Run(ButtonHandler(id - ButtonIdBase - 1));
         if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
+        return 0;
+      }
+      if (id == ShowMapId && code == BN_CLICKED) {
+        ShowMap();
         return 0;
       }
       // Every change of a box's text: typing, deleting, pasting, setting it.

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
+#include "win32_window/win32_map_window.h"
 
 namespace quorvel {
 
@@ -22,7 +24,8 @@ class Win32Form : public FormView {
  public:
   static constexpr int LabelIdBase = 1000;
   static constexpr int ButtonIdBase = 2000;  // Button1 to Button3
-  static constexpr int EditIdBase = 3000;    // Edit1 to Edit6
+  static constexpr int ShowMapId = 2004;
+  static constexpr int EditIdBase = 3000;  // Edit1 to Edit6
 
   Win32Form(ProgramState& state, HINSTANCE instance);
   ~Win32Form() override;
@@ -46,6 +49,9 @@ class Win32Form : public FormView {
   void Paint();
   HFONT Font(int height, bool bold);
   void Run(Handler handler);
+  void ShowMap();
+  // Fills the six boxes with a point, each box's change running as typed.
+  void FillKeyboardBoxes(double lat, double lon);
   // Gives the control a tooltip, empty (not shown) until SetTooltip.
   void AddTooltip(HWND control);
   void SetTooltip(HWND control, const std::wstring& text);
@@ -59,6 +65,8 @@ class Win32Form : public FormView {
   std::array<HWND, 20> labels_{};
   std::array<HWND, 3> buttons_{};
   std::array<HWND, 6> edits_{};
+  HWND showMap_ = nullptr;
+  std::unique_ptr<Win32MapWindow> map_;
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
   std::array<HBRUSH, 20> labelBrushes_{};
   HWND tooltips_ = nullptr;

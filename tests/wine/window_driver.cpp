@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int LabelIdBase = 1000;
 constexpr int EditIdBase = 3000;
+constexpr int ShowMapId = 2004;
 int failures = 0;
 
 void Check(bool condition, const char* what) {
@@ -54,6 +56,52 @@ HWND WaitFor(const wchar_t* windowClass, const wchar_t* title, DWORD process) {
 void Type(HWND form, int edit, const wchar_t* text) {
   ::SendMessageW(::GetDlgItem(form, EditIdBase + edit), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(text));
+}
+
+// Asks the map for "Save picture…", names the file in the dialog, and checks
+// the PNG written: its signature and its size in its header.
+void SavePicture(HWND map, DWORD process, int width, int height) {
+  wchar_t folder[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + L"quorvel-map-test.png";
+  ::DeleteFileW(path.c_str());
+  ::PostMessageW(map, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), 0);
+  HWND dialog = WaitFor(L"#32770", L"Save picture", process);
+  Check(dialog != nullptr, "\"Save picture\" asks for a name");
+  if (dialog == nullptr) return;
+  HWND name = nullptr;
+  ::EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM found) {
+        wchar_t kind[32];
+        ::GetClassNameW(child, kind, 32);
+        if (std::wstring(kind) != L"Edit" || !::IsWindowVisible(child)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&name));
+  Check(name != nullptr, "the dialog has a name box");
+  if (name == nullptr) return;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  unsigned char header[24] = {};
+  bool read = false;
+  for (int attempt = 0; attempt < 100 && !read; ++attempt) {
+    ::Sleep(100);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    DWORD got = 0;
+    read = ::ReadFile(file, header, sizeof header, &got, nullptr) && got == sizeof header;
+    ::CloseHandle(file);
+  }
+  Check(read && std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) == 0, "a PNG picture is written");
+  auto number = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  std::printf("picture %d x %d, map %d x %d\n", number(16), number(20), width, height);
+  Check(number(16) == width && number(20) == height, "the picture has the map's size");
+  ::DeleteFileW(path.c_str());
 }
 
 }  // namespace
@@ -102,6 +150,36 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("Label7 spans %ld to %ld\n", name.left, name.right);
   Check(name.right <= 472, "a long grid file name keeps to its room");
   Check(Text(gridName) == argv[2], "the name's text is whole");
+
+  // The map window: opened by "Show map", titled by the grid's name; the
+  // pointer over the map tells its point and value, a click fills the six
+  // boxes, and "Save picture…" writes a PNG of the map's size.
+  ::SendMessageW(::GetDlgItem(form, ShowMapId), BM_CLICK, 0, 0);
+  HWND map = WaitFor(L"QuorvelMap", nullptr, process.dwProcessId);
+  Check(map != nullptr, "\"Show map\" opens the map window");
+  if (map != nullptr) {
+    std::printf("map title \"%ls\"\n", Text(map).c_str());
+    Check(Text(map) == L"Grid map \u2013 grid.txt", "its title names the grid file");
+    RECT client;
+    ::GetClientRect(map, &client);
+    const int width = client.right, height = client.bottom - 36;
+    const LPARAM middle = MAKELPARAM(width / 2, height / 2);
+    ::SendMessageW(map, WM_MOUSEMOVE, 0, middle);
+    const std::wstring hover = Text(::GetDlgItem(map, 100));
+    std::printf("hover \"%ls\"\n", hover.c_str());
+    Check(hover.find(L"lat ") == 0 && hover.find(L"value ") != std::wstring::npos,
+          "the status line tells the point under the pointer and its value");
+    const LPARAM elsewhere = MAKELPARAM(width / 3, height / 3);
+    ::SendMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, elsewhere);
+    ::SendMessageW(map, WM_LBUTTONUP, 0, elsewhere);
+    const std::wstring value = Text(::GetDlgItem(form, LabelIdBase + 15));
+    std::printf("after the click: Edit1 \"%ls\", Label15 \"%ls\"\n",
+                Text(::GetDlgItem(form, EditIdBase + 1)).c_str(), value.c_str());
+    Check(Text(::GetDlgItem(form, EditIdBase + 3)) != L"30" && value != L"    47.302" &&
+              value.find(L'.') != std::wstring::npos,
+          "a click fills the six boxes and the value follows");
+    SavePicture(map, process.dwProcessId, width, height);
+  }
 
   // A latitude beyond the range of a double: the error box.
   std::thread typing([form] { Type(form, 1, L"1e400"); });
