@@ -1,5 +1,5 @@
 // quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH]: the map window's
-// picture of a grid and its points, drawn without a display.
+// picture of a grid and its points, drawn with Qt without a display.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,29 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_form.h"
 #include "batch/batch_run.h"
-#include "map/picture_file.h"
+#include "batch/map_picture_run.h"
 #include "map_window/map_painter.h"
-#include "points/select_point_file.h"
 #include "program/dispatch.h"
 
 namespace {
-
-const char* const Usage =
-    "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-    "                   [--names]\n"
-    "       quorvel-map --help\n"
-    "\n"
-    "Draws the grid as the map window shows it: its values on a colour scale with a\n"
-    "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
-    "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
-    "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
-    "and \"Select point file\" read them; - reads standard input. The colours span\n"
-    "the whole grid's values, or with --colours view the values the picture shows.\n"
-    "With --names the points are named beside them, when there are at most 50.\n"
-    "\n"
-    "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
 
 // Qt's messages as Qt writes them, but for the one that tells that the
 // runtime folder of a desktop session is not set: a command that draws
@@ -50,103 +33,31 @@ void QuietAboutTheRuntimeFolder(QtMsgType type, const QMessageLogContext& contex
   }
 }
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-  char x = 0;
-  char rest = 0;
-  return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 &&
-         (x == 'x' || x == 'X') && width >= 200 && height >= 150 && width <= 20000 &&
-         height <= 20000;
-}
-
-int RunMap(int argc, char** argv) {
-  std::vector<std::string> names;
-  int width = 800, height = 600;
-  quorvel::ColourSpan colours = quorvel::ColourSpan::WholeGrid;
-  bool pointNames = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage << '\n';
-      return 0;
-    }
-    if (arg == "--names") {
-      pointNames = true;
-    } else if (arg == "--colours") {
-      const std::string span = i + 1 < argc ? argv[++i] : "";
-      if (span != "whole" && span != "view") {
-        std::cerr << "error: --colours needs whole or view\n" << Usage << '\n';
-        return quorvel::BatchWrongCall;
-      }
-      colours = span == "view" ? quorvel::ColourSpan::View : quorvel::ColourSpan::WholeGrid;
-    } else if (arg == "--size") {
-      if (i + 1 == argc || !ParseSize(argv[++i], width, height)) {
-        std::cerr << "error: --size needs WxH, from 200x150 to 20000x20000\n" << Usage << '\n';
-        return quorvel::BatchWrongCall;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      std::cerr << "error: unknown option " << arg << '\n' << Usage << '\n';
-      return quorvel::BatchWrongCall;
-    } else {
-      names.push_back(arg);
-    }
-  }
-  if (names.size() < 2 || names.size() > 3 || names.back().empty() || names.back() == "-") {
-    std::cerr << Usage << '\n';
-    return quorvel::BatchWrongCall;
-  }
-  std::string output;
-  try {
-    output = quorvel::PictureFileName(names.back());
-  } catch (const quorvel::Failure& refused) {
-    std::cerr << "error: " << refused.what() << '\n' << Usage << '\n';
-    return quorvel::BatchWrongCall;
-  }
-  // No display is needed: Qt draws into the picture on its offscreen platform.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qtHandler = qInstallMessageHandler(QuietAboutTheRuntimeFolder);
-  QGuiApplication application(argc, argv);
-
-  const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
-  state->LookUpGridFilesInPlace = true;  // the command ends with its picture
-  const quorvel::FileArgument files[3] = {
-      {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
-  // A file that fails is told in one error line; the window's status texts,
-  // which would tell it again, are not written.
-  std::ostream statuses(nullptr);
-  if (!quorvel::SelectGridFor(*state, files, statuses, std::cerr)) return quorvel::BatchFailed;
-  if (names.size() == 3) {
-    quorvel::BatchForm form(*state, files, std::cerr);
-    form.StartCommand(quorvel::Command::SelectPointFile);
-    const bool noError = quorvel::Dispatch(quorvel::Button2Click, *state, form);
-    if (noError && !state->PointsOk) form.ShowPointFileProblem();
-    if (!noError || !state->PointsOk) return quorvel::BatchFailed;
-  }
-  const QImage picture = quorvel::RenderMap(*state, width, height, colours, pointNames);
+std::string QtPng(const quorvel::ProgramState& state, int width, int height,
+                  quorvel::ColourSpan colours, bool names) {
+  const QImage picture = quorvel::RenderMap(state, width, height, colours, names);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!picture.save(&buffer, "PNG")) {
-    std::cerr << "error: picture " << output << ": the picture could not be encoded as PNG\n";
-    return quorvel::BatchFailed;
+    throw quorvel::CommandRefused("the picture could not be encoded as PNG");
   }
-  try {
-    quorvel::WritePictureFile(*state, output, std::string_view(png.constData(), png.size()));
-  } catch (const quorvel::CommandRefused& refused) {
-    std::cerr << "error: " << refused.what() << '\n';
-    return quorvel::BatchFailed;
-  } catch (const quorvel::Failure& failure) {
-    std::cerr << "error: picture " << output << ": "
-              << quorvel::WithSystemText(failure.what(), failure.SystemText()) << '\n';
-    return quorvel::BatchFailed;
-  }
-  return quorvel::BatchWritten;
+  return std::string(png.constData(), static_cast<std::size_t>(png.size()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::unique_ptr<QGuiApplication> application;
+  // No display is needed: Qt draws into the picture on its offscreen platform.
+  auto startQt = [&] {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(QuietAboutTheRuntimeFolder);
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  };
   try {
-    return RunMap(argc, argv);
+    return quorvel::RunMapPicture(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                  std::cerr, startQt, QtPng);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "error: out of memory\n");
     return quorvel::BatchFailed;

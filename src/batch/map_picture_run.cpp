@@ -1,0 +1,124 @@
+#include "batch/map_picture_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "batch/batch_form.h"
+#include "batch/batch_run.h"
+#include "map/picture_file.h"
+#include "points/select_point_file.h"
+#include "program/dispatch.h"
+
+namespace quorvel {
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  char x = 0;
+  char rest = 0;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 &&
+         (x == 'x' || x == 'X') && width >= 200 && height >= 150 && width <= 20000 &&
+         height <= 20000;
+}
+
+}  // namespace
+
+const char* MapPictureUsage() {
+  return "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
+         "                   [--names]\n"
+         "       quorvel-map --help\n"
+         "\n"
+         "Draws the grid as the map window shows it: its values on a colour scale with a\n"
+         "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
+         "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
+         "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
+         "and \"Select point file\" read them; - reads standard input. The colours span\n"
+         "the whole grid's values, or with --colours view the values the picture shows.\n"
+         "With --names the points are named beside them, when there are at most 50.\n"
+         "\n"
+         "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
+}
+
+int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& startDrawing, const MapPainter& paint) {
+  std::vector<std::string> names;
+  int width = 800, height = 600;
+  ColourSpan colours = ColourSpan::WholeGrid;
+  bool pointNames = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      out << MapPictureUsage() << '\n';
+      return BatchWritten;
+    }
+    if (arg == "--names") {
+      pointNames = true;
+    } else if (arg == "--colours") {
+      const std::string span = i + 1 < args.size() ? args[++i] : "";
+      if (span != "whole" && span != "view") {
+        err << "error: --colours needs whole or view\n" << MapPictureUsage() << '\n';
+        return BatchWrongCall;
+      }
+      colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
+    } else if (arg == "--size") {
+      if (i + 1 == args.size() || !ParseSize(args[++i], width, height)) {
+        err << "error: --size needs WxH, from 200x150 to 20000x20000\n"
+            << MapPictureUsage() << '\n';
+        return BatchWrongCall;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      err << "error: unknown option " << arg << '\n' << MapPictureUsage() << '\n';
+      return BatchWrongCall;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.size() < 2 || names.size() > 3 || names.back().empty() || names.back() == "-") {
+    err << MapPictureUsage() << '\n';
+    return BatchWrongCall;
+  }
+  std::string output;
+  try {
+    output = PictureFileName(names.back());
+  } catch (const Failure& refused) {
+    err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
+    return BatchWrongCall;
+  }
+  startDrawing();
+
+  const std::unique_ptr<ProgramState> state(new ProgramState());
+  state->LookUpGridFilesInPlace = true;  // the command ends with its picture
+  const FileArgument files[3] = {
+      {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
+  // A file that fails is told in one error line; the window's status texts,
+  // which would tell it again, are not written.
+  std::ostream statuses(nullptr);
+  if (!SelectGridFor(*state, files, statuses, err)) return BatchFailed;
+  if (names.size() == 3) {
+    BatchForm form(*state, files, err);
+    form.StartCommand(Command::SelectPointFile);
+    const bool noError = Dispatch(Button2Click, *state, form);
+    if (noError && !state->PointsOk) form.ShowPointFileProblem();
+    if (!noError || !state->PointsOk) return BatchFailed;
+  }
+  std::string png;
+  try {
+    png = paint(*state, width, height, colours, pointNames);
+  } catch (const CommandRefused& refused) {
+    err << "error: picture " << output << ": " << refused.what() << '\n';
+    return BatchFailed;
+  }
+  try {
+    WritePictureFile(*state, output, png);
+  } catch (const CommandRefused& refused) {
+    err << "error: " << refused.what() << '\n';  // it names the picture
+    return BatchFailed;
+  } catch (const Failure& failure) {
+    err << "error: picture " << output << ": "
+        << WithSystemText(failure.what(), failure.SystemText()) << '\n';
+    return BatchFailed;
+  }
+  return BatchWritten;
+}
+
+}  // namespace quorvel
