@@ -31,6 +31,22 @@ COLORREF Native(Colour colour) {
   return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
+// The window's pixels per inch: its monitor's where Windows tells them
+// (Windows 10 on), else the system's.
+UINT WindowDpi(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (dpiForWindow != nullptr) {
+    const UINT dpi = dpiForWindow(window);
+    if (dpi != 0) return dpi;
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 Handler ButtonHandler(int index) {
   static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
   return handlers[index];
@@ -58,15 +74,20 @@ Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), i
   picture_ = static_cast<HBITMAP>(::LoadImageW(instance, MAKEINTRESOURCEW(PictureResource),
                                                IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 
-  RECT outer{0, 0, ClientWidth, ClientHeight};
   // The window paints its picture under the labels too, whose transparent
   // text shows it.
   const DWORD style = WS_OVERLAPPEDWINDOW;
+  window_ = ::CreateWindowExW(0, WindowClass, L"Quorvel", style, WindowLeft, WindowTop, ClientWidth,
+                              ClientHeight, nullptr, nullptr, instance, this);
+  // The layout is at 96 pixels per inch: every place, size and font follows
+  // the monitor's scale.
+  dpi_ = WindowDpi(window_);
+  RECT outer{0, 0, Scaled(ClientWidth), Scaled(ClientHeight)};
   ::AdjustWindowRect(&outer, style, FALSE);
-  window_ = ::CreateWindowExW(0, WindowClass, L"Quorvel", style, WindowLeft, WindowTop,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                              instance, this);
+  ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls();
+  LayOut();
   initbool(state_);
   ::DragAcceptFiles(window_, TRUE);
   ready_ = true;
@@ -85,8 +106,8 @@ Win32Form::~Win32Form() {
 HFONT Win32Form::Font(int height, bool bold) {
   const int slot = !bold ? 3 : height == 13 ? 0 : height == 15 ? 1 : 2;
   if (fonts_[slot] == nullptr) {
-    fonts_[slot] = ::CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    fonts_[slot] = ::CreateFontW(-Scaled(height), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                 FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
   }
   return fonts_[slot];
@@ -149,6 +170,34 @@ void Win32Form::BuildControls() {
   ::SetFocus(buttons_[0]);
 }
 
+void Win32Form::LayOut() {
+  // New fonts first; the old ones go once no control uses them.
+  const std::array<HFONT, 4> old = fonts_;
+  fonts_ = {};
+  auto place = [this](HWND control, const InputControl& at, HFONT font) {
+    ::MoveWindow(control, Scaled(at.left), Scaled(at.top), Scaled(at.width), Scaled(at.height),
+                 FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  };
+  HFONT font = Font(13, false);
+  for (int i = 0; i < 3; ++i) place(buttons_[static_cast<std::size_t>(i)], ButtonPlaces[i], font);
+  for (int i = 0; i < 6; ++i) place(edits_[static_cast<std::size_t>(i)], EditPlaces[i], font);
+  place(showMap_, ShowMapPlace, font);
+  for (const GraphicControl& control : GraphicControls) {
+    if (control.kind != Kind::Label) continue;
+    const auto index = static_cast<std::size_t>(static_cast<int>(control.label) - 1);
+    ::MoveWindow(labels_[index], Scaled(control.left), Scaled(control.top), Scaled(control.width),
+                 Scaled(control.height), FALSE);
+    ::SendMessageW(labels_[index], WM_SETFONT,
+                   reinterpret_cast<WPARAM>(Font(control.fontHeight, control.bold)), FALSE);
+    SetCaption(control.label, captions_[index]);  // sized to its text in the new font
+  }
+  for (HFONT unused : old) {
+    if (unused != nullptr) ::DeleteObject(unused);
+  }
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
 void Win32Form::ShowMap() {
   if (map_ == nullptr) {
     map_ = std::make_unique<Win32MapWindow>(state_, instance_, window_);
@@ -188,8 +237,9 @@ void Win32Form::ShowBoxReading(int index) {
   if (boxNotANumber_[slot] == !reading.wholeNumber) return;
   boxNotANumber_[slot] = !reading.wholeNumber;
   const InputControl& place = EditPlaces[index];
-  RECT frame{place.left - BoxFrameWidth, place.top - BoxFrameWidth,
-             place.left + place.width + BoxFrameWidth, place.top + place.height + BoxFrameWidth};
+  const int ring = Scaled(BoxFrameWidth);
+  RECT frame{Scaled(place.left) - ring, Scaled(place.top) - ring,
+             Scaled(place.left + place.width) + ring, Scaled(place.top + place.height) + ring};
   ::InvalidateRect(window_, &frame, TRUE);
 }
 
@@ -211,6 +261,7 @@ void Win32Form::SetCaption(LabelId label, const std::string& caption) {
   HWND control = labels_[index];
   const GraphicControl* layout = LabelControl(label);
   if (control == nullptr || layout == nullptr) return;
+  captions_[index] = caption;
   const std::wstring text = Widened(DisplayedCaption(caption));
   // The picture under the old text shows again, then the new text: a label is
   // as wide as its text, its left edge fixed.
@@ -224,12 +275,13 @@ void Win32Form::SetCaption(LabelId label, const std::string& caption) {
   ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
   ::SelectObject(context, previous);
   ::ReleaseDC(control, context);
-  const int room = CaptionRoom(label);
+  const int room = Scaled(CaptionRoom(label));
   const bool shortened = room > 0 && extent.cx > room;
-  const int width = shortened ? room : std::max<int>(extent.cx, EmptyLabelWidth);
+  const int width = shortened ? room : std::max<int>(extent.cx, Scaled(EmptyLabelWidth));
   if (room > 0) SetTooltip(control, shortened ? text : std::wstring());
-  ::SetWindowPos(control, nullptr, 0, 0, width, layout->height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // At least as high as its font's lines: no descender is cut.
+  const int height = std::max<int>(Scaled(layout->height), extent.cy);
+  ::SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(window_, &old, TRUE);
   ::InvalidateRect(control, nullptr, TRUE);
 }
@@ -284,7 +336,10 @@ void Win32Form::Paint() {
   if (picture_ != nullptr) {
     HDC source = ::CreateCompatibleDC(context);
     HGDIOBJ previous = ::SelectObject(source, picture_);
-    ::BitBlt(context, 0, 0, PictureWidth, PictureHeight, source, 0, 0, SRCCOPY);
+    // Drawn at the monitor's scale, smoothed where it is enlarged.
+    ::SetStretchBltMode(context, HALFTONE);
+    ::StretchBlt(context, 0, 0, Scaled(PictureWidth), Scaled(PictureHeight), source, 0, 0,
+                 PictureWidth, PictureHeight, SRCCOPY);
     ::SelectObject(source, previous);
     ::DeleteDC(source);
   }
@@ -292,12 +347,12 @@ void Win32Form::Paint() {
   // one-pixel black outline.
   RECT client;
   ::GetClientRect(window_, &client);
-  RECT splitter{0, 0, SplitterWidth, client.bottom};
+  RECT splitter{0, 0, Scaled(SplitterWidth), client.bottom};
   ::DrawEdge(context, &splitter, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Shape) continue;
-    RECT shape{control.left, control.top, control.left + control.width,
-               control.top + control.height};
+    RECT shape{Scaled(control.left), Scaled(control.top), Scaled(control.left + control.width),
+               Scaled(control.top + control.height)};
     ::FillRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     ::FrameRect(context, &shape, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
   }
@@ -306,9 +361,9 @@ void Win32Form::Paint() {
   for (std::size_t i = 0; i < boxNotANumber_.size(); ++i) {
     if (!boxNotANumber_[i]) continue;
     const InputControl& place = EditPlaces[i];
-    for (int ring = 1; ring <= BoxFrameWidth; ++ring) {
-      RECT frame{place.left - ring, place.top - ring, place.left + place.width + ring,
-                 place.top + place.height + ring};
+    for (int ring = 1; ring <= Scaled(BoxFrameWidth); ++ring) {
+      RECT frame{Scaled(place.left) - ring, Scaled(place.top) - ring,
+                 Scaled(place.left + place.width) + ring, Scaled(place.top + place.height) + ring};
       ::FrameRect(context, &frame, red);
     }
   }
@@ -367,6 +422,18 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       break;
+    }
+    case WM_DPICHANGED: {
+      if (!ready_) break;  // while the window is made, it takes its scale itself
+      // Moved to a monitor of another scale: everything at the new one, in
+      // the room Windows suggests.
+      dpi_ = HIWORD(w);
+      const RECT* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      return 0;
     }
     case WM_DROPFILES: {
       // A file dropped on the window is chosen as "Select grid" chooses one.

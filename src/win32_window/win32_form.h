@@ -49,6 +49,10 @@ class Win32Form : public FormView {
   void Paint();
   HFONT Font(int height, bool bold);
   void Run(Handler handler);
+  // Places, sizes and fonts every control at the window's scale.
+  void LayOut();
+  // A length of the layout, at 96 pixels per inch, at the window's scale.
+  int Scaled(int length) const { return ::MulDiv(length, static_cast<int>(dpi_), 96); }
   void ShowMap();
   // Fills the six boxes with a point, each box's change running as typed.
   void FillKeyboardBoxes(double lat, double lon);
@@ -66,6 +70,9 @@ class Win32Form : public FormView {
   std::array<HWND, 3> buttons_{};
   std::array<HWND, 6> edits_{};
   HWND showMap_ = nullptr;
+  UINT dpi_ = 96;
+  // Each label's caption as given, to size it again at another scale.
+  std::array<std::string, 20> captions_{};
   std::unique_ptr<Win32MapWindow> map_;
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
   std::array<HBRUSH, 20> labelBrushes_{};

@@ -163,7 +163,10 @@ void PaintScene(Graphics& graphics, const MapScene& scene, const std::vector<Rgb
     // The shading's pixels as they lie: 32-bit ARGB rows from the top.
     Bitmap image(view.width, view.height, view.width * 4, PixelFormat32bppARGB,
                  reinterpret_cast<BYTE*>(const_cast<Rgb*>(shading.data())));
+    graphics.SetInterpolationMode(InterpolationModeBilinear);
+    graphics.SetPixelOffsetMode(PixelOffsetModeHalf);
     graphics.DrawImage(&image, frame.X, frame.Y, view.width, view.height);
+    graphics.SetPixelOffsetMode(PixelOffsetModeDefault);
   }
   const Font font(&MapFontFamily(), 11, FontStyleRegular, UnitPixel);
   graphics.SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
@@ -220,18 +223,21 @@ void StartGdiplus() {
   (void)token;
 }
 
-void PaintMapOn(HDC context, const MapScene& scene, const std::vector<Rgb>& shading) {
+void PaintMapOn(HDC context, const MapScene& scene, const std::vector<Rgb>& shading, double scale) {
   Graphics graphics(context);
+  graphics.ScaleTransform(static_cast<REAL>(scale), static_cast<REAL>(scale));
   PaintScene(graphics, scene, shading);
 }
 
-std::vector<Rgb> MapPixels(const MapScene& scene, const std::vector<Rgb>& shading) {
-  std::vector<Rgb> pixels(static_cast<std::size_t>(scene.width) *
-                          static_cast<std::size_t>(scene.height));
-  Bitmap picture(scene.width, scene.height, scene.width * 4, PixelFormat32bppARGB,
+std::vector<Rgb> MapPixels(const MapScene& scene, const std::vector<Rgb>& shading, double scale) {
+  const int width = static_cast<int>(scene.width * scale + 0.5);
+  const int height = static_cast<int>(scene.height * scale + 0.5);
+  std::vector<Rgb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  Bitmap picture(width, height, width * 4, PixelFormat32bppARGB,
                  reinterpret_cast<BYTE*>(pixels.data()));
   {
     Graphics graphics(&picture);
+    graphics.ScaleTransform(static_cast<REAL>(scale), static_cast<REAL>(scale));
     PaintScene(graphics, scene, shading);
   }
   return pixels;

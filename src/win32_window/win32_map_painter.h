@@ -13,14 +13,18 @@ namespace quorvel {
 // GDI+ for the map's drawing, started once for the process.
 void StartGdiplus();
 
-// Draws the scene into a device context of scene.width x scene.height
-// pixels, as the Qt map draws it: the shading in the map frame, the
-// graticule with its labels, the colour bar with its caption, the points,
-// the keyboard point's crosshair, the title, or the scene's message.
-void PaintMapOn(HDC context, const MapScene& scene, const std::vector<Rgb>& shading);
+// Draws the scene into a device context, as the Qt map draws it: the
+// shading in the map frame, the graticule with its labels, the colour bar
+// with its caption, the points, the keyboard point's crosshair, the title,
+// or the scene's message. The scene's pixels are drawn scale device pixels
+// wide (2 on a monitor at 200 %).
+void PaintMapOn(HDC context, const MapScene& scene, const std::vector<Rgb>& shading,
+                double scale = 1);
 
-// The whole picture as pixels (0xAARRGGBB, rows from the top).
-std::vector<Rgb> MapPixels(const MapScene& scene, const std::vector<Rgb>& shading);
+// The whole picture as pixels (0xAARRGGBB, rows from the top), scale times
+// the scene's size.
+std::vector<Rgb> MapPixels(const MapScene& scene, const std::vector<Rgb>& shading,
+                           double scale = 1);
 
 // Pixels of width x height as a PNG file's bytes, encoded by the Windows
 // Imaging Component. Raises CommandRefused when it cannot encode.

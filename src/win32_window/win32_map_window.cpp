@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "form/window_placement.h"
@@ -47,6 +48,16 @@ Win32MapWindow::Win32MapWindow(const ProgramState& state, HINSTANCE instance, HW
                         DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2");
   window_ = ::CreateWindowExW(0, WindowClass, L"Grid map", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                               CW_USEDEFAULT, 800, 640, nullptr, nullptr, instance, this);
+  // The monitor's scale, as the main window takes it.
+  HDC screen = ::GetDC(window_);
+  scale_ = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSX)) / 96.0;
+  ::ReleaseDC(window_, screen);
+  ::DeleteObject(font_);
+  font_ = ::CreateFontW(-Scaled(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2");
+  ::SetWindowPos(window_, nullptr, 0, 0, Scaled(800), Scaled(640),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   status_ = Child(window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, StatusId, instance, font_);
   reset_ = Child(window_, L"BUTTON", L"Reset view", WS_TABSTOP | BS_PUSHBUTTON, ResetId, instance,
                  font_);
@@ -103,29 +114,37 @@ void Win32MapWindow::UpdateTitle() {
 SIZE Win32MapWindow::CanvasSize() const {
   RECT client;
   ::GetClientRect(window_, &client);
-  return {std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom - BarHeight, 1)};
+  return {std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom - Scaled(BarHeight), 1)};
+}
+
+SIZE Win32MapWindow::SceneSize() const {
+  const SIZE canvas = CanvasSize();
+  return {std::max<LONG>(static_cast<LONG>(canvas.cx / scale_), 1),
+          std::max<LONG>(static_cast<LONG>(canvas.cy / scale_), 1)};
 }
 
 void Win32MapWindow::Layout() {
   RECT client;
   ::GetClientRect(window_, &client);
-  const int top = client.bottom - BarHeight + (BarHeight - ButtonHeight) / 2;
-  int right = client.right - Margin;
+  const int bar = Scaled(BarHeight), margin = Scaled(Margin);
+  const int top = client.bottom - bar + (bar - Scaled(ButtonHeight)) / 2;
+  int right = client.right - margin;
   for (HWND button : {save_, colours_, reset_}) {
-    right -= ButtonWidth;
-    ::MoveWindow(button, right, top, ButtonWidth, ButtonHeight, TRUE);
-    right -= Margin;
+    right -= Scaled(ButtonWidth);
+    ::MoveWindow(button, right, top, Scaled(ButtonWidth), Scaled(ButtonHeight), TRUE);
+    right -= margin;
   }
   // The status line takes the rest, in two lines where it is narrow.
-  ::MoveWindow(status_, Margin, client.bottom - BarHeight + 2, std::max(right - Margin, 10),
-               BarHeight - 4, TRUE);
-  const SIZE size = CanvasSize();
+  ::MoveWindow(status_, margin, client.bottom - bar + 2, std::max(right - margin, 10), bar - 4,
+               TRUE);
+  const SIZE size = SceneSize();
   session_.Resize(size_.cx, size_.cy, size.cx, size.cy);
   size_ = size;
 }
 
 void Win32MapWindow::Redraw() {
-  RECT canvas{0, 0, size_.cx, size_.cy};
+  const SIZE size = CanvasSize();
+  RECT canvas{0, 0, size.cx, size.cy};
   ::InvalidateRect(window_, &canvas, FALSE);
 }
 
@@ -142,12 +161,15 @@ void Win32MapWindow::Paint() {
   PAINTSTRUCT paint;
   HDC context = ::BeginPaint(window_, &paint);
   const SIZE size = CanvasSize();
-  session_.Prepare(size.cx, size.cy);
+  const SIZE scene = SceneSize();
+  session_.Prepare(scene.cx, scene.cy);
   // Drawn aside first, then shown at once: no flicker while it is drawn.
   HDC aside = ::CreateCompatibleDC(context);
   HBITMAP picture = ::CreateCompatibleBitmap(context, size.cx, size.cy);
   HGDIOBJ previous = ::SelectObject(aside, picture);
-  PaintMapOn(aside, session_.Scene(), session_.Shading());
+  RECT all{0, 0, size.cx, size.cy};
+  ::FillRect(aside, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  PaintMapOn(aside, session_.Scene(), session_.Shading(), scale_);
   ::BitBlt(context, 0, 0, size.cx, size.cy, aside, 0, 0, SRCCOPY);
   ::SelectObject(aside, previous);
   ::DeleteObject(picture);
@@ -170,10 +192,12 @@ void Win32MapWindow::SavePicture() {
   // Written as a result file is: a failure leaves an existing file whole.
   try {
     const std::string file = PictureFileName(Narrowed(name.data()));
-    const SIZE size = CanvasSize();
-    session_.Prepare(size.cx, size.cy);
-    const std::vector<Rgb> pixels = MapPixels(session_.Scene(), session_.Shading());
-    WritePictureFile(state_, file, EncodePng(pixels, size.cx, size.cy));
+    // At the monitor's own pixels: at 200 % a picture twice as wide, its
+    // text and lines as sharp as shown.
+    const SIZE scene = SceneSize();
+    session_.Prepare(scene.cx, scene.cy);
+    const std::vector<Rgb> pixels = MapPixels(session_.Scene(), session_.Shading(), scale_);
+    WritePictureFile(state_, file, EncodePng(pixels, Scaled(scene.cx), Scaled(scene.cy)));
   } catch (const Failure& failure) {
     const std::string words = failure.SystemText();
     const std::string text =
@@ -276,17 +300,17 @@ LRESULT Win32MapWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL: {
       POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       ::ScreenToClient(window_, &at);
-      session_.Wheel(GET_WHEEL_DELTA_WPARAM(w) / 120.0, at.x, at.y);
+      session_.Wheel(GET_WHEEL_DELTA_WPARAM(w) / 120.0, at.x / scale_, at.y / scale_);
       Redraw();
       return 0;
     }
     case WM_LBUTTONDOWN:
       ::SetCapture(window_);
       ::SetFocus(window_);
-      session_.Press(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+      session_.Press(GET_X_LPARAM(l) / scale_, GET_Y_LPARAM(l) / scale_);
       return 0;
     case WM_MOUSEMOVE: {
-      const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+      const double x = GET_X_LPARAM(l) / scale_, y = GET_Y_LPARAM(l) / scale_;
       if (!tracking_) {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
         tracking_ = ::TrackMouseEvent(&track) != FALSE;
@@ -302,7 +326,8 @@ LRESULT Win32MapWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_LBUTTONUP: {
       ::ReleaseCapture();
-      const std::optional<GeoPoint> clicked = session_.Release(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+      const std::optional<GeoPoint> clicked =
+          session_.Release(GET_X_LPARAM(l) / scale_, GET_Y_LPARAM(l) / scale_);
       if (clicked && onPick) onPick(clicked->lat, clicked->lon);
       return 0;
     }

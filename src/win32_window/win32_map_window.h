@@ -48,8 +48,11 @@ class Win32MapWindow {
   void SavePicture();
   bool Key(WPARAM key);
   void UpdateTitle();
-  // The map's room: the client area above the bar.
+  // The map's room, the client area above the bar, in device pixels and in
+  // the scene's pixels (those over the monitor's scale).
   SIZE CanvasSize() const;
+  SIZE SceneSize() const;
+  int Scaled(int length) const { return static_cast<int>(length * scale_ + 0.5); }
 
   const ProgramState& state_;
   HINSTANCE instance_;
@@ -58,7 +61,8 @@ class Win32MapWindow {
   HWND status_ = nullptr, reset_ = nullptr, colours_ = nullptr, save_ = nullptr;
   HFONT font_ = nullptr;
   MapSession session_;
-  SIZE size_{0, 0};
+  SIZE size_{0, 0};   // the scene's
+  double scale_ = 1;  // device pixels a scene pixel, the monitor's scale
   bool placed_ = false;
   bool tracking_ = false;  // the pointer's leaving is asked to be told
 };

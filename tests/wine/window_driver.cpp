@@ -3,10 +3,14 @@
 // README's example point shows its value; a box whose text is not wholly a
 // number gets a red frame; a grid file's long name keeps to its room; an
 // error box appears and closes.
-// usage: window_driver QUORVEL_EXE GRID_FILE    (exit status 0 when all hold)
+// At a monitor scale given as the third argument (2 for 200 %, with Wine's
+// pixels per inch set to 192), every place is that many times as far.
+// usage: window_driver QUORVEL_EXE GRID_FILE [SCALE]    (exit status 0 when all hold)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@ constexpr int LabelIdBase = 1000;
 constexpr int EditIdBase = 3000;
 constexpr int ShowMapId = 2004;
 int failures = 0;
+int scale = 1;
 
 void Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
@@ -100,17 +105,19 @@ void SavePicture(HWND map, DWORD process, int width, int height) {
     return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
   };
   std::printf("picture %d x %d, map %d x %d\n", number(16), number(20), width, height);
-  Check(number(16) == width && number(20) == height, "the picture has the map's size");
+  Check(std::abs(number(16) - width) <= 1 && std::abs(number(20) - height) <= 1,
+        "the picture has the map's size in the monitor's pixels");
   ::DeleteFileW(path.c_str());
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::printf("usage: window_driver QUORVEL_EXE GRID_FILE\n");
+  if (argc != 3 && argc != 4) {
+    std::printf("usage: window_driver QUORVEL_EXE GRID_FILE [SCALE]\n");
     return 2;
   }
+  if (argc == 4) scale = std::max(1, _wtoi(argv[3]));
   std::wstring command = L"\"" + std::wstring(argv[1]) + L"\" \"" + argv[2] + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -137,9 +144,18 @@ int wmain(int argc, wchar_t** argv) {
   // text is a number again.
   Type(form, 1, L"46abc");
   Check(Text(::GetDlgItem(form, LabelIdBase + 15)) == L"    47.302", "\"46abc\" reads 46");
-  Check(RedAt(form, 160 - 1, 224 + 12), "a box not wholly a number has a red frame");
+  Check(RedAt(form, scale * 160 - 1, scale * (224 + 12)),
+        "a box not wholly a number has a red frame");
   Type(form, 1, L"46");
-  Check(!RedAt(form, 160 - 1, 224 + 12), "the frame goes when the box holds a number");
+  Check(!RedAt(form, scale * 160 - 1, scale * (224 + 12)),
+        "the frame goes when the box holds a number");
+
+  // Every control at the monitor's scale: Select grid is 121 x 33 at 100 %.
+  RECT button;
+  ::GetWindowRect(::GetDlgItem(form, 2001), &button);
+  std::printf("Select grid is %ld x %ld\n", button.right - button.left, button.bottom - button.top);
+  Check(button.right - button.left == scale * 121 && button.bottom - button.top == scale * 33,
+        "the buttons follow the monitor's scale");
 
   // The grid file's name, longer than its room, keeps clear of the header
   // values to its right; its text stays whole.
@@ -148,7 +164,7 @@ int wmain(int argc, wchar_t** argv) {
   ::GetWindowRect(gridName, &name);
   ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&name), 2);
   std::printf("Label7 spans %ld to %ld\n", name.left, name.right);
-  Check(name.right <= 472, "a long grid file name keeps to its room");
+  Check(name.right <= scale * 472, "a long grid file name keeps to its room");
   Check(Text(gridName) == argv[2], "the name's text is whole");
 
   // The map window: opened by "Show map", titled by the grid's name; the
@@ -162,7 +178,7 @@ int wmain(int argc, wchar_t** argv) {
     Check(Text(map) == L"Grid map \u2013 grid.txt", "its title names the grid file");
     RECT client;
     ::GetClientRect(map, &client);
-    const int width = client.right, height = client.bottom - 36;
+    const int width = client.right, height = client.bottom - scale * 36;
     const LPARAM middle = MAKELPARAM(width / 2, height / 2);
     ::SendMessageW(map, WM_MOUSEMOVE, 0, middle);
     const std::wstring hover = Text(::GetDlgItem(map, 100));

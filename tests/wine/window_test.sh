@@ -15,4 +15,11 @@ wineserver -k 2>/dev/null || true
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" wine "$2" "$quorvel" "$grid" || status=$?
 wineserver -k 2>/dev/null || true
+# Again with the monitor at 200 % (192 pixels per inch), on a larger screen.
+desktop='HKCU\Control Panel\Desktop'
+wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true  # started without a display by reg
+xvfb-run -a -s "-screen 0 2560x2048x24" wine "$2" "$quorvel" "$grid" 2 || status=$?
+wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+wineserver -k 2>/dev/null || true
 exit $status
