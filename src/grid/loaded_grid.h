@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "grid/bicubic.h"
 #include "grid/grid_header.h"
 #include "grid/interpolate.h"
+#include "grid/interpolation_method.h"
 #include "grid_formats/grid_format.h"
 #include "grid_formats/grid_image.h"
 
@@ -68,11 +70,17 @@ class LoadedGrid {
   void SetNode(std::int32_t c, std::int32_t r, float value) { values_[nodes_.Index(c, r)] = value; }
   const GridNodes& Nodes() const { return nodes_; }
 
-  // The value at a point, with the bounds rounded from their doubles to
-  // 32-bit floats, as every lookup places points.
+  // The value at a point by bilinear interpolation, with the bounds rounded
+  // from their doubles to 32-bit floats, as every lookup places points.
   GridValue ValueAt(float lat, float lon) const {
+    return ValueAt(lat, lon, InterpolationMethod::Bilinear);
+  }
+  // The same by the method asked for.
+  GridValue ValueAt(float lat, float lon, InterpolationMethod method) const {
     if (wrapLongitude_ && (lon < la1_ || lon > la2_)) lon = WrappedLongitude(lon);
-    return Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
+    return method == InterpolationMethod::Bicubic
+               ? InterpolateBicubic(nodes_, fi1_, fi2_, la1_, la2_, lat, lon)
+               : Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
