@@ -94,7 +94,8 @@ void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, view, range, quorvel::ColourSpan::WholeGrid, pixels.data());
+    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+                       quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }
@@ -142,7 +143,8 @@ void BM_ShadeMap1MinuteGlobalInto800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, view, range, quorvel::ColourSpan::WholeGrid, pixels.data());
+    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+                       quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }

@@ -20,11 +20,24 @@ std::string WrongCall(const FileArgument (&files)[3]) {
   return "";
 }
 
+// Takes the method --method names; false, with why, for any other name.
+bool TakeMethod(const std::string& name, BatchCall& call) {
+  const std::optional<InterpolationMethod> method = MethodNamed(name);
+  if (!method) {
+    call.wrong = name.empty() ? std::string("--method needs a value: bilinear or bicubic")
+                              : "unknown --method value " + name + "; give bilinear or bicubic";
+    return false;
+  }
+  call.method = *method;
+  return true;
+}
+
 }  // namespace
 
 const char* BatchUsage() {
-  return "usage: quorvel-batch GRID_FILE POINT_FILE RESULT_FILE\n"
-         "       quorvel-batch --stream [--quiet] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+  return "usage: quorvel-batch [--method bilinear|bicubic] GRID_FILE POINT_FILE RESULT_FILE\n"
+         "       quorvel-batch --stream [--quiet] [--method bilinear|bicubic]\n"
+         "                     GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
          "       quorvel-batch --info GRID_FILE\n"
          "       quorvel-batch --help | --version\n"
          "\n"
@@ -38,6 +51,12 @@ const char* BatchUsage() {
          "a table of at most 100000 points, as the window does. --stream reads any\n"
          "number of points and writes their lines as it goes, on every core; POINT_FILE\n"
          "and RESULT_FILE default to -. Both give the same bytes.\n"
+         "\n"
+         "--method bicubic interpolates by Keys' cubic convolution over the 4 x 4 nodes\n"
+         "around each point, as GMT grdtrack -nc does, instead of bilinearly between\n"
+         "the 2 x 2 around it (the default): more accurate on a smooth field, such as a\n"
+         "geoid, and still exact at the nodes. A no-data node is left out unless the\n"
+         "nodes left weigh less than half.\n"
          "\n"
          "- as GRID_FILE or POINT_FILE reads standard input (one of them); - as\n"
          "RESULT_FILE writes standard output, and the statuses then go to standard\n"
@@ -58,8 +77,12 @@ BatchCall ParseBatchArguments(const std::vector<std::string>& args) {
   bool info = false;
   bool optionsEnded = false;
   std::vector<std::string> names;
+  bool methodNext = false;  // the argument after --method names the method
   for (const std::string& arg : args) {
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+    if (methodNext) {
+      methodNext = false;
+      if (!TakeMethod(arg, call)) return call;
+    } else if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       names.push_back(arg);
     } else if (arg == "--help" || arg == "-h") {
       call.road = BatchCall::Road::Help;
@@ -73,12 +96,20 @@ BatchCall ParseBatchArguments(const std::vector<std::string>& args) {
       info = true;
     } else if (arg == "--quiet" || arg == "-q") {
       call.quiet = true;
+    } else if (arg == "--method") {
+      methodNext = true;
+    } else if (arg.starts_with("--method=")) {
+      if (!TakeMethod(arg.substr(9), call)) return call;
     } else if (arg == "--") {
       optionsEnded = true;
     } else {
       call.wrong = "unknown option " + arg;
       return call;
     }
+  }
+  if (methodNext) {
+    TakeMethod("", call);
+    return call;
   }
   if (info) {
     if (stream || names.size() != 1 || names[0].empty()) return call;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/batch_form.h"
+#include "grid/interpolation_method.h"
 
 namespace quorvel {
 
@@ -21,6 +22,8 @@ struct BatchCall {
   // The grid, point and result file; "-" for the standard streams.
   FileArgument files[3] = {{"-"}, {"-"}, {"-"}};
   bool quiet = false;
+  // --method: how the lookups interpolate.
+  InterpolationMethod method = InterpolationMethod::Bilinear;
   // Why the call is wrong, when more than the usage tells it.
   std::string wrong;
 };

@@ -7,9 +7,10 @@
 
 namespace quorvel {
 
-PiecePipeline::PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
-                             std::size_t readSize, bool gridPlaced)
+PiecePipeline::PiecePipeline(const LoadedGrid& grid, InterpolationMethod method, TextChannel& input,
+                             int workers, std::size_t readSize, bool gridPlaced)
     : grid_(grid),
+      method_(method),
       reader_(input, stop_, readSize),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)),
       gridPlaced_(gridPlaced) {
@@ -97,7 +98,7 @@ void PiecePipeline::ReadPoints() {
       waiting_.pop_front();
     }
     PieceResult result =
-        ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+        ReadPiece(grid_, method_, piece.bytes.data(), piece.bytes.size(), piece.final, channel);
     std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t sequence = piece.sequence;
     done_.emplace(sequence, Done{std::move(piece), std::move(result)});
@@ -116,7 +117,8 @@ void PiecePipeline::GridPlaced() {
 bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
   if (inlineChannel_ != nullptr) {
     if (!reader_.Next(piece)) return false;
-    result = ReadPiece(grid_, piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    result = ReadPiece(grid_, method_, piece.bytes.data(), piece.bytes.size(), piece.final,
+                       *inlineChannel_);
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);

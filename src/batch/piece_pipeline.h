@@ -27,7 +27,7 @@ class PiecePipeline {
  public:
   // With gridPlaced false, the file is read into pieces at once, but no
   // point is looked up until GridPlaced: the grid may load meanwhile.
-  PiecePipeline(const LoadedGrid& grid, TextChannel& input, int workers,
+  PiecePipeline(const LoadedGrid& grid, InterpolationMethod method, TextChannel& input, int workers,
                 std::size_t readSize = PieceReader::DefaultReadSize, bool gridPlaced = true);
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
@@ -55,6 +55,7 @@ class PiecePipeline {
   void ReadPoints();
 
   const LoadedGrid& grid_;
+  const InterpolationMethod method_;
   std::atomic<bool> stop_{false};
   PieceReader reader_;
   std::unique_ptr<TextChannel> inlineChannel_;  // for reading without workers

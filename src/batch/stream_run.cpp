@@ -57,9 +57,9 @@ struct Totals {
 // Reads every point of input and writes its result line to output, in file
 // order. A bad line gives its error text; an input or output failure raises
 // IoFailure.
-std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& pipeline,
-                                        TextChannel& output, ProgressLine& progress,
-                                        Totals& totals) {
+std::optional<std::string> StreamPoints(const LoadedGrid& grid, InterpolationMethod method,
+                                        PiecePipeline& pipeline, TextChannel& output,
+                                        ProgressLine& progress, Totals& totals) {
   TextChannel channel;
   // A point that ran over the end of its piece, with every byte after its
   // start: read again with the next piece.
@@ -70,7 +70,7 @@ std::optional<std::string> StreamPoints(const LoadedGrid& grid, PiecePipeline& p
     const std::string* bytes = &piece.bytes;
     if (!ranOver.empty()) {
       ranOver += piece.bytes;
-      result = ReadPiece(grid, ranOver.data(), ranOver.size(), piece.final, channel);
+      result = ReadPiece(grid, method, ranOver.data(), ranOver.size(), piece.final, channel);
       bytes = &ranOver;
     }
     WriteBlock(output, result.lines);
@@ -110,7 +110,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     pointFileOpen = PeekPendingIo();
     ClearPendingIoCode();
     if (pointFileOpen.code == 0) {
-      pipeline.emplace(state.Grid, input, workers, options.readSize, /*gridPlaced=*/false);
+      pipeline.emplace(state.Grid, state.Method, input, workers, options.readSize,
+                       /*gridPlaced=*/false);
     }
   }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
@@ -135,14 +136,15 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       AssignName(input, state.PointFileName);
       OpenRead(input);
       CheckIo();
-      pipeline.emplace(state.Grid, input, workers == 1 ? 0 : workers, options.readSize);
+      pipeline.emplace(state.Grid, state.Method, input, workers == 1 ? 0 : workers,
+                       options.readSize);
     }
     pipeline->GridPlaced();
     concerning = &resultFile;
     AssignName(output, state.OutputFileName);
     OpenWrite(output);
     CheckIo();
-    badLine = StreamPoints(state.Grid, *pipeline, output, progress, totals);
+    badLine = StreamPoints(state.Grid, state.Method, *pipeline, output, progress, totals);
     pipeline.reset();  // its threads end before the files are closed
     progress.Clear();
     if (!badLine && totals.points == 0) badLine = "it holds no point";

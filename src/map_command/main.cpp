@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace {
 
 const char* const Usage =
     "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-    "                   [--names]\n"
+    "                   [--names] [--method bilinear|bicubic]\n"
     "       quorvel-map --help\n"
     "\n"
     "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -33,6 +34,8 @@ const char* const Usage =
     "and \"Select point file\" read them; - reads standard input. The colours span\n"
     "the whole grid's values, or with --colours view the values the picture shows.\n"
     "With --names the points are named beside them, when there are at most 50.\n"
+    "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
+    "convolution, as quorvel-batch --method looks them up.\n"
     "\n"
     "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
 
@@ -63,6 +66,7 @@ int RunMap(int argc, char** argv) {
   int width = 800, height = 600;
   quorvel::ColourSpan colours = quorvel::ColourSpan::WholeGrid;
   bool pointNames = false;
+  quorvel::InterpolationMethod method = quorvel::InterpolationMethod::Bilinear;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -78,6 +82,14 @@ int RunMap(int argc, char** argv) {
         return quorvel::BatchWrongCall;
       }
       colours = span == "view" ? quorvel::ColourSpan::View : quorvel::ColourSpan::WholeGrid;
+    } else if (arg == "--method") {
+      const std::optional<quorvel::InterpolationMethod> named =
+          quorvel::MethodNamed(i + 1 < argc ? argv[++i] : "");
+      if (!named) {
+        std::cerr << "error: --method needs bilinear or bicubic\n" << Usage << '\n';
+        return quorvel::BatchWrongCall;
+      }
+      method = *named;
     } else if (arg == "--size") {
       if (i + 1 == argc || !ParseSize(argv[++i], width, height)) {
         std::cerr << "error: --size needs WxH, from 200x150 to 20000x20000\n" << Usage << '\n';
@@ -108,6 +120,7 @@ int RunMap(int argc, char** argv) {
 
   const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
   state->LookUpGridFilesInPlace = true;  // the command ends with its picture
+  state->Method = method;
   const quorvel::FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,
