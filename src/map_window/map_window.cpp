@@ -35,6 +35,9 @@ MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent) : QWidget(paren
 }
 
 void MapCanvas::TakeNewFiles() {
+  // Another interpolation method: the same view, shaded again.
+  if (state_.Method != method_) shaded_ = false;
+  method_ = state_.Method;
   if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
   if (state_.GridLoads != gridLoads_) gridRange_ = LoadedGridRange(state_);
   gridLoads_ = state_.GridLoads;

@@ -70,6 +70,7 @@ class MapCanvas : public QWidget {
   bool fitted_ = false;
   bool shaded_ = false;
   std::uint32_t gridLoads_ = ~0u, pointLoads_ = ~0u;
+  InterpolationMethod method_ = InterpolationMethod::Bilinear;  // of the shading
   QPointF pressedAt_, lastAt_;
   bool pressed_ = false, dragged_ = false;
 };
