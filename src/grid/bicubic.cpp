@@ -1,5 +1,7 @@
 #include "grid/bicubic.h"
 
+#include <cmath>
+
 #include "number_text/extended.h"
 #include "number_text/float_failure.h"
 
@@ -133,6 +135,26 @@ class PaddedNodes {
 // The weighted sum of the sixteen nodes, those with no data (or a weight
 // of zero) left out, divided by the weight of those it took.
 GridValue Convolve(const Extended (&z)[4][4], const AxisNodes& x, const AxisNodes& y) {
+  bool finite = true;
+  for (int b = 0; b < 4; ++b) {
+    for (int a = 0; a < 4; ++a) {
+      if (x.weights[a] != 0 && y.weights[b] != 0 && !std::isfinite(z[b][a])) finite = false;
+    }
+  }
+  if (finite) {
+    // Every node weighed has a finite value, as nearly always: row by row,
+    // no step can fail, and the weights add up to one.
+    Extended sum = 0;
+    for (int b = 0; b < 4; ++b) {
+      if (y.weights[b] == 0) continue;
+      Extended row = 0;
+      for (int a = 0; a < 4; ++a) {
+        if (x.weights[a] != 0) row += x.weights[a] * z[b][a];
+      }
+      sum += y.weights[b] * row;
+    }
+    return {GridValue::Kind::Value, StoreSingle(sum)};
+  }
   Extended sum = 0;
   Extended weight = 0;
   for (int b = 0; b < 4; ++b) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/loaded_grid.h"
+#include "number_text/float_failure.h"
 
 namespace quorvel {
 namespace {
@@ -110,6 +111,19 @@ TEST(Bicubic, ANodeWithNoDataIsLeftOutWhileHalfTheWeightIsLeft) {
   EXPECT_EQ(grid.At(2, 2).kind, GridValue::Kind::NoData);
   // Two cells away it is not one of the sixteen.
   EXPECT_TRUE(grid.At(4.5f, 4.5f).HasValue());
+}
+
+// As every other step of the system: opposite infinities that meet are an
+// invalid operation; one infinity gives an infinite value.
+TEST(Bicubic, InfiniteValuesThatMeetRaise) {
+  RegionalGrid grid(6, 6, [](int, int) { return 1.0f; });
+  grid.values[2 * 6 + 2] = INFINITY;
+  const GridValue one = grid.At(2.5f, 2.5f);
+  ASSERT_TRUE(one.HasValue());
+  EXPECT_EQ(one.value, INFINITY);
+  grid.values[2 * 6 + 3] = -INFINITY;
+  EXPECT_THROW(grid.At(2.5f, 2.5f), FloatFailure);
+  EXPECT_TRUE(grid.At(4.5f, 0.5f).HasValue());  // neither is among its sixteen
 }
 
 TEST(Bicubic, TheSeamAndThePoles) {
