@@ -8,7 +8,9 @@
 #      million random points: quorvel-batch --stream on the text grid and on
 #      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
-#      loop over the point text). Every tool's time counts its grid load.
+#      loop over the point text); then the same with bicubic lookups
+#      (--method bicubic) against GMT grdtrack -nc. Every tool's time counts
+#      its grid load.
 #   2. Grids of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
 #      by bench/make_gtx.cpp, as GTX, as ISG text, as a tiled DEFLATE GeoTIFF
 #      with gdal_translate and as netCDF for GMT): each load against its
@@ -99,6 +101,11 @@ for millions in 1 10; do
       "p$millions.cct"
     time_of "gmt$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nl
     time_of "floor$millions" "$OLDPWD/$build/bench/quorvel_parse_floor" "p$millions.points"
+    time_of "qc$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q --method bicubic \
+      egm96.txt "p$millions.points" -
+    time_of "qcgtx$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q --method bicubic \
+      egm96_15.gtx "p$millions.points" -
+    time_of "gmtc$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nc
   done
   report "q$millions" "quorvel-batch --stream"
   report "qgtx$millions" "quorvel-batch --stream on the GTX itself"
@@ -110,6 +117,12 @@ for millions in 1 10; do
   echo "points a second: $(ratio "$cct" "$q")x cct's, $(ratio "$gmt" "$q")x GMT's;" \
     "time $(ratio "$q" "$floor")x the parse floor"
   echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
+  report "qc$millions" "quorvel-batch --stream --method bicubic"
+  report "qcgtx$millions" "  the same on the GTX itself"
+  report "gmtc$millions" "GMT grdtrack -nc"
+  eval "qc=\$wall_qc$millions qcgtx=\$wall_qcgtx$millions gmtc=\$wall_gmtc$millions"
+  echo "bicubic: time $(ratio "$qc" "$q")x bilinear's ($(ratio "$qcgtx" "$qgtx")x on the GTX)," \
+    "points a second $(ratio "$gmtc" "$qc")x GMT -nc's ($(ratio "$gmtc" "$qcgtx")x on the GTX)"
 done
 
 if [[ $parts == *" big "* ]]; then
