@@ -40,7 +40,7 @@ class PieceReading {
       }
       ClearPendingIoCode();
       const bool ranOver = !final_ && channel_.physicalEnd;
-      if (failure.empty() && !ranOver && nameOk) grid_.Prefetch(next.lat, next.lon);
+      if (failure.empty() && !ranOver && nameOk) grid_.Prefetch(next.lat, next.lon, method_);
       // The point before this one is done first: its failure comes first.
       if (!LookUpWaiting()) return;
       if (ranOver) {

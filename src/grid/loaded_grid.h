@@ -84,8 +84,9 @@ class LoadedGrid {
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
-  // there. Only a hint: it changes no value and raises nothing.
-  void Prefetch(float lat, float lon) const;
+  // there by the method: two rows for bilinear, four for bicubic. Only a
+  // hint: it changes no value and raises nothing.
+  void Prefetch(float lat, float lon, InterpolationMethod method) const;
 
  private:
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
