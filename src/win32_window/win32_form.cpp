@@ -115,7 +115,7 @@ void Win32Form::BuildControls() {
                    reinterpret_cast<WPARAM>(font), FALSE);
   }
   // The tab order is the creation order: the buttons, then the edit boxes
-  // column by column (Edit1 to Edit6).
+  // column by column (Edit1 to Edit6), then the method's choice.
   for (int i = 0; i < 6; ++i) {
     const InputControl& place = EditPlaces[i];
     edits_[static_cast<std::size_t>(i)] = ::CreateWindowExW(
@@ -125,6 +125,25 @@ void Win32Form::BuildControls() {
     ::SendMessageW(edits_[static_cast<std::size_t>(i)], WM_SETFONT, reinterpret_cast<WPARAM>(font),
                    FALSE);
   }
+  const GraphicControl* style = LabelControl(LabelId::Label19);  // as "Grid Value"
+  HWND caption = ::CreateWindowExW(
+      0, L"STATIC", Widened(MethodCaption).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+      MethodCaptionPlace.left, MethodCaptionPlace.top, MethodCaptionPlace.width,
+      MethodCaptionPlace.height, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodCaptionId)), instance_, nullptr);
+  ::SendMessageW(caption, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(Font(style->fontHeight, style->bold)), FALSE);
+  // A drop-down list: its height is the list's when open.
+  method_ = ::CreateWindowExW(
+      0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
+      MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
+      MethodChoicePlace.height * 4, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodChoiceId)), instance_, nullptr);
+  ::SendMessageW(method_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const char* choice : MethodChoices) {
+    ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widened(choice).c_str()));
+  }
+  ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Method), 0);
   ::SetFocus(buttons_[0]);
 }
 
@@ -242,7 +261,9 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC context = reinterpret_cast<HDC>(w);
-      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(l)) - LabelIdBase;
+      const int ctrl = ::GetDlgCtrlID(reinterpret_cast<HWND>(l));
+      // The method's caption is drawn as "Grid Value" is.
+      const int id = (ctrl == MethodCaptionId ? LabelIdBase + 19 : ctrl) - LabelIdBase;
       const GraphicControl* control =
           id >= 1 && id <= 20 ? LabelControl(static_cast<LabelId>(id)) : nullptr;
       if (control == nullptr) break;
@@ -267,6 +288,13 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       // Every change of a box's text: typing, deleting, pasting, setting it.
       if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
         Run(EditChangeHandler(static_cast<EditId>(id - EditIdBase)));
+        return 0;
+      }
+      if (id == MethodChoiceId && code == CBN_SELCHANGE) {
+        const LRESULT chosen = ::SendMessageW(method_, CB_GETCURSEL, 0, 0);
+        state_.Method = chosen == 1 ? InterpolationMethod::Bicubic : InterpolationMethod::Bilinear;
+        // The keyboard's value, looked up again by the method.
+        Run(RefreshKeyboardValue);
         return 0;
       }
       break;

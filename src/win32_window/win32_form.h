@@ -15,7 +15,7 @@ namespace quorvel {
 // The main window as a native Windows window, at the layout every front end
 // has: the picture, the labels (static controls, each with its label's
 // number + LabelIdBase as its id), the shapes and the splitter drawn over
-// the picture, the buttons and the six edit boxes. It forwards their events
+// the picture, the buttons, the six edit boxes and the method's choice. It forwards their events
 // to the handlers through the shared dispatch; the handlers see it only as a
 // FormView.
 class Win32Form : public FormView {
@@ -23,6 +23,8 @@ class Win32Form : public FormView {
   static constexpr int LabelIdBase = 1000;
   static constexpr int ButtonIdBase = 2000;  // Button1 to Button3
   static constexpr int EditIdBase = 3000;    // Edit1 to Edit6
+  static constexpr int MethodCaptionId = 4000;
+  static constexpr int MethodChoiceId = 4001;  // the interpolation method
 
   Win32Form(ProgramState& state, HINSTANCE instance);
   ~Win32Form() override;
@@ -54,6 +56,7 @@ class Win32Form : public FormView {
   std::array<HWND, 20> labels_{};
   std::array<HWND, 3> buttons_{};
   std::array<HWND, 6> edits_{};
+  HWND method_ = nullptr;
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
   std::array<HBRUSH, 20> labelBrushes_{};
   std::string presetAnswer_;  // the next open dialog's answer, when not empty
