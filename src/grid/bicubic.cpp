@@ -48,11 +48,10 @@ AxisNodes AxisNodesOf(float coordinate, float lower, float upper, std::int32_t c
   return axis;
 }
 
-float StoreNode(Extended value) { return StoreSingle(value); }
-
 // The nodes of a grid and those its edge rules make up around it, at
 // column i and row j from 0 (west to east, south to north), from one node
-// beyond each edge to one node beyond the opposite one.
+// beyond each edge to one node beyond the opposite one. A node made up is
+// rounded to a 32-bit float, as the grid's own are.
 class PaddedNodes {
  public:
   PaddedNodes(const GridNodes& nodes, float fi1, float fi2)
@@ -74,7 +73,7 @@ class PaddedNodes {
       // A corner: the cross difference of the four nodes is zero.
       const std::int32_t ie = i < 0 ? 0 : columns_ - 1;
       const std::int32_t je = j < 0 ? 0 : rows_ - 1;
-      return StoreNode(
+      return StoreSingle(
           CheckedAdd(CheckedAdd(BeyondColumns(i, je), BeyondRows(ie, j)), -Inside(ie, je)));
     }
     return beyondColumns ? BeyondColumns(i, j) : BeyondRows(i, j);
@@ -105,7 +104,7 @@ class PaddedNodes {
       value = CheckedAdd(value, -Inside(edge, j - 1));
       value = CheckedAdd(value, -Inside(edge, j + 1));
     }
-    return StoreNode(value);
+    return StoreSingle(value);
   }
 
   // The node beyond the southern or northern edge in column i of the
@@ -121,7 +120,7 @@ class PaddedNodes {
       value = CheckedAdd(value, -Inside(Wrapped(i - 1), edge));
       value = CheckedAdd(value, -Inside(Wrapped(i + 1), edge));
     }
-    return StoreNode(value);
+    return StoreSingle(value);
   }
 
   const GridNodes& nodes_;
@@ -133,12 +132,18 @@ class PaddedNodes {
 };
 
 // The weighted sum of the sixteen nodes, those with no data (or a weight
-// of zero) left out, divided by the weight of those it took.
-GridValue Convolve(const Extended (&z)[4][4], const AxisNodes& x, const AxisNodes& y) {
-  bool finite = true;
-  for (int b = 0; b < 4; ++b) {
-    for (int a = 0; a < 4; ++a) {
-      if (x.weights[a] != 0 && y.weights[b] != 0 && !std::isfinite(z[b][a])) finite = false;
+// of zero) left out, divided by the weight of those it took. allFinite tells
+// that all sixteen are known to be finite; otherwise those weighed are
+// looked at here.
+GridValue Convolve(const Extended (&z)[4][4], const AxisNodes& x, const AxisNodes& y,
+                   bool allFinite) {
+  bool finite = allFinite;
+  if (!finite) {
+    finite = true;
+    for (int b = 0; b < 4; ++b) {
+      for (int a = 0; a < 4; ++a) {
+        if (x.weights[a] != 0 && y.weights[b] != 0 && !std::isfinite(z[b][a])) finite = false;
+      }
     }
   }
   if (finite) {
@@ -175,27 +180,32 @@ GridValue Bicubic(const GridNodes& nodes, float fi1, float fi2, float la1, float
   if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
   const AxisNodes x = AxisNodesOf(lon, la1, la2, nodes.columns);
   const AxisNodes y = AxisNodesOf(lat, fi1, fi2, nodes.rows);
-  Extended z[4][4] = {};
+  Extended z[4][4];
   if (direct && x.first >= 0 && x.first + 3 < nodes.stride && y.first >= 0 &&
       y.first + 3 < nodes.rows) {
     // All sixteen inside the grid, none across the seam.
     const float* row = nodes.values +
                        static_cast<std::size_t>(y.first) * static_cast<std::size_t>(nodes.stride) +
                        static_cast<std::size_t>(x.first);
+    bool allFinite = true;
     for (int b = 0; b < 4; ++b, row += nodes.stride) {
-      for (int a = 0; a < 4; ++a) z[b][a] = nodes.ValueOf(row + a);
-    }
-  } else {
-    const PaddedNodes padded(nodes, fi1, fi2);
-    for (int b = 0; b < 4; ++b) {
       for (int a = 0; a < 4; ++a) {
-        // Nodes of weight zero are not read: they may lie further out than
-        // the edge rules reach.
-        if (x.weights[a] != 0 && y.weights[b] != 0) z[b][a] = padded.At(x.first + a, y.first + b);
+        const float value = nodes.ValueOf(row + a);
+        allFinite = allFinite && std::isfinite(value);
+        z[b][a] = value;
       }
     }
+    return Convolve(z, x, y, allFinite);
   }
-  return Convolve(z, x, y);
+  const PaddedNodes padded(nodes, fi1, fi2);
+  for (int b = 0; b < 4; ++b) {
+    for (int a = 0; a < 4; ++a) {
+      // Nodes of weight zero are not read: they may lie further out than
+      // the edge rules reach.
+      z[b][a] = x.weights[a] != 0 && y.weights[b] != 0 ? padded.At(x.first + a, y.first + b) : 0;
+    }
+  }
+  return Convolve(z, x, y, /*allFinite=*/false);
 }
 
 }  // namespace
