@@ -20,7 +20,8 @@ namespace quorvel {
 //     the nodes (in steps of one node) is zero on the edge, and at the
 //     grid's corners only the second difference along the edge's normal
 //     is zero; a corner node outside both edges takes the value that makes
-//     the cross difference zero.
+//     the cross difference zero. Only one node beyond an edge is made: the
+//     second one out never weighs for a point inside the grid.
 // Each node made up is rounded to a 32-bit float, as the grid's own are.
 // Infinite values that meet raise FloatFailure.
 GridValue InterpolateBicubic(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
