@@ -67,11 +67,12 @@ if [[ $parts == *" table "* ]]; then
 fi
 echo "1 million points: $(stat -c %s "$work/p1.points") bytes"
 
-# time_of NAME COMMAND...: one timed run; appends "wall peakKB" to $work/NAME.
+# time_of NAME COMMAND...: one timed run; appends "wall peakKB user system" to
+# $work/NAME.
 time_of() {
   local name=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
     echo "$name failed:" >&2
     cat "$work/stderr.txt" >&2
     exit 1
@@ -88,6 +89,9 @@ report() {  # report NAME LABEL
   eval "wall_$1=$wall"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
+# cpu NAME: the median processor time (user and system) of NAME's runs, which
+# other work on the machine disturbs less than the wall time.
+cpu() { awk '{print $3 + $4}' "$work/$1" | median; }
 
 cd "$work"
 for millions in 1 10; do
@@ -123,6 +127,9 @@ for millions in 1 10; do
   eval "qc=\$wall_qc$millions qcgtx=\$wall_qcgtx$millions gmtc=\$wall_gmtc$millions"
   echo "bicubic: time $(ratio "$qc" "$q")x bilinear's ($(ratio "$qcgtx" "$qgtx")x on the GTX)," \
     "points a second $(ratio "$gmtc" "$qc")x GMT -nc's ($(ratio "$gmtc" "$qcgtx")x on the GTX)"
+  echo "bicubic: processor time $(ratio "$(cpu "qc$millions")" "$(cpu "q$millions")")x" \
+    "bilinear's ($(ratio "$(cpu "qcgtx$millions")" "$(cpu "qgtx$millions")")x on the GTX)," \
+    "GMT -nc takes $(ratio "$(cpu "gmtc$millions")" "$(cpu "qc$millions")")x as much"
 done
 
 if [[ $parts == *" big "* ]]; then
