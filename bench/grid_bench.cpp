@@ -65,6 +65,7 @@ void BM_SelectGrid3000x3000(benchmark::State& bench) {
 }
 BENCHMARK(BM_SelectGrid3000x3000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Per lookup, bilinear (argument 0) or bicubic (1), at random points.
 void BM_Interpolate(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
@@ -75,13 +76,14 @@ void BM_Interpolate(benchmark::State& bench) {
   std::vector<std::pair<float, float>> points(1 << 16);
   for (auto& p : points) p = {lat(random), lon(random)};
   std::size_t i = 0;
+  const auto lookup = bench.range(0) == 0 ? quorvel::Interpolate : quorvel::InterpolateBicubic;
   for (auto _ : bench) {
     const auto [pointLat, pointLon] = points[i++ & (points.size() - 1)];
     benchmark::DoNotOptimize(
-        quorvel::Interpolate(state.Grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
+        lookup(state.Grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
   }
 }
-BENCHMARK(BM_Interpolate);
+BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);
 
 // One frame of the map: every pixel of an 800 x 600 view of the whole grid
 // shaded from the store in place.
@@ -94,7 +96,8 @@ void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, view, range, quorvel::ColourSpan::WholeGrid, pixels.data());
+    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+                       quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }
@@ -142,7 +145,8 @@ void BM_ShadeMap1MinuteGlobalInto800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, view, range, quorvel::ColourSpan::WholeGrid, pixels.data());
+    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+                       quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }

@@ -8,7 +8,9 @@
 #      million random points: quorvel-batch --stream on the text grid and on
 #      the GTX file itself, PROJ cct with
 #      vgridshift, GMT grdtrack -nl, and the parse floor (a bare from_chars
-#      loop over the point text). Every tool's time counts its grid load.
+#      loop over the point text); then the same with bicubic lookups
+#      (--method bicubic) against GMT grdtrack -nc. Every tool's time counts
+#      its grid load.
 #   1b. (formats) The same 1 million points with heights as an xyz file, a
 #      receiver's CSV in decimal degrees and one in D M S: --to-orthometric
 #      on each against the points road and against cct on the xyz file.
@@ -71,11 +73,12 @@ if [[ $parts == *" table "* ]]; then
 fi
 echo "1 million points: $(stat -c %s "$work/p1.points") bytes"
 
-# time_of NAME COMMAND...: one timed run; appends "wall peakKB" to $work/NAME.
+# time_of NAME COMMAND...: one timed run; appends "wall peakKB user system" to
+# $work/NAME.
 time_of() {
   local name=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
     echo "$name failed:" >&2
     cat "$work/stderr.txt" >&2
     exit 1
@@ -92,6 +95,9 @@ report() {  # report NAME LABEL
   eval "wall_$1=$wall"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", a / b}'; }
+# cpu NAME: the median processor time (user and system) of NAME's runs, which
+# other work on the machine disturbs less than the wall time.
+cpu() { awk '{print $3 + $4}' "$work/$1" | median; }
 
 cd "$work"
 for millions in 1 10; do
@@ -105,6 +111,11 @@ for millions in 1 10; do
       "p$millions.cct"
     time_of "gmt$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nl
     time_of "floor$millions" "$OLDPWD/$build/bench/quorvel_parse_floor" "p$millions.points"
+    time_of "qc$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q --method bicubic \
+      egm96.txt "p$millions.points" -
+    time_of "qcgtx$millions" "$OLDPWD/$build/src/quorvel-batch" --stream -q --method bicubic \
+      egm96_15.gtx "p$millions.points" -
+    time_of "gmtc$millions" gmt grdtrack "p$millions.lonlat" -Gegm96.nc -nc
   done
   report "q$millions" "quorvel-batch --stream"
   report "qgtx$millions" "quorvel-batch --stream on the GTX itself"
@@ -116,6 +127,15 @@ for millions in 1 10; do
   echo "points a second: $(ratio "$cct" "$q")x cct's, $(ratio "$gmt" "$q")x GMT's;" \
     "time $(ratio "$q" "$floor")x the parse floor"
   echo "on the GTX itself: $(ratio "$cct" "$qgtx")x cct's, $(ratio "$gmt" "$qgtx")x GMT's"
+  report "qc$millions" "quorvel-batch --stream --method bicubic"
+  report "qcgtx$millions" "  the same on the GTX itself"
+  report "gmtc$millions" "GMT grdtrack -nc"
+  eval "qc=\$wall_qc$millions qcgtx=\$wall_qcgtx$millions gmtc=\$wall_gmtc$millions"
+  echo "bicubic: time $(ratio "$qc" "$q")x bilinear's ($(ratio "$qcgtx" "$qgtx")x on the GTX)," \
+    "points a second $(ratio "$gmtc" "$qc")x GMT -nc's ($(ratio "$gmtc" "$qcgtx")x on the GTX)"
+  echo "bicubic: processor time $(ratio "$(cpu "qc$millions")" "$(cpu "q$millions")")x" \
+    "bilinear's ($(ratio "$(cpu "qcgtx$millions")" "$(cpu "qgtx$millions")")x on the GTX)," \
+    "GMT -nc takes $(ratio "$(cpu "gmtc$millions")" "$(cpu "qc$millions")")x as much"
 done
 
 if [[ $parts == *" formats "* ]]; then

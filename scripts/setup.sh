@@ -2,7 +2,8 @@
 # Installs every Debian package that building, testing and running Quorvel
 # needs. Quick when all of them are there already; needs root (or sudo) when
 # something is missing. With --fuzz, also clang and its libFuzzer runtime; with
-# --bench, the peers the benchmarks compare with.
+# --bench, the peers the benchmarks compare with. GMT is a peer of the tests
+# too: bicubic lookups are checked against it.
 set -euo pipefail
 
 packages=(
@@ -11,14 +12,14 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core
   time parallel
-  libtiff-dev proj-bin proj-data gdal-bin
+  libtiff-dev proj-bin proj-data gdal-bin gmt
   g++-mingw-w64-x86-64 wine wine64 zip unzip
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-pandas python3-dask python3-distributed
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --bench) packages+=(proj-bin proj-data gmt python3-numpy python3-scipy parallel) ;;
+  --bench) packages+=(python3-numpy python3-scipy parallel) ;;
 esac
 
 missing=()

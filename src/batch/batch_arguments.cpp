@@ -27,10 +27,11 @@ std::string WrongCall(const FileArgument (&files)[3]) {
 }  // namespace
 
 const char* BatchUsage() {
-  return "usage: quorvel-batch GRID_FILE POINT_FILE RESULT_FILE\n"
-         "       quorvel-batch --stream [--quiet] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
-         "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS] GRID_FILE\n"
-         "                     [POINT_FILE [RESULT_FILE]]\n"
+  return "usage: quorvel-batch [--method bilinear|bicubic] GRID_FILE POINT_FILE RESULT_FILE\n"
+         "       quorvel-batch --stream [--quiet] [--method bilinear|bicubic]\n"
+         "                     GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+         "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS]\n"
+         "                     [--method bilinear|bicubic] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
          "       quorvel-batch --info GRID_FILE\n"
          "       quorvel-batch --help | --version\n"
          "\n"
@@ -44,6 +45,12 @@ const char* BatchUsage() {
          "a table of at most 100000 points, as the window does. --stream reads any\n"
          "number of points and writes their lines as it goes, on every core; POINT_FILE\n"
          "and RESULT_FILE default to -. Both give the same bytes.\n"
+         "\n"
+         "--method bicubic interpolates by Keys' cubic convolution over the 4 x 4 nodes\n"
+         "around each point, as GMT grdtrack -nc does, instead of bilinearly between\n"
+         "the 2 x 2 around it (the default): more accurate on a smooth field, such as a\n"
+         "geoid, and still exact at the nodes. A no-data node is left out; the point\n"
+         "gets no line when the nodes left weigh less than half.\n"
          "\n"
          "CSV and xyz point files (streamed, in any of the forms):\n"
          "  --in csv          a header row, then rows separated by commas, semicolons or\n"
@@ -129,12 +136,24 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
         return true;
       }
       if (arg != name) return false;
-      if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
+      if (i + 1 >= args.size()) {
+        if (name != "--method") throw std::invalid_argument(name + " needs a value");
+        value.clear();  // told with the methods to choose from
+        return true;
+      }
       value = args[++i];
       return true;
     };
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       names.push_back(arg);
+    } else if (valued("--method")) {
+      const std::optional<InterpolationMethod> method = MethodNamed(value);
+      if (!method) {
+        throw std::invalid_argument(
+            value.empty() ? std::string("--method needs a value: bilinear or bicubic")
+                          : "unknown --method value " + value + "; give bilinear or bicubic");
+      }
+      call.method = *method;
     } else if (valued("--in")) {
       call.table.in = LayoutNamed("--in", value);
     } else if (valued("--out")) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/batch_form.h"
+#include "grid/interpolation_method.h"
 #include "point_formats/point_table_options.h"
 
 namespace quorvel {
@@ -24,6 +25,8 @@ struct BatchCall {
   bool quiet = false;
   // The point file's and the result's layouts, columns and heights.
   PointTableOptions table;
+  // --method: how the lookups interpolate.
+  InterpolationMethod method = InterpolationMethod::Bilinear;
   // Why the call is wrong, when more than the usage tells it.
   std::string wrong;
 };

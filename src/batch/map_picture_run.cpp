@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "batch/batch_form.h"
 #include "batch/batch_run.h"
+#include "grid/interpolation_method.h"
 #include "map/picture_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
@@ -25,7 +27,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 const char* MapPictureUsage() {
   return "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-         "                   [--names]\n"
+         "                   [--names] [--method bilinear|bicubic]\n"
          "       quorvel-map --help\n"
          "\n"
          "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -35,6 +37,8 @@ const char* MapPictureUsage() {
          "and \"Select point file\" read them; - reads standard input. The colours span\n"
          "the whole grid's values, or with --colours view the values the picture shows.\n"
          "With --names the points are named beside them, when there are at most 50.\n"
+         "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
+         "convolution, as quorvel-batch --method looks them up.\n"
          "\n"
          "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
 }
@@ -45,6 +49,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   int width = 800, height = 600;
   ColourSpan colours = ColourSpan::WholeGrid;
   bool pointNames = false;
+  InterpolationMethod method = InterpolationMethod::Bilinear;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -60,6 +65,14 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
         return BatchWrongCall;
       }
       colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
+    } else if (arg == "--method") {
+      const std::optional<InterpolationMethod> named =
+          MethodNamed(i + 1 < args.size() ? args[++i] : "");
+      if (!named) {
+        err << "error: --method needs bilinear or bicubic\n" << MapPictureUsage() << '\n';
+        return BatchWrongCall;
+      }
+      method = *named;
     } else if (arg == "--size") {
       if (i + 1 == args.size() || !ParseSize(args[++i], width, height)) {
         err << "error: --size needs WxH, from 200x150 to 20000x20000\n"
@@ -88,6 +101,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
 
   const std::unique_ptr<ProgramState> state(new ProgramState());
   state->LookUpGridFilesInPlace = true;  // the command ends with its picture
+  state->Method = method;
   const FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,

@@ -24,14 +24,16 @@ class PieceRoad {
 // the result lines of "Output to file".
 class PointFileRoad : public PieceRoad {
  public:
-  explicit PointFileRoad(const LoadedGrid& grid) : grid_(grid) {}
+  PointFileRoad(const LoadedGrid& grid, InterpolationMethod method)
+      : grid_(grid), method_(method) {}
   PieceResult Read(const char* data, std::size_t size, bool final,
                    TextChannel& scratch) const override {
-    return ReadPiece(grid_, data, size, final, scratch);
+    return ReadPiece(grid_, method_, data, size, final, scratch);
   }
 
  private:
   const LoadedGrid& grid_;
+  const InterpolationMethod method_;
 };
 
 }  // namespace quorvel

@@ -20,8 +20,9 @@ struct PointRead {
 // from memory meanwhile.
 class PieceReading {
  public:
-  PieceReading(const LoadedGrid& grid, bool final, TextChannel& channel, PieceResult& piece)
-      : grid_(grid), final_(final), channel_(channel), piece_(piece) {}
+  PieceReading(const LoadedGrid& grid, InterpolationMethod method, bool final, TextChannel& channel,
+               PieceResult& piece)
+      : grid_(grid), method_(method), final_(final), channel_(channel), piece_(piece) {}
 
   void ReadAll() {
     while (!AtEnd(channel_)) {
@@ -39,7 +40,7 @@ class PieceReading {
       }
       ClearPendingIoCode();
       const bool ranOver = !final_ && channel_.physicalEnd;
-      if (failure.empty() && !ranOver && nameOk) grid_.Prefetch(next.lat, next.lon);
+      if (failure.empty() && !ranOver && nameOk) grid_.Prefetch(next.lat, next.lon, method_);
       // The point before this one is done first: its failure comes first.
       if (!LookUpWaiting()) return;
       if (ranOver) {
@@ -67,7 +68,7 @@ class PieceReading {
     PointRead& point = points_[read_ % 2];
     GridValue interpolated;
     try {
-      interpolated = grid_.ValueAt(point.lat, point.lon);
+      interpolated = grid_.ValueAt(point.lat, point.lon, method_);
     } catch (const FloatFailure& error) {
       ClearPendingIoCode();
       Fail(read_, error.what());
@@ -94,6 +95,7 @@ class PieceReading {
   }
 
   const LoadedGrid& grid_;
+  const InterpolationMethod method_;
   const bool final_;
   TextChannel& channel_;
   PieceResult& piece_;
@@ -104,12 +106,12 @@ class PieceReading {
 
 }  // namespace
 
-PieceResult ReadPiece(const LoadedGrid& grid, const char* data, std::size_t size, bool final,
-                      TextChannel& channel) {
+PieceResult ReadPiece(const LoadedGrid& grid, InterpolationMethod method, const char* data,
+                      std::size_t size, bool final, TextChannel& channel) {
   PieceResult piece;
   piece.lines.reserve(size + size / 4 * 3);  // a line of 33 bytes gives one of 56
   OpenReadMemory(channel, data, size);
-  PieceReading(grid, final, channel, piece).ReadAll();
+  PieceReading(grid, method, final, channel, piece).ReadAll();
   piece.lineCount = piece.points;
   piece.failedLine = piece.failedPoint;
   return piece;

@@ -35,11 +35,11 @@ struct PieceResult {
 
 // Reads the points of a piece of a point file, by the rules of "Select point
 // file", and gives the result line of every point inside the loaded grid, by
-// the rules of "Output to file". The piece must begin where a point begins;
+// the rules of "Output to file", by the method given. The piece must begin where a point begins;
 // final tells that the file's data ends with it (otherwise a point that runs
 // into its end is left to be read again with the bytes that follow). channel
 // is scratch space, reused between calls.
-PieceResult ReadPiece(const LoadedGrid& grid, const char* data, std::size_t size, bool final,
-                      TextChannel& channel);
+PieceResult ReadPiece(const LoadedGrid& grid, InterpolationMethod method, const char* data,
+                      std::size_t size, bool final, TextChannel& channel);
 
 }  // namespace quorvel

@@ -106,9 +106,11 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   TextChannel& input = state.PointFile;
   TextChannel& output = state.OutputFile;
   const int workers = options.workers > 0 ? options.workers : Cores();
-  const PointFileRoad pointFileRoad(state.Grid);
+  const PointFileRoad pointFileRoad(state.Grid, state.Method);
   std::optional<TableRowRoad> tableRoad;
-  if (options.table.in != PointLayout::Points) tableRoad.emplace(state.Grid, options.table);
+  if (options.table.in != PointLayout::Points) {
+    tableRoad.emplace(state.Grid, state.Method, options.table);
+  }
   const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
   const bool csv = options.table.in == PointLayout::Csv;
   // The point file's start: a byte-order mark taken, a CSV file's header

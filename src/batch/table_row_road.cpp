@@ -51,8 +51,12 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-TableRowRoad::TableRowRoad(const LoadedGrid& grid, const PointTableOptions& options)
-    : grid_(grid), options_(options), heightNeeded_(options.conversion != HeightConversion::None) {}
+TableRowRoad::TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
+                           const PointTableOptions& options)
+    : grid_(grid),
+      method_(method),
+      options_(options),
+      heightNeeded_(options.conversion != HeightConversion::None) {}
 
 void TableRowRoad::TakeCsvHeader(std::string_view header) {
   header_ = header;
@@ -90,7 +94,7 @@ double TableRowRoad::RowHeight(const Row& row) const {
 
 bool TableRowRoad::LookUp(Row& row, PieceResult& piece) const {
   try {
-    row.value = grid_.ValueAtPrecisely(row.lat, row.lon);
+    row.value = grid_.ValueAtPrecisely(row.lat, row.lon, method_);
   } catch (const FloatFailure& failure) {
     ClearPendingIoCode();
     Fail(piece, {piece.lineCount + 1, failure.what()});

@@ -18,7 +18,8 @@ namespace quorvel {
 // lon lat [h] value, NaN where there is none. Every row keeps its place.
 class TableRowRoad : public PieceRoad {
  public:
-  TableRowRoad(const LoadedGrid& grid, const PointTableOptions& options);
+  TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
+               const PointTableOptions& options);
 
   // A CSV file's header record (its bytes, without the line end): its
   // columns found before any row is read. Raises FieldError.
@@ -42,6 +43,7 @@ class TableRowRoad : public PieceRoad {
   double RowHeight(const Row& row) const;
 
   const LoadedGrid& grid_;
+  const InterpolationMethod method_;
   PointTableOptions options_;
   bool heightNeeded_;
   // A CSV file's header: its raw bytes, names, separator and columns.

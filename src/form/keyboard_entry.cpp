@@ -59,17 +59,19 @@ double Coordinate(double degrees, double minutes, double seconds) {
   return StoreDouble(sum);
 }
 
-// The value at the keyboard's point, its coordinates rounded to 32-bit floats.
-float ValueAtKeyPoint(const LoadedGrid& grid, double lat, double lon) {
-  return ValueOrOutside(grid.ValueAt(StoreSingle(lat), StoreSingle(lon)));
+// The value at the keyboard's point, its coordinates rounded to 32-bit floats,
+// by the method chosen.
+float ValueAtKeyPoint(const ProgramState& state) {
+  return ValueOrOutside(
+      state.Grid.ValueAt(StoreSingle(state.KeyLat), StoreSingle(state.KeyLon), state.Method));
 }
 
 // The value at the keyboard's point in Label15, or the words for a point
 // outside the grid or next to a node with no data.
 void ShowKeyValue(ProgramState& state, FormView& form) {
-  std::string shown = FormatFixed(ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon), 10, 3);
+  std::string shown = FormatFixed(ValueAtKeyPoint(state), 10, 3);
   // A second lookup on purpose: the outside test keeps its own call; a lookup is pure.
-  const float tested = ValueAtKeyPoint(state.Grid, state.KeyLat, state.KeyLon);
+  const float tested = ValueAtKeyPoint(state);
   if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
   if (std::isnan(tested)) shown = NoDataText;
   form.SetCaption(LabelId::Label15, shown);

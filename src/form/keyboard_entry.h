@@ -21,11 +21,11 @@ void Edit5Change(ProgramState& state, FormView& form);  // latitude seconds
 void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
 
 // Run after "Select grid" has chosen a grid file, whether the grid loaded
-// or was refused. Once a box has been changed since start-up, Label15 shows
-// the keyboard entry's value again, as a change of a box would, for the grid
-// now loaded; with no grid loaded, or a coordinate that is not valid, it is
-// emptied to its start-up look, so that it never keeps a value of a grid that
-// is gone. Before any box has been changed, it is left as it is.
+// or was refused, and after the interpolation method was changed. Once a box has been changed since
+// start-up, Label15 shows the keyboard entry's value again, as a change of a box would, for the
+// grid now loaded; with no grid loaded, or a coordinate that is not valid, it is emptied to its
+// start-up look, so that it never keeps a value of a grid that is gone. Before any box has been
+// changed, it is left as it is.
 void RefreshKeyboardValue(ProgramState& state, FormView& form);
 
 // How a box's text reads by the number rules, for the window to show it: a

@@ -82,7 +82,7 @@ float LoadedGrid::WrappedLongitude(float lon) const {
   return std::isfinite(wrapped) ? wrapped : lon;
 }
 
-void LoadedGrid::Prefetch(float lat, float lon) const {
+void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) const {
   // Plain float arithmetic: a node nearby is enough for a hint.
   const float row = (lat - fi1_) * rowsPerDegree_;
   const float column = (lon - la1_) * columnsPerDegree_;
@@ -95,6 +95,12 @@ void LoadedGrid::Prefetch(float lat, float lon) const {
   const float* node = nodes_.values + nodes_.Index(c, r);
   processor::Prefetch(node);
   if (r < nodes_.rows) processor::Prefetch(node + nodes_.stride);
+  if (method == InterpolationMethod::Bicubic) {
+    // The rows below and above those two, from the column before.
+    const float* first = c > 1 ? node - 1 : node;
+    if (r > 1) processor::Prefetch(first - nodes_.stride);
+    if (r + 1 < nodes_.rows) processor::Prefetch(first + 2 * nodes_.stride);
+  }
 }
 
 }  // namespace quorvel

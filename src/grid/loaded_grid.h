@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "grid/bicubic.h"
 #include "grid/grid_header.h"
 #include "grid/interpolate.h"
+#include "grid/interpolation_method.h"
 #include "grid_formats/grid_format.h"
 #include "grid_formats/grid_image.h"
 
@@ -68,27 +70,37 @@ class LoadedGrid {
   void SetNode(std::int32_t c, std::int32_t r, float value) { values_[nodes_.Index(c, r)] = value; }
   const GridNodes& Nodes() const { return nodes_; }
 
-  // The value at a point, with the bounds rounded from their doubles to
-  // 32-bit floats, as every lookup places points.
+  // The value at a point by bilinear interpolation, with the bounds rounded
+  // from their doubles to 32-bit floats, as every lookup places points.
   GridValue ValueAt(float lat, float lon) const {
+    return ValueAt(lat, lon, InterpolationMethod::Bilinear);
+  }
+  // The same by the method asked for.
+  GridValue ValueAt(float lat, float lon, InterpolationMethod method) const {
     if (wrapLongitude_ && (lon < la1_ || lon > la2_)) lon = WrappedLongitude(lon);
-    return Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
+    return method == InterpolationMethod::Bicubic
+               ? InterpolateBicubic(nodes_, fi1_, fi2_, la1_, la2_, lat, lon)
+               : Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
   }
 
   // The value at a point given in double precision, placed between the
   // bounds as doubles: nothing rounded to a 32-bit float but the value.
-  GridValue ValueAtPrecisely(double lat, double lon) const {
+  GridValue ValueAtPrecisely(double lat, double lon,
+                             InterpolationMethod method = InterpolationMethod::Bilinear) const {
     if (wrapLongitude_ && (lon < bounds_.la1 || lon > bounds_.la2)) {
       const double wrapped = lon - 360.0 * std::floor((lon - bounds_.la1) / 360.0);
       if (std::isfinite(wrapped)) lon = wrapped;
     }
-    return InterpolatePrecisely(nodes_, bounds_.fi1, bounds_.fi2, bounds_.la1, bounds_.la2, lat,
-                                lon);
+    const GridHeader& b = bounds_;
+    return method == InterpolationMethod::Bicubic
+               ? InterpolateBicubicPrecisely(nodes_, b.fi1, b.fi2, b.la1, b.la2, lat, lon)
+               : InterpolatePrecisely(nodes_, b.fi1, b.fi2, b.la1, b.la2, lat, lon);
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
-  // there. Only a hint: it changes no value and raises nothing.
-  void Prefetch(float lat, float lon) const;
+  // there by the method: two rows for bilinear, four for bicubic. Only a
+  // hint: it changes no value and raises nothing.
+  void Prefetch(float lat, float lon, InterpolationMethod method) const;
 
  private:
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,

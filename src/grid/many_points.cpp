@@ -10,8 +10,8 @@
 
 namespace quorvel {
 
-void ValuesAtPoints(const LoadedGrid& grid, const double* lat, const double* lon, double* values,
-                    std::int64_t count) {
+void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const double* lat,
+                    const double* lon, double* values, std::int64_t count) {
   // Below this many points a thread costs more than it saves.
   constexpr std::int64_t Alone = 16384;
   std::mutex mutex;
@@ -20,7 +20,7 @@ void ValuesAtPoints(const LoadedGrid& grid, const double* lat, const double* lon
     UseExtendedPrecision();
     try {
       for (std::int64_t k = first; k < end; ++k) {
-        const GridValue lookup = grid.ValueAtPrecisely(lat[k], lon[k]);
+        const GridValue lookup = grid.ValueAtPrecisely(lat[k], lon[k], method);
         values[k] = lookup.HasValue() ? lookup.value : std::numeric_limits<double>::quiet_NaN();
       }
     } catch (...) {

@@ -110,8 +110,8 @@ GeoBox MapContents(const ProgramState& state) {
   return box;
 }
 
-ValueRange ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& gridRange,
-                     ColourSpan span, Rgb* pixels) {
+ValueRange ShadeGrid(const LoadedGrid& grid, InterpolationMethod method, const MapView& view,
+                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels) {
   // Each pixel is looked up once: its value is kept in its own place, as the
   // bits of a float (NaN for no data, infinity outside the grid, which no
   // lookup gives), until the span of the colours is known.
@@ -124,7 +124,7 @@ ValueRange ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRan
     for (int x = 0; x < view.width; ++x) {
       float value = NAN;  // a lookup that fails (infinite values meeting) shows as no data
       try {
-        const GridValue v = grid.ValueAt(lat, static_cast<float>(view.LonAt(x + 0.5)));
+        const GridValue v = grid.ValueAt(lat, static_cast<float>(view.LonAt(x + 0.5)), method);
         if (v.kind == GridValue::Kind::Outside) value = INFINITY;
         if (v.HasValue()) {
           value = v.value;
@@ -218,7 +218,7 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   auto kind = [&state](float lat, float lon) {
     if (!state.GridValid) return MapPoint::Kind::Outside;
     try {
-      switch (state.Grid.ValueAt(lat, lon).kind) {
+      switch (state.Grid.ValueAt(lat, lon, state.Method).kind) {
         case GridValue::Kind::Outside:
           return MapPoint::Kind::Outside;
         case GridValue::Kind::NoData:

@@ -39,15 +39,16 @@ double MapLongitude(const ProgramState& state, double lon);
 // latitude and longitude. Empty with no grid and no points.
 GeoBox MapContents(const ProgramState& state);
 
-// Colours every pixel of the view by the value a lookup gives at its centre:
+// Colours every pixel of the view by the value a lookup by the method gives
+// at its centre:
 // the scale's colour between the range's ends, grey where a node has no data,
 // the background outside the grid. The colours span gridRange, or with
 // ColourSpan::View the smallest to the largest value the view shows (the
 // grid's range where it shows none); gives the range they span. pixels holds
 // view.height rows of view.width colours. Reads the grid's nodes in place,
 // each pixel's once.
-ValueRange ShadeGrid(const LoadedGrid& grid, const MapView& view, const ValueRange& gridRange,
-                     ColourSpan span, Rgb* pixels);
+ValueRange ShadeGrid(const LoadedGrid& grid, InterpolationMethod method, const MapView& view,
+                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels);
 
 struct GraticuleLine {
   bool meridian;  // a line of longitude (vertical); else of latitude

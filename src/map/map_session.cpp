@@ -15,6 +15,9 @@ constexpr double ClickSlack = 3;
 }  // namespace
 
 void MapSession::TakeNewFiles() {
+  // Another interpolation method: the same view, shaded again.
+  if (state_.Method != method_) shaded_ = false;
+  method_ = state_.Method;
   if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
   if (state_.GridLoads != gridLoads_) gridRange_ = LoadedGridRange(state_);
   gridLoads_ = state_.GridLoads;
@@ -120,7 +123,7 @@ void MapSession::Prepare(int width, int height) {
                     MapBackground);
     range_ = gridRange_;
     if (state_.GridValid)
-      range_ = ShadeGrid(state_.Grid, view_, gridRange_, colours_, shading_.data());
+      range_ = ShadeGrid(state_.Grid, state_.Method, view_, gridRange_, colours_, shading_.data());
     shaded_ = true;
   }
   scene_ = BuildScene(state_, view_, range_, width, height, names_);

@@ -79,6 +79,7 @@ class MapSession {
   bool fitted_ = false;
   bool shaded_ = false;
   std::uint32_t gridLoads_ = ~0u, pointLoads_ = ~0u;
+  InterpolationMethod method_ = InterpolationMethod::Bilinear;  // of the shading
   double pressedX_ = 0, pressedY_ = 0, lastX_ = 0, lastY_ = 0;
   bool pressed_ = false, dragged_ = false;
 };

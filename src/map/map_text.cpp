@@ -44,7 +44,8 @@ std::string HoverText(const ProgramState& state, double lat, double lon) {
   if (!state.GridValid) return position;
   std::string value;
   try {
-    const GridValue v = state.Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon));
+    const GridValue v =
+        state.Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon), state.Method);
     value = v.kind == GridValue::Kind::Outside  ? "outside the grid"
             : v.kind == GridValue::Kind::NoData ? "no data at point"
                                                 : "value " + Trimmed(FormatFixed(v.value, 10, 3));

@@ -122,7 +122,8 @@ QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueR
   // An ARGB32 image is one 32-bit word a pixel, its rows one after another
   // with nothing between them.
   static_assert(sizeof(Rgb) == 4);
-  range = ShadeGrid(state.Grid, view, gridRange, span, reinterpret_cast<Rgb*>(image.bits()));
+  range = ShadeGrid(state.Grid, state.Method, view, gridRange, span,
+                    reinterpret_cast<Rgb*>(image.bits()));
   return image;
 }
 

@@ -31,7 +31,7 @@ void WriteResultFile(ProgramState& state) {
   CheckIo();
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     state.PointLine = k;
-    const GridValue v = state.Grid.ValueAt(state.Points.Lat(k), state.Points.Lon(k));
+    const GridValue v = state.Grid.ValueAt(state.Points.Lat(k), state.Points.Lon(k), state.Method);
     if (GetsAResultLine(v)) {
       WriteResultLine(state.OutputFile, state.Points, k, v.value);
       state.NoneInside = false;

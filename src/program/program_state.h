@@ -36,6 +36,9 @@ struct ProgramState {
   // grid for as long as it is open, while the file may be rewritten under
   // it, so it reads the values into memory of its own.
   bool LookUpGridFilesInPlace = false;
+  // How every lookup interpolates between the nodes: the window's "Method"
+  // choice, the commands' --method. Bilinear from start-up on.
+  InterpolationMethod Method = InterpolationMethod::Bilinear;
   // Counts the grid files chosen, and the point files: a view of them knows
   // when to look again.
   std::uint32_t GridLoads = 0;

@@ -8,7 +8,7 @@ import numpy.typing as npt
 
 __version__: str
 
-Method = Literal["bilinear"]
+Method = Literal["bilinear", "bicubic"]
 ArrayLike = npt.ArrayLike
 
 class GridInfo(TypedDict):

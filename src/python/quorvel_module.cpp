@@ -4,8 +4,10 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "grid/interpolation_method.h"
 #include "grid/many_points.h"
 #include "number_text/float_failure.h"
 #include "python/grid_file.h"
@@ -33,15 +35,16 @@ py::object Shaped(Doubles values) {
   return values;
 }
 
-void CheckMethod(const std::string& method) {
-  if (method != "bilinear") {
-    throw py::value_error("method " + method + ": bilinear is the one method");
-  }
+InterpolationMethod MethodOf(const std::string& name) {
+  const std::optional<InterpolationMethod> method = MethodNamed(name);
+  if (!method) throw py::value_error("method " + name + ": bilinear or bicubic");
+  return *method;
 }
 
 // The values at the points, NaN where there is none; the GIL is let go while
 // every core looks them up.
-Doubles Values(const GridFile& grid, const Doubles& lat, const Doubles& lon) {
+Doubles Values(const GridFile& grid, InterpolationMethod method, const Doubles& lat,
+               const Doubles& lon) {
   Doubles values(std::vector<py::ssize_t>(lat.shape(), lat.shape() + lat.ndim()));
   const double* latData = lat.data();
   const double* lonData = lon.data();
@@ -49,24 +52,24 @@ Doubles Values(const GridFile& grid, const Doubles& lat, const Doubles& lon) {
   const auto count = static_cast<std::int64_t>(lat.size());
   {
     py::gil_scoped_release released;
-    ValuesAtPoints(grid.Grid(), latData, lonData, out, count);
+    ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count);
   }
   return values;
 }
 
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
-                       const std::string& method) {
-  CheckMethod(method);
+                             const std::string& method) {
+  const InterpolationMethod how = MethodOf(method);
   const std::vector<Doubles> points = Broadcast({lat, lon});
-  return Shaped(Values(grid, points[0], points[1]));
+  return Shaped(Values(grid, how, points[0], points[1]));
 }
 
 // height + sign N: sign -1 for H = h - N, +1 for h = H + N.
 py::object Converted(const GridFile& grid, const py::object& lat, const py::object& lon,
                      const py::object& height, double sign, const std::string& method) {
-  CheckMethod(method);
+  const InterpolationMethod how = MethodOf(method);
   const std::vector<Doubles> points = Broadcast({lat, lon, height});
-  Doubles values = Values(grid, points[0], points[1]);
+  Doubles values = Values(grid, how, points[0], points[1]);
   double* out = values.mutable_data();
   const double* heights = points[2].data();
   for (py::ssize_t k = 0; k < values.size(); ++k) out[k] = heights[k] + sign * out[k];
@@ -135,7 +138,9 @@ rows, columns, no_data (nodes without a value), minimum, maximum.)")
 lat, lon: degrees, numpy arrays of any shape that broadcast against each other,
 or scalars. Returns float64 values of the broadcast shape (a float for
 scalars): the 32-bit values quorvel-batch --in xyz writes for the same points,
-NaN outside the grid and next to a node with no data. Longitudes are brought
+NaN outside the grid and next to a node with no data. method: "bilinear"
+between the 2 x 2 nodes around each point, or "bicubic" by Keys' cubic
+convolution over the 4 x 4 (as quorvel-batch --method and GMT's -nc). Longitudes are brought
 into a global grid's span by whole turns. The lookups run on every core,
 without the GIL.)")
       .def(

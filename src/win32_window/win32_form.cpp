@@ -150,7 +150,7 @@ void Win32Form::BuildControls() {
                    reinterpret_cast<WPARAM>(font), FALSE);
   }
   // The tab order is the creation order: the buttons, then the edit boxes
-  // column by column (Edit1 to Edit6).
+  // column by column (Edit1 to Edit6), then the method's choice.
   for (int i = 0; i < 6; ++i) {
     const InputControl& place = EditPlaces[i];
     edits_[static_cast<std::size_t>(i)] = ::CreateWindowExW(
@@ -161,12 +161,31 @@ void Win32Form::BuildControls() {
                    FALSE);
     AddTooltip(edits_[static_cast<std::size_t>(i)]);
   }
-  // Last in the tab order, after the boxes.
+  // After the boxes in the tab order, then the method's choice.
   showMap_ = ::CreateWindowExW(
       0, L"BUTTON", L"Show map", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
       ShowMapPlace.left, ShowMapPlace.top, ShowMapPlace.width, ShowMapPlace.height, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(ShowMapId)), instance_, nullptr);
   ::SendMessageW(showMap_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const GraphicControl* style = LabelControl(LabelId::Label19);  // as "Grid Value"
+  methodCaption_ = ::CreateWindowExW(
+      0, L"STATIC", Widened(MethodCaption).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+      MethodCaptionPlace.left, MethodCaptionPlace.top, MethodCaptionPlace.width,
+      MethodCaptionPlace.height, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodCaptionId)), instance_, nullptr);
+  ::SendMessageW(methodCaption_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(Font(style->fontHeight, style->bold)), FALSE);
+  // A drop-down list: its height is the list's when open.
+  method_ = ::CreateWindowExW(
+      0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST,
+      MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
+      MethodChoicePlace.height * 4, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodChoiceId)), instance_, nullptr);
+  ::SendMessageW(method_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const char* choice : MethodChoices) {
+    ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widened(choice).c_str()));
+  }
+  ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Method), 0);
   ::SetFocus(buttons_[0]);
 }
 
@@ -183,6 +202,13 @@ void Win32Form::LayOut() {
   for (int i = 0; i < 3; ++i) place(buttons_[static_cast<std::size_t>(i)], ButtonPlaces[i], font);
   for (int i = 0; i < 6; ++i) place(edits_[static_cast<std::size_t>(i)], EditPlaces[i], font);
   place(showMap_, ShowMapPlace, font);
+  const GraphicControl* style = LabelControl(LabelId::Label19);  // as "Grid Value"
+  place(methodCaption_, MethodCaptionPlace, Font(style->fontHeight, style->bold));
+  // A drop-down list: its height is the list's when open.
+  place(method_,
+        {MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
+         MethodChoicePlace.height * 4},
+        font);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
     const auto index = static_cast<std::size_t>(static_cast<int>(control.label) - 1);
@@ -389,7 +415,9 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC context = reinterpret_cast<HDC>(w);
-      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(l)) - LabelIdBase;
+      const int ctrl = ::GetDlgCtrlID(reinterpret_cast<HWND>(l));
+      // The method's caption is drawn as "Grid Value" is.
+      const int id = (ctrl == MethodCaptionId ? LabelIdBase + 19 : ctrl) - LabelIdBase;
       const GraphicControl* control =
           id >= 1 && id <= 20 ? LabelControl(static_cast<LabelId>(id)) : nullptr;
       if (control == nullptr) break;
@@ -419,6 +447,13 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
         Run(EditChangeHandler(static_cast<EditId>(id - EditIdBase)));
         ShowBoxReading(id - EditIdBase - 1);
+        return 0;
+      }
+      if (id == MethodChoiceId && code == CBN_SELCHANGE) {
+        const LRESULT chosen = ::SendMessageW(method_, CB_GETCURSEL, 0, 0);
+        state_.Method = chosen == 1 ? InterpolationMethod::Bicubic : InterpolationMethod::Bilinear;
+        // The keyboard's value, looked up again by the method.
+        Run(RefreshKeyboardValue);
         return 0;
       }
       break;

@@ -17,7 +17,7 @@ namespace quorvel {
 // The main window as a native Windows window, at the layout every front end
 // has: the picture, the labels (static controls, each with its label's
 // number + LabelIdBase as its id), the shapes and the splitter drawn over
-// the picture, the buttons and the six edit boxes. It forwards their events
+// the picture, the buttons, the six edit boxes and the method's choice. It forwards their events
 // to the handlers through the shared dispatch; the handlers see it only as a
 // FormView.
 class Win32Form : public FormView {
@@ -26,6 +26,8 @@ class Win32Form : public FormView {
   static constexpr int ButtonIdBase = 2000;  // Button1 to Button3
   static constexpr int ShowMapId = 2004;
   static constexpr int EditIdBase = 3000;  // Edit1 to Edit6
+  static constexpr int MethodCaptionId = 4000;
+  static constexpr int MethodChoiceId = 4001;  // the interpolation method
 
   Win32Form(ProgramState& state, HINSTANCE instance);
   ~Win32Form() override;
@@ -74,6 +76,8 @@ class Win32Form : public FormView {
   // Each label's caption as given, to size it again at another scale.
   std::array<std::string, 20> captions_{};
   std::unique_ptr<Win32MapWindow> map_;
+  HWND method_ = nullptr;
+  HWND methodCaption_ = nullptr;
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
   std::array<HBRUSH, 20> labelBrushes_{};
   HWND tooltips_ = nullptr;

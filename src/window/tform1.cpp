@@ -181,13 +181,39 @@ void TForm1::BuildButtonsAndEdits() {
                         ShowMapPlace.height);
   showMap_->setFont(font);
   connect(showMap_, &QPushButton::clicked, this, [this] { ShowMap(); });
+  BuildMethodChoice(font);
   // Buttons, then the edit boxes column by column: latitude and longitude
-  // degrees, minutes, seconds; "Show map" last.
-  QWidget* order[] = {buttons_[0], buttons_[1], buttons_[2], edits_[0], edits_[1],
-                      edits_[2],   edits_[3],   edits_[4],   edits_[5], showMap_};
+  // degrees, minutes, seconds; "Show map", then the method.
+  QWidget* order[] = {buttons_[0], buttons_[1], buttons_[2], edits_[0], edits_[1], edits_[2],
+                      edits_[3],   edits_[4],   edits_[5],   showMap_,  method_};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   // The first control of the tab order has the focus when the window shows.
   buttons_[0]->setFocus();
+}
+
+void TForm1::BuildMethodChoice(const QFont& font) {
+  const GraphicControl& style = *std::find_if(
+      std::begin(GraphicControls), std::end(GraphicControls),
+      [](const GraphicControl& control) { return control.label == LabelId::Label19; });
+  auto* caption = new QLabel(ToQString(MethodCaption), client_);
+  caption->setGeometry(MethodCaptionPlace.left, MethodCaptionPlace.top, MethodCaptionPlace.width,
+                       MethodCaptionPlace.height);
+  caption->setFont(ControlFont(style.fontHeight, style.bold));
+  QPalette palette = caption->palette();
+  palette.setColor(QPalette::WindowText, QtColour(style.color));
+  caption->setPalette(palette);
+  FitLabel(caption);
+  method_ = new QComboBox(client_);
+  method_->setGeometry(MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
+                       MethodChoicePlace.height);
+  method_->setFont(font);
+  for (const char* choice : MethodChoices) method_->addItem(ToQString(choice));
+  method_->setCurrentIndex(static_cast<int>(state_.Method));
+  connect(method_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    state_.Method = static_cast<InterpolationMethod>(index);
+    // The keyboard's value and the map, looked up again by the method.
+    Run(RefreshKeyboardValue);
+  });
 }
 
 void TForm1::Run(Handler handler) {

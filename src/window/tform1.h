@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,7 @@ class TForm1 : public QWidget, public FormView {
   QWidget* Splitter() const { return splitter1_; }
   QLabel* Picture() const { return image2_; }
   QPushButton* ShowMapButton() const { return showMap_; }
+  QComboBox* MethodChoice() const { return method_; }
   // The map window, once "Show map" has opened it.
   MapWindow* Map() const { return map_; }
 
@@ -49,6 +51,7 @@ class TForm1 : public QWidget, public FormView {
  private:
   void BuildGraphicControls();
   void BuildButtonsAndEdits();
+  void BuildMethodChoice(const QFont& font);
   void Run(Handler handler);
   void ShowMap();
   void FillKeyboardBoxes(double lat, double lon);
@@ -63,6 +66,7 @@ class TForm1 : public QWidget, public FormView {
   std::array<QPushButton*, 3> buttons_{};
   std::array<QLineEdit*, 6> edits_{};
   QPushButton* showMap_ = nullptr;
+  QComboBox* method_ = nullptr;
   MapWindow* map_ = nullptr;
 };
 

@@ -150,17 +150,15 @@ TEST_F(BatchTest, GridProblemsAndWarningsAreToldInWords) {
     SCOPED_TRACE(c.what);
     const std::string file = folder.Write("problem.grd", c.bytes);
     EXPECT_EQ(Run({"--info", file}), c.status);
-    EXPECT_NE(err.find("error: grid file " + file + ": " + c.err + "\n"), std::string::npos)
-        << err;
+    EXPECT_NE(err.find("error: grid file " + file + ": " + c.err + "\n"), std::string::npos) << err;
   }
   // Three rows placed 1.2 degrees apart, where the header says 1: loaded as
   // the rules place them, with a warning.
   const std::string uneven = folder.Write("uneven.grd", "0 2.4 0 1 1 1\r\n1 2 3 4 5 6\r\n");
   EXPECT_EQ(Run({uneven, points, result}), BatchWritten);
-  EXPECT_EQ(err,
-            "warning: grid file " + uneven +
-                ": its latitude spacing 1 does not divide its span 2.4: the 3 nodes lie 1.2 "
-                "apart\n");
+  EXPECT_EQ(err, "warning: grid file " + uneven +
+                     ": its latitude spacing 1 does not divide its span 2.4: the 3 nodes lie 1.2 "
+                     "apart\n");
   // The table's limit points to the road that has none.
   std::string many;
   for (int k = 0; k <= MaxPoints; ++k) many += "P 50 10 0\r\n";
@@ -202,6 +200,42 @@ TEST_F(BatchTest, WrongCallsAndHelp) {
                                              {"--stream", "-"}}) {
     EXPECT_EQ(Run(args), BatchWrongCall) << args.size();
     EXPECT_EQ(out, "");
+  }
+}
+
+// --method picks the interpolation on both roads, which still write the same
+// bytes; bilinear is the default; any other name is a wrong call.
+TEST_F(BatchTest, MethodPicksTheInterpolationOnBothRoads) {
+  const std::string exampleGrid = std::string(QUORVEL_SOURCE_DIR) + "/examples/grid.txt";
+  const std::string examplePoints = std::string(QUORVEL_SOURCE_DIR) + "/examples/points.txt";
+  const auto resultOf = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {exampleGrid, examplePoints, result});
+    EXPECT_EQ(Run(args), BatchWritten) << err;
+    return ReadWholeFile(result);
+  };
+  const std::string bilinear = resultOf({});
+  EXPECT_EQ(resultOf({"--method", "bilinear"}), bilinear);
+  const std::string bicubic = resultOf({"--method", "bicubic"});
+  EXPECT_EQ(resultOf({"--stream", "-q", "--method=bicubic"}), bicubic);
+  EXPECT_NE(bicubic, bilinear);
+  // The third point lies on a node: both methods give the node.
+  const auto third = [](const std::string& lines) { return lines.substr(lines.find("LONG")); };
+  EXPECT_EQ(third(bicubic).substr(0, 60), third(bilinear).substr(0, 60));
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } wrong[] = {
+      {{"--method", "cubic", grid, points, result},
+       "unknown --method value cubic; give bilinear or bicubic"},
+      {{"--method=Bicubic", grid, points, result},
+       "unknown --method value Bicubic; give bilinear or bicubic"},
+      {{grid, points, result, "--method"}, "--method needs a value: bilinear or bicubic"},
+      {{"--stream", "--method=", grid}, "--method needs a value: bilinear or bicubic"},
+  };
+  for (const auto& w : wrong) {
+    EXPECT_EQ(Run(w.args), BatchWrongCall);
+    EXPECT_EQ(err, "error: " + std::string(w.error) + "\n" + BatchUsage() + "\n");
   }
 }
 

@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t step = 1 + data[1] % 64;
   std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  quorvel::TableRowRoad road(program.state->Grid, options);
+  const auto method =
+      data[0] & 32 ? quorvel::InterpolationMethod::Bicubic : quorvel::InterpolationMethod::Bilinear;
+  quorvel::TableRowRoad road(program.state->Grid, method, options);
   std::string rows = file;
   if (options.in == quorvel::PointLayout::Csv) {
     quorvel::CsvRecord header;

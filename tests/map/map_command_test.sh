@@ -20,6 +20,14 @@ export QT_QPA_PLATFORM=offscreen
 "$map" "$source_dir/examples/grid.txt" "$source_dir/examples/points.txt" "$work/view.png" \
   --size 640x360 --colours view --names 2>/dev/null
 [[ $(od -An -tu1 -j16 -N8 "$work/view.png" | tr -s ' ') == " 0 0 2 128 0 0 1 104" ]]
+# Shaded by bicubic lookups: another picture; bilinear named is the default.
+"$map" "$source_dir/examples/grid.txt" "$work/bicubic.png" --size 640x360 --method bicubic \
+  2>/dev/null
+"$map" "$source_dir/examples/grid.txt" "$work/bilinear.png" --size 640x360 --method bilinear \
+  2>/dev/null
+"$map" "$source_dir/examples/grid.txt" "$work/default.png" --size 640x360 2>/dev/null
+cmp -s "$work/bilinear.png" "$work/default.png"
+if cmp -s "$work/bicubic.png" "$work/default.png"; then exit 1; fi
 
 status=0
 "$map" "$work/map.png" 2>/dev/null || status=$?
@@ -30,6 +38,10 @@ status=0
 status=0
 "$map" grid.txt out.png --colours some 2>/dev/null || status=$?
 [[ $status -eq 2 ]]
+status=0
+"$map" grid.txt out.png --method cubic 2>"$work/err.txt" || status=$?
+[[ $status -eq 2 ]]
+grep -q '^error: --method needs bilinear or bicubic$' "$work/err.txt"
 status=0
 # One error line, and no word from the toolkit without a desktop session.
 env -u XDG_RUNTIME_DIR "$map" "$work/none.txt" "$work/out.png" 2>"$work/err.txt" || status=$?

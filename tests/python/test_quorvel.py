@@ -26,26 +26,27 @@ def gtx(tmp_path):
     return str(path)
 
 
-def batch_values(grid, lat, lon, tmp_path):
+def batch_values(grid, lat, lon, tmp_path, method="bilinear"):
     """The values quorvel-batch --in xyz writes for the points, NaN for none."""
     points = tmp_path / "points.xyz"
     points.write_text("".join("%r %r\n" % (x, y) for y, x in zip(lat, lon)))
-    out = subprocess.run([BATCH, "--in", "xyz", "--decimals", "12", "-q", grid, str(points), "-"],
-                         check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([BATCH, "--in", "xyz", "--decimals", "12", "-q", "--method", method, grid,
+                          str(points), "-"], check=True, capture_output=True, text=True).stdout
     return np.array([float(line.split()[2]) for line in out.splitlines()])
 
 
 @pytest.mark.parametrize("grid_name", ["text", "gtx"])
-def test_the_values_are_the_batch_commands(grid_name, gtx, tmp_path):
+@pytest.mark.parametrize("method", ["bilinear", "bicubic"])
+def test_the_values_are_the_batch_commands(grid_name, method, gtx, tmp_path):
     path = TEXT_GRID if grid_name == "text" else gtx
     grid = quorvel.Grid(path)
     bounds = grid.info
     rng = np.random.default_rng(7)
     lat = rng.uniform(bounds["south"] - 0.5, bounds["north"] + 0.5, 3000)
     lon = rng.uniform(bounds["west"] - 0.5, bounds["east"] + 0.5, 3000)
-    ours = grid.interpolate(lat, lon)
+    ours = grid.interpolate(lat, lon, method=method)
     assert ours.dtype == np.float64 and ours.shape == (3000,)
-    expected = batch_values(path, lat, lon, tmp_path)
+    expected = batch_values(path, lat, lon, tmp_path, method)
     np.testing.assert_array_equal(np.isnan(ours), np.isnan(expected))
     assert np.isnan(ours).any() and not np.isnan(ours).all()
     # The 32-bit values themselves: every one printed with 12 decimals.

@@ -58,7 +58,7 @@ class MapWindowTest : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceLastInTheTabOrder) {
+TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceAfterTheBoxesInTheTabOrder) {
   QPushButton* button = form->ShowMapButton();
   EXPECT_EQ(button->text(), "Show map");
   EXPECT_EQ(button->geometry(), QRect(592, 456, 121, 33));
@@ -107,6 +107,20 @@ TEST_F(MapWindowTest, OneWindowFollowsTheProgramsState) {
   form->Edit(EditId::Edit2)->setText("11");
   map->Canvas()->Picture();
   ASSERT_TRUE(map->Canvas()->Scene().crosshair);
+}
+
+// The main window's method choice shades the same view again by the method.
+TEST_F(MapWindowTest, AnotherMethodShadesTheMapAgain) {
+  LoadGrid("50 51 10 12 0.5 1\r\n1 2 3\r\n4 9 6\r\n7 8 9\r\n");
+  MapWindow* map = OpenMap();
+  const QImage bilinear = map->Canvas()->Picture();
+  const MapView view = map->Canvas()->Scene().view;
+  form->MethodChoice()->setCurrentIndex(1);
+  const QImage bicubic = map->Canvas()->Picture();
+  EXPECT_NE(bicubic, bilinear);
+  EXPECT_EQ(map->Canvas()->Scene().view.XOf(11), view.XOf(11));
+  form->MethodChoice()->setCurrentIndex(0);
+  EXPECT_EQ(map->Canvas()->Picture(), bilinear);
 }
 
 TEST_F(MapWindowTest, AClickFillsTheKeyboardBoxesAndShowsTheValue) {

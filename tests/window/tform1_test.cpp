@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "support/program_fixture.h"
 #include "support/scripted_dialogs.h"
@@ -264,6 +265,43 @@ TEST_F(TForm1Test, KeyboardEdgeCases) {
 // Label15 belongs to the grid loaded: a new grid shows its own value for the
 // boxes' point at once, a refused one leaves no value; before any box has
 // been changed, a grid choice leaves Label15 as it is.
+// The method's choice and its caption lie clear of every other control;
+// choosing bicubic looks the keyboard's point up again by it, bilinear back.
+TEST_F(TForm1Test, TheMethodChoiceLooksTheKeyboardPointUpAgain) {
+  QComboBox* choice = form->MethodChoice();
+  EXPECT_EQ(choice->currentText(), "bilinear");
+  const QLabel* caption = nullptr;
+  for (const QLabel* label : form->Client()->findChildren<QLabel*>()) {
+    if (label->text() == "Method") caption = label;
+  }
+  ASSERT_NE(caption, nullptr);
+  for (const QWidget* mine :
+       {static_cast<const QWidget*>(choice), static_cast<const QWidget*>(caption)}) {
+    for (const QWidget* other :
+         form->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == mine || other == form->Picture() || other == form->Splitter()) continue;
+      EXPECT_FALSE(mine->geometry().intersects(other->geometry()))
+          << other->metaObject()->className() << " at " << other->x() << "," << other->y();
+    }
+  }
+  EXPECT_FALSE(choice->geometry().intersects(caption->geometry()));
+
+  // Not a linear field: the centre node is 9.
+  Click(1, folder.Write("grid.txt", "50 51 10 12 0.5 1\r\n1 2 3\r\n4 9 6\r\n7 8 9\r\n"));
+  Type(EditId::Edit1, "50.25");
+  Type(EditId::Edit2, "10.5");
+  const std::string bilinear = Caption(LabelId::Label15);
+  EXPECT_EQ(bilinear, "     7.000");  // (7 + 8 + 4 + 9) / 4
+  choice->setCurrentIndex(1);
+  EXPECT_EQ(state->Method, InterpolationMethod::Bicubic);
+  const GridValue bicubic = state->Grid.ValueAt(50.25f, 10.5f, InterpolationMethod::Bicubic);
+  ASSERT_TRUE(bicubic.HasValue());
+  EXPECT_NE(bicubic.value, 7.0f);
+  EXPECT_EQ(Caption(LabelId::Label15), FormatFixed(bicubic.value, 10, 3));
+  choice->setCurrentIndex(0);
+  EXPECT_EQ(Caption(LabelId::Label15), bilinear);
+}
+
 TEST_F(TForm1Test, AGridChoiceShowsTheKeyboardValueOfTheGridLoaded) {
   const std::string first = folder.Write("first.txt", ExampleGrid);
   const std::string second =
@@ -354,9 +392,11 @@ TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit(order[i])) << i;
   }
-  // "Show map" last, then round to the first.
+  // "Show map", the method last, then round to the first.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form->ShowMapButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->MethodChoice());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), form->Button(1));
 }

@@ -3,7 +3,7 @@
 # and the same exit status for the examples, every grid file of the fuzz
 # corpus (but GeoTIFF ones) with the example points, every point file of the fuzz corpus with
 # the example grid, the stream road, and a 3000 x 3000 grid with 100000
-# points (both roads).
+# points (both roads); bicubic lookups on the examples and the large grid.
 # usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS SOURCE_DIR
 set -euo pipefail
 linux=$1
@@ -42,6 +42,7 @@ compare() {
 examples=$source_dir/examples
 compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
+compare "examples, bicubic" --method bicubic "$examples/grid.txt" "$examples/points.txt" result.txt
 for grid in "$source_dir"/tests/fuzz/corpus/select_grid/* "$source_dir"/tests/fuzz/corpus/gtx_grid/* \
   "$source_dir"/tests/fuzz/corpus/isg_grid/*; do
   # The Windows build has no libtiff and refuses GeoTIFF grids.
@@ -56,4 +57,6 @@ done
 "$generate" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
 compare "3000 x 3000, table road" "$work/grid3000.txt" "$work/points100k.txt" result.txt
 compare "3000 x 3000, stream road" --stream -q "$work/grid3000.txt" "$work/points100k.txt" result.txt
+compare "3000 x 3000, bicubic, stream road" --stream -q --method bicubic "$work/grid3000.txt" \
+  "$work/points100k.txt" result.txt
 echo "quorvel-batch.exe under Wine: the same results and statuses as Linux in $compared runs"

@@ -7,6 +7,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_executable(quorvel_tests
+  grid/bicubic_test.cpp
   grid/interpolate_test.cpp
   grid/loaded_grid_test.cpp
   grid/other_formats_test.cpp

@@ -1,0 +1,100 @@
+// How accurately each interpolation method restores a grid's own nodes: the
+// grid is thinned to every other row and column (EGM96 15' becomes 30'), and
+// every node left out is looked up in the thinned grid by each method and
+// compared with its value in the file. Prints the largest and the RMS error.
+// usage: quorvel_accuracy GRID_FILE...
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "batch/batch_form.h"
+#include "grid/interpolation_method.h"
+#include "grid/loaded_grid.h"
+
+namespace {
+
+using quorvel::GridImage;
+using quorvel::GridValue;
+using quorvel::InterpolationMethod;
+using quorvel::LoadedGrid;
+
+// Every other node of the grid, its outer nodes kept: a grid that goes the
+// full circle keeps every other column round it; any other needs an odd
+// number of rows and columns.
+bool Thinned(const LoadedGrid& grid, LoadedGrid& thinned) {
+  const bool circle = grid.Columns() != grid.FileColumns();
+  if (grid.Rows() % 2 == 0 || (circle ? grid.FileColumns() % 2 != 0 : grid.Columns() % 2 == 0)) {
+    return false;
+  }
+  GridImage image;
+  image.format = grid.Format();
+  image.south = grid.OuterNodes().fi1;
+  image.west = grid.OuterNodes().la1;
+  image.latStep = 2 * (grid.OuterNodes().fi2 - grid.OuterNodes().fi1) / (grid.Rows() - 1);
+  image.lonStep = 2 * (grid.OuterNodes().la2 - grid.OuterNodes().la1) / (grid.FileColumns() - 1);
+  image.rows = grid.Rows() / 2 + 1;
+  image.columns = circle ? grid.FileColumns() / 2 : grid.FileColumns() / 2 + 1;
+  image.values.resize(static_cast<std::size_t>(image.rows) *
+                      static_cast<std::size_t>(image.columns));
+  for (std::int32_t r = 0; r < image.rows; ++r) {
+    for (std::int32_t c = 0; c < image.columns; ++c)
+      image.At(r, c) = grid.Node(2 * c + 1, 2 * r + 1);
+  }
+  return LoadedGrid::FromImage(std::move(image), thinned) == quorvel::ImageFit::Loaded;
+}
+
+struct Errors {
+  long count = 0;
+  double largest = 0, squares = 0;
+  void Add(double error) {
+    ++count;
+    largest = std::max(largest, std::fabs(error));
+    squares += error * error;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::printf("%-24s %-9s %8s %14s %12s\n", "grid (every other node)", "method", "nodes",
+              "largest error", "RMS error");
+  for (int k = 1; k < argc; ++k) {
+    const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
+    state->LookUpGridFilesInPlace = true;
+    const quorvel::FileArgument files[3] = {{argv[k]}, {"-"}, {"-"}};
+    std::ostream statuses(nullptr);
+    if (!quorvel::SelectGridFor(*state, files, statuses, std::cerr)) return 1;
+    const LoadedGrid& grid = state->Grid;
+    LoadedGrid thinned;
+    if (!Thinned(grid, thinned)) {
+      std::fprintf(stderr, "error: %s: a regional grid needs an odd number of rows and columns\n",
+                   argv[k]);
+      return 1;
+    }
+    const quorvel::GridHeader& nodes = grid.OuterNodes();
+    const double latStep = (nodes.fi2 - nodes.fi1) / (grid.Rows() - 1);
+    const double lonStep = (nodes.la2 - nodes.la1) / (grid.FileColumns() - 1);
+    std::string name = argv[k];
+    name = name.substr(name.find_last_of('/') + 1);
+    for (const InterpolationMethod method :
+         {InterpolationMethod::Bilinear, InterpolationMethod::Bicubic}) {
+      Errors errors;
+      for (std::int32_t r = 0; r < grid.Rows(); ++r) {
+        for (std::int32_t c = 0; c < grid.FileColumns(); ++c) {
+          if (r % 2 == 0 && c % 2 == 0) continue;  // a node of the thinned grid
+          const float truth = grid.Node(c + 1, r + 1);
+          const GridValue v = thinned.ValueAt(static_cast<float>(nodes.fi1 + r * latStep),
+                                              static_cast<float>(nodes.la1 + c * lonStep), method);
+          if (std::isnan(truth) || !v.HasValue()) continue;
+          errors.Add(static_cast<double>(v.value) - truth);
+        }
+      }
+      std::printf("%-24s %-9s %8ld %12.4f m %10.4f m\n", name.c_str(), quorvel::MethodName(method),
+                  errors.count, errors.largest,
+                  std::sqrt(errors.squares / static_cast<double>(errors.count)));
+    }
+  }
+  return 0;
+}
