@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # quorvel-batch.exe under Wine against the Linux build: the same result bytes
 # and the same exit status for the examples, every grid file of the fuzz
-# corpus (but GeoTIFF ones) with the example points, every point file of the fuzz corpus with
-# the example grid, the stream road, and a 3000 x 3000 grid with 100000
-# points (both roads).
-# usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS SOURCE_DIR
+# corpus (GeoTIFF ones too) with the example points, every point file of the
+# fuzz corpus with the example grid, the stream road, a 3000 x 3000 grid with
+# 100000 points (both roads), and GeoTIFF grids written by GDAL over the same
+# area (tiled DEFLATE floats; scaled integers in LZW strips with no-data):
+# their --info, and their results on both roads.
+# usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS MAKE_GTX SOURCE_DIR
 set -euo pipefail
 linux=$1
 windows=$2
 generate=$3
-source_dir=$4
+make_gtx=$4
+source_dir=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -17,7 +20,8 @@ export WINEDEBUG=-all
 
 compared=0
 # compare NAME ARGS...: runs both builds in their own folders on the same
-# inputs; the results and statuses must agree.
+# inputs; the results and statuses must agree (and what they print, with
+# COMPARE_PRINTED=1).
 compare() {
   local name=$1
   shift
@@ -29,7 +33,9 @@ compare() {
     echo "$name: exit status $status_l on Linux, $status_w under Wine" >&2
     exit 1
   fi
-  for file in result.txt; do
+  local files=(result.txt)
+  if [[ ${COMPARE_PRINTED:-0} == 1 ]]; then files+=(out.txt); fi
+  for file in "${files[@]}"; do
     if [[ -e l/$file || -e w/$file ]] && ! cmp -s "l/$file" "w/$file"; then
       echo "$name: $file differs" >&2
       exit 1
@@ -42,10 +48,7 @@ compare() {
 examples=$source_dir/examples
 compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
-for grid in "$source_dir"/tests/fuzz/corpus/select_grid/* "$source_dir"/tests/fuzz/corpus/gtx_grid/* \
-  "$source_dir"/tests/fuzz/corpus/isg_grid/*; do
-  # The Windows build has no libtiff and refuses GeoTIFF grids.
-  case $(head -c 2 "$grid" | tr -d '\0') in II | MM) continue ;; esac
+for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid}/*; do
   compare "grid $(basename "$grid")" "$grid" "$examples/points.txt" result.txt
 done
 for points in "$source_dir"/tests/fuzz/corpus/point_batch/*; do
@@ -56,4 +59,16 @@ done
 "$generate" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
 compare "3000 x 3000, table road" "$work/grid3000.txt" "$work/points100k.txt" result.txt
 compare "3000 x 3000, stream road" --stream -q "$work/grid3000.txt" "$work/points100k.txt" result.txt
+
+# 10 to 40 north, 0 to 30 east as the points, a node every 0.025 degrees.
+"$make_gtx" 1201 1201 10 0 0.025 "$work/grid1201.gtx"
+gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 \
+  "$work/grid1201.gtx" "$work/tiles_deflate.tif"
+gdal_translate -q -ot Int16 -scale -100 100 -10000 10000 -a_scale 0.01 -a_nodata -32768 \
+  -co COMPRESS=LZW "$work/grid1201.gtx" "$work/int16_lzw.tif"
+for tif in tiles_deflate int16_lzw; do
+  COMPARE_PRINTED=1 compare "$tif.tif, --info" --info "$work/$tif.tif"
+  compare "$tif.tif, table road" "$work/$tif.tif" "$work/points100k.txt" result.txt
+  compare "$tif.tif, stream road" --stream -q "$work/$tif.tif" "$work/points100k.txt" result.txt
+done
 echo "quorvel-batch.exe under Wine: the same results and statuses as Linux in $compared runs"
