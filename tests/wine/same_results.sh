@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # quorvel-batch.exe under Wine against the Linux build: the same result bytes
 # and the same exit status for the examples, every grid file of the fuzz
-# corpus (GeoTIFF ones too) with the example points, every point file of the
-# fuzz corpus with the example grid, the stream road, a 3000 x 3000 grid with
-# 100000 points (both roads), and GeoTIFF grids written by GDAL over the same
-# area (tiled DEFLATE floats; scaled integers in LZW strips with no-data):
-# their --info, and their results on both roads.
+# corpus with the example points (and the GeoTIFF ones' --info), every point
+# file of the fuzz corpus with the example grid, the stream road, a 3000 x
+# 3000 grid with 100000 points (both roads), and GeoTIFF grids written by
+# GDAL over the same area (tiled DEFLATE floats; scaled integers in LZW
+# strips with no-data): their --info, and their results on both roads.
 # usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS MAKE_GTX SOURCE_DIR
 set -euo pipefail
 linux=$1
@@ -21,7 +21,7 @@ export WINEDEBUG=-all
 compared=0
 # compare NAME ARGS...: runs both builds in their own folders on the same
 # inputs; the results and statuses must agree (and what they print, with
-# COMPARE_PRINTED=1).
+# COMPARE_PRINTED=1: the same lines, ended by CR LF on Windows).
 compare() {
   local name=$1
   shift
@@ -34,7 +34,11 @@ compare() {
     exit 1
   fi
   local files=(result.txt)
-  if [[ ${COMPARE_PRINTED:-0} == 1 ]]; then files+=(out.txt); fi
+  if [[ ${COMPARE_PRINTED:-0} == 1 ]]; then
+    sed 's/$/\r/' l/out.txt >l/printed.txt
+    mv w/out.txt w/printed.txt
+    files+=(printed.txt)
+  fi
   for file in "${files[@]}"; do
     if [[ -e l/$file || -e w/$file ]] && ! cmp -s "l/$file" "w/$file"; then
       echo "$name: $file differs" >&2
@@ -50,6 +54,9 @@ compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
 for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid}/*; do
   compare "grid $(basename "$grid")" "$grid" "$examples/points.txt" result.txt
+done
+for grid in "$source_dir"/tests/fuzz/corpus/geotiff_grid/*; do
+  COMPARE_PRINTED=1 compare "--info $(basename "$grid")" --info "$grid"
 done
 for points in "$source_dir"/tests/fuzz/corpus/point_batch/*; do
   compare "points $(basename "$points")" "$examples/grid.txt" "$points" result.txt
