@@ -9,12 +9,13 @@
 # package lists are never touched. The prefix is kept between builds and made
 # again only when this script changes.
 #
-# usage: build-windows-deps.sh   (prints nothing but its stages; the prefix is
-#                                 build-windows-deps/prefix)
+# usage: build-windows-deps.sh [FOLDER]   (FOLDER build-windows-deps unless
+#        given; the libraries go to FOLDER/prefix, the logs to FOLDER/apt and
+#        FOLDER/build)
 set -euo pipefail
+deps=$(realpath -m "${1:-$(dirname "$0")/../build-windows-deps}")
 cd "$(dirname "$0")/.."
 
-deps=$PWD/build-windows-deps
 prefix=$deps/prefix
 stamp=$prefix/.made-by
 recipe=$(sha256sum scripts/build-windows-deps.sh | cut -d' ' -f1)
@@ -26,7 +27,7 @@ fail() {
 }
 
 if [[ -f $stamp && $(cat "$stamp") == "$recipe" ]]; then
-  stage "zlib and libtiff for Windows: already built in build-windows-deps/prefix"
+  stage "zlib and libtiff for Windows: already built in $prefix"
   exit 0
 fi
 
