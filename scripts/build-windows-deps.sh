@@ -47,6 +47,7 @@ mirror=$(
 )
 mirror=${mirror:-http://deb.debian.org/debian}
 mirror=${mirror%/}
+# shellcheck source=/dev/null
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [[ -n $release ]] || fail "cannot tell the Debian release from /etc/os-release"
 
