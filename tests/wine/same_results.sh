@@ -4,8 +4,9 @@
 # corpus with the example points (and the GeoTIFF ones' --info), every point
 # file of the fuzz corpus with the example grid, the stream road, a 3000 x
 # 3000 grid with 100000 points (both roads), and GeoTIFF grids written by
-# GDAL over the same area (tiled DEFLATE floats; scaled integers in LZW
-# strips with no-data): their --info, and their results on both roads.
+# GDAL (tiled DEFLATE floats and scaled integers in LZW strips with no-data
+# over the same area, and EGM96): their --info, and their results on both
+# roads.
 # usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS MAKE_GTX SOURCE_DIR
 set -euo pipefail
 linux=$1
@@ -21,7 +22,8 @@ export WINEDEBUG=-all
 compared=0
 # compare NAME ARGS...: runs both builds in their own folders on the same
 # inputs; the results and statuses must agree (and what they print, with
-# COMPARE_PRINTED=1: the same lines, ended by CR LF on Windows).
+# COMPARE_PRINTED=1: the same lines, ended by CR LF on Windows; with
+# MUST_READ=1, both must also have succeeded).
 compare() {
   local name=$1
   shift
@@ -31,6 +33,10 @@ compare() {
   (cd w && wine "$windows" "$@" >out.txt 2>/dev/null) || status_w=$?
   if [[ $status_l != "$status_w" ]]; then
     echo "$name: exit status $status_l on Linux, $status_w under Wine" >&2
+    exit 1
+  fi
+  if [[ ${MUST_READ:-0} == 1 && $status_l != 0 ]]; then
+    echo "$name: exit status $status_l on both" >&2
     exit 1
   fi
   local files=(result.txt)
@@ -73,9 +79,14 @@ gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 \
   "$work/grid1201.gtx" "$work/tiles_deflate.tif"
 gdal_translate -q -ot Int16 -scale -100 100 -10000 10000 -a_scale 0.01 -a_nodata -32768 \
   -co COMPRESS=LZW "$work/grid1201.gtx" "$work/int16_lzw.tif"
-for tif in tiles_deflate int16_lzw; do
-  COMPARE_PRINTED=1 compare "$tif.tif, --info" --info "$work/$tif.tif"
-  compare "$tif.tif, table road" "$work/$tif.tif" "$work/points100k.txt" result.txt
-  compare "$tif.tif, stream road" --stream -q "$work/$tif.tif" "$work/points100k.txt" result.txt
+# A whole model as such grids are published: EGM96 from proj-data, tiled
+# DEFLATE with the floating-point predictor.
+gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 \
+  /usr/share/proj/egm96_15.gtx "$work/egm96_15.tif"
+for tif in tiles_deflate int16_lzw egm96_15; do
+  MUST_READ=1 COMPARE_PRINTED=1 compare "$tif.tif, --info" --info "$work/$tif.tif"
+  MUST_READ=1 compare "$tif.tif, table road" "$work/$tif.tif" "$work/points100k.txt" result.txt
+  MUST_READ=1 compare "$tif.tif, stream road" --stream -q "$work/$tif.tif" \
+    "$work/points100k.txt" result.txt
 done
 echo "quorvel-batch.exe under Wine: the same results and statuses as Linux in $compared runs"
