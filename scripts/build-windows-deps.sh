@@ -25,6 +25,11 @@ fail() {
   echo "build-windows-deps.sh: $*" >&2
   exit 1
 }
+# failed LOG WHAT: the step's failure with the end of its log, for CI's page.
+failed() {
+  tail -n 25 "$1" | sed 's/^/    /' >&2
+  fail "$2 (the whole log: $1)"
+}
 
 if [[ -f $stamp && $(cat "$stamp") == "$recipe" ]]; then
   stage "zlib and libtiff for Windows: already built in $prefix"
@@ -65,22 +70,22 @@ apt_private=(
 
 stage "Fetching Debian's zlib and tiff sources from $mirror ($release)"
 apt-get "${apt_private[@]}" -q update >"$deps/apt/update.log" 2>&1 ||
-  fail "apt-get update of the deb-src entry failed (see $deps/apt/update.log)"
+  failed "$deps/apt/update.log" "apt-get update of the deb-src entry failed"
 (cd "$deps/src" && apt-get "${apt_private[@]}" -q source zlib tiff >"$deps/apt/source.log" 2>&1) ||
-  fail "apt-get source zlib tiff failed (see $deps/apt/source.log)"
+  failed "$deps/apt/source.log" "apt-get source zlib tiff failed"
 zlib_src=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
 tiff_src=$(find "$deps/src" -maxdepth 1 -type d -name 'tiff-*' | head -n 1)
 [[ -d $zlib_src && -d $tiff_src ]] || fail "apt-get source left no zlib-* and tiff-* folders in $deps/src"
 
 cross=x86_64-w64-mingw32
 stage "Cross-building $(basename "$zlib_src") (static)"
+# (Left of ||, set -e stops nothing: each step is chained.)
 (
-  cd "$zlib_src"
-  CHOST=$cross CC=$cross-gcc-posix AR=$cross-ar RANLIB=$cross-ranlib CFLAGS=-O2 \
-    ./configure --static --prefix="$prefix" >"$deps/build/zlib.log" 2>&1
-  make -j "$jobs" libz.a >>"$deps/build/zlib.log" 2>&1
-  make install >>"$deps/build/zlib.log" 2>&1
-) || fail "zlib did not build (see $deps/build/zlib.log)"
+  cd "$zlib_src" &&
+    CHOST=$cross CC=$cross-gcc-posix AR=$cross-ar RANLIB=$cross-ranlib CFLAGS=-O2 \
+      ./configure --static --prefix="$prefix" &&
+    make -j "$jobs" libz.a && make install
+) >"$deps/build/zlib.log" 2>&1 || failed "$deps/build/zlib.log" "zlib did not build"
 
 # libtiff with its built-in codecs (LZW, PackBits, DEFLATE through zlib and
 # the rest needing no other library); nothing but the library itself.
@@ -91,12 +96,12 @@ cmake -S "$tiff_src" -B "$deps/build/tiff" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mi
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -Dlibdeflate=OFF -Djpeg=OFF -Dold-jpeg=OFF \
   -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dwebp=OFF -Dzstd=OFF -Dcxx=OFF -Dtiff-opengl=OFF \
   -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dsphinx=OFF \
-  >"$deps/build/tiff.log" 2>&1 || fail "libtiff's configuration failed (see $deps/build/tiff.log)"
+  >"$deps/build/tiff.log" 2>&1 || failed "$deps/build/tiff.log" "libtiff's configuration failed"
 grep -q 'ZLIB support:.*Support:TRUE' "$deps/build/tiff.log" ||
-  fail "libtiff was configured without DEFLATE (see $deps/build/tiff.log)"
+  failed "$deps/build/tiff.log" "libtiff was configured without DEFLATE"
 {
   cmake --build "$deps/build/tiff" -j "$jobs" && cmake --install "$deps/build/tiff"
-} >>"$deps/build/tiff.log" 2>&1 || fail "libtiff did not build (see $deps/build/tiff.log)"
+} >>"$deps/build/tiff.log" 2>&1 || failed "$deps/build/tiff.log" "libtiff did not build"
 
 [[ -f $prefix/lib/libtiff.a && -f $prefix/lib/libz.a && -f $prefix/include/tiffio.h ]] ||
   fail "no libtiff.a, libz.a or tiffio.h in $prefix"
