@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with Debian's mingw-w64 (linked
-# statically, no DLLs beside them) and packs them with the examples and a
-# README into dist/quorvel-windows-x64.zip. The build folder also holds the
-# Windows tests, which run under Wine (scripts/run-tests.sh runs them).
+# statically, no DLLs beside them, with the zlib and libtiff that
+# scripts/build-windows-deps.sh cross-builds from Debian's sources) and packs
+# them with the examples and a README into dist/quorvel-windows-x64.zip. The
+# build folder also holds the Windows tests, which run under Wine
+# (scripts/run-tests.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +13,11 @@ stage() { echo "==> $*"; }
 stage "Checking the packages Quorvel needs"
 bash scripts/setup.sh
 
+bash scripts/build-windows-deps.sh
+
 stage "Configuring the Windows build (mingw-w64)"
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DQUORVEL_WINDOWS_DEPS="$PWD/build-windows-deps/prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 stage "Cross-building for Windows"
 cmake --build build-windows -j "$(nproc)"
 

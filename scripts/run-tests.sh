@@ -35,7 +35,8 @@ export WINEDEBUG=-all
 ctest --test-dir build-windows --output-on-failure -j 1
 stage "Comparing quorvel-batch.exe under Wine with the Linux build"
 bash tests/wine/same_results.sh "$PWD/build/src/quorvel-batch" \
-  "$PWD/build-windows/src/quorvel-batch.exe" "$PWD/build/bench/quorvel_generate_inputs" "$PWD"
+  "$PWD/build-windows/src/quorvel-batch.exe" "$PWD/build/bench/quorvel_generate_inputs" \
+  "$PWD/build/bench/quorvel_make_gtx" "$PWD"
 stage "Comparing quorvel-map.exe's picture under Wine with the Linux quorvel-map's"
 bash tests/wine/same_map_picture.sh "$PWD/build/src/quorvel-map" \
   "$PWD/build-windows/src/quorvel-map.exe" "$PWD"

@@ -167,6 +167,20 @@ std::string SampleFormatName(std::uint16_t format) {
   }
 }
 
+// A compression whose codec this build's libtiff was made without (the
+// Windows build's has only those needing no library but zlib): refused by
+// name before any chunk is read, rather than as a chunk that cannot be read.
+void CheckCompression(TIFF* tiff) {
+  const auto scheme = Field<std::uint16_t>(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  if (TIFFIsCODECConfigured(scheme) == 1) return;
+  const TIFFCodec* codec = TIFFFindCODEC(scheme);
+  const std::string name = codec != nullptr ? codec->name : "scheme " + std::to_string(scheme);
+  tiffError.clear();  // libtiff's own word for it says less
+  Fail("the grid's compression, " + name +
+       ", is one this build cannot decode; convert it to DEFLATE, LZW or none "
+       "(gdal_translate -co COMPRESS=DEFLATE)");
+}
+
 SampleType ReadSampleType(TIFF* tiff) {
   const auto samples = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
   const SampleType type{Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT),
@@ -616,6 +630,7 @@ GridImage ReadGeoTiff(RandomAccessBytes& source) {
   const TiffHandle tiff = open();
   if (!tiff) Fail("not a readable TIFF file");
   TIFF* t = tiff.get();
+  CheckCompression(t);
   const SampleType type = ReadSampleType(t);
 
   GridImage image;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "grid/interpolate.h"
 #include "support/geotiff_files.h"
@@ -170,6 +173,17 @@ std::string Corrupted(std::string bytes) {
   return bytes;
 }
 
+// The file with its Compression tag (little-endian, inline) saying this
+// scheme, its strips left as they are.
+std::string WithCompression(std::string bytes, std::uint16_t scheme) {
+  const std::string entry("\x03\x01\x03\x00\x01\x00\x00\x00", 8);
+  const std::size_t at = bytes.find(entry);
+  if (at == std::string::npos) throw std::logic_error("no Compression tag in the fixture");
+  bytes[at + 8] = static_cast<char>(scheme & 0xFF);
+  bytes[at + 9] = static_cast<char>(scheme >> 8);
+  return bytes;
+}
+
 TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
   testing::TempFolder folder;
   const std::string path = folder.File("grid.tif");
@@ -215,6 +229,8 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {GeoTiffBytes(path, 95, -5, 0.5, 0.25, Rows, Columns, ValuesFromNorth(), {}),
        "beyond the poles"},
       {Corrupted(whole), "cannot be read whole"},
+      // A codec libtiff has not (JPEG 2000 as one maker stores it).
+      {WithCompression(whole, 34712), "the grid's compression, scheme 34712, is one this build"},
       {whole.substr(0, whole.size() / 2), "not a readable TIFF file"},
       {whole.substr(0, 6), "not a readable TIFF file"},
   };

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # quorvel-batch.exe under Wine against the Linux build: the same result bytes
 # and the same exit status for the examples, every grid file of the fuzz
-# corpus (but GeoTIFF ones) with the example points, every point file of the fuzz corpus with
-# the example grid, the stream road, and a 3000 x 3000 grid with 100000
-# points (both roads); bicubic lookups on the examples and the large grid.
-# usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS SOURCE_DIR
+# corpus with the example points (and the GeoTIFF ones' --info), every point
+# file of the fuzz corpus with the example grid, the stream road, a 3000 x
+# 3000 grid with 100000 points (both roads), bicubic lookups on the examples
+# and the large grid, and GeoTIFF grids written by GDAL (tiled DEFLATE floats
+# and scaled integers in LZW strips with no-data over the same area, and
+# EGM96): their --info, and their results on both roads.
+# usage: same_results.sh LINUX_BATCH WINDOWS_BATCH_EXE GENERATE_INPUTS MAKE_GTX SOURCE_DIR
 set -euo pipefail
 linux=$1
 windows=$2
 generate=$3
-source_dir=$4
+make_gtx=$4
+source_dir=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -17,7 +21,9 @@ export WINEDEBUG=-all
 
 compared=0
 # compare NAME ARGS...: runs both builds in their own folders on the same
-# inputs; the results and statuses must agree.
+# inputs; the results and statuses must agree (and what they print, with
+# COMPARE_PRINTED=1: the same lines, ended by CR LF on Windows; with
+# MUST_READ=1, both must also have succeeded).
 compare() {
   local name=$1
   shift
@@ -29,7 +35,17 @@ compare() {
     echo "$name: exit status $status_l on Linux, $status_w under Wine" >&2
     exit 1
   fi
-  for file in result.txt; do
+  if [[ ${MUST_READ:-0} == 1 && $status_l != 0 ]]; then
+    echo "$name: exit status $status_l on both" >&2
+    exit 1
+  fi
+  local files=(result.txt)
+  if [[ ${COMPARE_PRINTED:-0} == 1 ]]; then
+    sed 's/$/\r/' l/out.txt >l/printed.txt
+    mv w/out.txt w/printed.txt
+    files+=(printed.txt)
+  fi
+  for file in "${files[@]}"; do
     if [[ -e l/$file || -e w/$file ]] && ! cmp -s "l/$file" "w/$file"; then
       echo "$name: $file differs" >&2
       exit 1
@@ -43,11 +59,11 @@ examples=$source_dir/examples
 compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
 compare "examples, bicubic" --method bicubic "$examples/grid.txt" "$examples/points.txt" result.txt
-for grid in "$source_dir"/tests/fuzz/corpus/select_grid/* "$source_dir"/tests/fuzz/corpus/gtx_grid/* \
-  "$source_dir"/tests/fuzz/corpus/isg_grid/*; do
-  # The Windows build has no libtiff and refuses GeoTIFF grids.
-  case $(head -c 2 "$grid" | tr -d '\0') in II | MM) continue ;; esac
+for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid}/*; do
   compare "grid $(basename "$grid")" "$grid" "$examples/points.txt" result.txt
+done
+for grid in "$source_dir"/tests/fuzz/corpus/geotiff_grid/*; do
+  COMPARE_PRINTED=1 compare "--info $(basename "$grid")" --info "$grid"
 done
 for points in "$source_dir"/tests/fuzz/corpus/point_batch/*; do
   compare "points $(basename "$points")" "$examples/grid.txt" "$points" result.txt
@@ -59,4 +75,21 @@ compare "3000 x 3000, table road" "$work/grid3000.txt" "$work/points100k.txt" re
 compare "3000 x 3000, stream road" --stream -q "$work/grid3000.txt" "$work/points100k.txt" result.txt
 compare "3000 x 3000, bicubic, stream road" --stream -q --method bicubic "$work/grid3000.txt" \
   "$work/points100k.txt" result.txt
+
+# 10 to 40 north, 0 to 30 east as the points, a node every 0.025 degrees.
+"$make_gtx" 1201 1201 10 0 0.025 "$work/grid1201.gtx"
+gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 \
+  "$work/grid1201.gtx" "$work/tiles_deflate.tif"
+gdal_translate -q -ot Int16 -scale -100 100 -10000 10000 -a_scale 0.01 -a_nodata -32768 \
+  -co COMPRESS=LZW "$work/grid1201.gtx" "$work/int16_lzw.tif"
+# A whole model as such grids are published: EGM96 from proj-data, tiled
+# DEFLATE with the floating-point predictor.
+gdal_translate -q -co TILED=YES -co COMPRESS=DEFLATE -co PREDICTOR=3 \
+  /usr/share/proj/egm96_15.gtx "$work/egm96_15.tif"
+for tif in tiles_deflate int16_lzw egm96_15; do
+  MUST_READ=1 COMPARE_PRINTED=1 compare "$tif.tif, --info" --info "$work/$tif.tif"
+  MUST_READ=1 compare "$tif.tif, table road" "$work/$tif.tif" "$work/points100k.txt" result.txt
+  MUST_READ=1 compare "$tif.tif, stream road" --stream -q "$work/$tif.tif" \
+    "$work/points100k.txt" result.txt
+done
 echo "quorvel-batch.exe under Wine: the same results and statuses as Linux in $compared runs"

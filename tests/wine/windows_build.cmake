@@ -11,6 +11,7 @@ add_executable(quorvel_tests
   grid/interpolate_test.cpp
   grid/loaded_grid_test.cpp
   grid/other_formats_test.cpp
+  grid_formats/geotiff_reader_test.cpp
   grid_formats/gtx_reader_test.cpp
   grid_formats/isg_reader_test.cpp
   map/map_scene_test.cpp
@@ -23,16 +24,18 @@ add_executable(quorvel_tests
   robustness/injected_faults_test.cpp
   form/keyboard_entry_test.cpp
   support/fake_form.cpp
+  support/geotiff_files.cpp
   support/grid_files.cpp
   support/temp_folder.cpp
 )
 target_include_directories(quorvel_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quorvel_tests PRIVATE quorvel_form quorvel_grid_selection quorvel_points quorvel_map
-                                            gtest gtest_main)
+                                            TIFF::TIFF gtest gtest_main)
 add_test(NAME windows_unit_tests COMMAND quorvel_tests)
 set_tests_properties(windows_unit_tests PROPERTIES RUN_SERIAL ON)
 
-set(fuzz_targets parse_number format_fixed select_grid point_batch keyboard gtx_grid isg_grid)
+set(fuzz_targets parse_number format_fixed select_grid point_batch keyboard gtx_grid isg_grid
+                 geotiff_grid)
 foreach(target IN LISTS fuzz_targets)
   add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp fuzz/replay_main.cpp support/fake_form.cpp)
   target_include_directories(fuzz_${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
