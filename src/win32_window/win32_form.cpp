@@ -64,7 +64,7 @@ const GraphicControl* LabelControl(LabelId label) {
 Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), instance_(instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = Procedure;
+  windowClass.lpfnWndProc = OwnerProcedure<Win32Form>;
   windowClass.hInstance = instance;
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
@@ -395,17 +395,6 @@ void Win32Form::Paint() {
   }
   ::DeleteObject(red);
   ::EndPaint(window_, &paint);
-}
-
-LRESULT CALLBACK Win32Form::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    form->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<Win32Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return form->Handle(message, w, l);
 }
 
 LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {

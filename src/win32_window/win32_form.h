@@ -10,6 +10,7 @@
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
+#include "win32_window/owner_procedure.h"
 #include "win32_window/win32_map_window.h"
 
 namespace quorvel {
@@ -45,7 +46,8 @@ class Win32Form : public FormView {
   void ShowError(const std::string& text, const std::string& title) override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  template <typename Owner>
+  friend LRESULT CALLBACK OwnerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void BuildControls();
   void Paint();

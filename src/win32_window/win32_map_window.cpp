@@ -36,7 +36,7 @@ Win32MapWindow::Win32MapWindow(const ProgramState& state, HINSTANCE instance, HW
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = Procedure;
+  windowClass.lpfnWndProc = OwnerProcedure<Win32MapWindow>;
   windowClass.hInstance = instance;
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
   windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515));  // the cross
@@ -246,17 +246,6 @@ bool Win32MapWindow::Key(WPARAM key) {
   }
   Redraw();
   return true;
-}
-
-LRESULT CALLBACK Win32MapWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* map = static_cast<Win32MapWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    map->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(map));
-  }
-  auto* map = reinterpret_cast<Win32MapWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (map == nullptr || map->window_ == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return map->Handle(message, w, l);
 }
 
 LRESULT Win32MapWindow::Handle(UINT message, WPARAM w, LPARAM l) {

@@ -8,6 +8,7 @@
 
 #include "map/map_session.h"
 #include "program/program_state.h"
+#include "win32_window/owner_procedure.h"
 
 namespace quorvel {
 
@@ -38,7 +39,8 @@ class Win32MapWindow {
   std::function<void(double lat, double lon)> onPick;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  template <typename Owner>
+  friend LRESULT CALLBACK OwnerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void Layout();
   void Paint();
