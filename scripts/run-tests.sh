@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: in a normal build, in a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and cross-built for
-# Windows under Wine (with the Windows batch command's results compared with
-# the Linux build's).
+# Sets everything up and runs every test: in a normal build, the Debian
+# package installed and removed again, in a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and cross-built for Windows under Wine (with the
+# Windows batch command's results compared with the Linux build's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,10 @@ stage "Building (the first build takes a few minutes)"
 cmake --build build -j "$jobs"
 stage "Running the tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+bash scripts/build-deb.sh
+stage "Installing the Debian package, running it and removing it again"
+bash tests/deb/install_remove.sh dist/quorvel_*_amd64.deb "$PWD/build/src/quorvel-batch"
 
 stage "Configuring the build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON \
