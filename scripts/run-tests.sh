@@ -2,7 +2,8 @@
 # Sets everything up and runs every test: in a normal build, the Debian
 # package installed and removed again, in a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and cross-built for Windows under Wine (with the
-# Windows batch command's results compared with the Linux build's).
+# Windows batch command's results compared with the Linux build's, and the
+# installer installed, run and uninstalled).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,4 +45,6 @@ bash tests/wine/same_results.sh "$PWD/build/src/quorvel-batch" \
 stage "Comparing quorvel-map.exe's picture under Wine with the Linux quorvel-map's"
 bash tests/wine/same_map_picture.sh "$PWD/build/src/quorvel-map" \
   "$PWD/build-windows/src/quorvel-map.exe" "$PWD"
+stage "Installing dist/quorvel-setup-x64.exe under Wine, running it and uninstalling it"
+bash tests/wine/installer.sh dist/quorvel-setup-x64.exe "$PWD/build/src/quorvel-batch" "$PWD"
 stage "All tests passed"
