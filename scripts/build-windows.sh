@@ -2,9 +2,10 @@
 # Cross-builds the Windows programs with Debian's mingw-w64 (linked
 # statically, no DLLs beside them, with the zlib and libtiff that
 # scripts/build-windows-deps.sh cross-builds from Debian's sources) and packs
-# them with the examples and a README into dist/quorvel-windows-x64.zip. The
-# build folder also holds the Windows tests, which run under Wine
-# (scripts/run-tests.sh runs them).
+# them with the examples and a README into dist/quorvel-windows-x64.zip and,
+# with NSIS (packaging/windows/quorvel.nsi), into the installer
+# dist/quorvel-setup-x64.exe. The build folder also holds the Windows tests,
+# which run under Wine (scripts/run-tests.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,3 +37,18 @@ rm -f dist/quorvel-windows-x64.zip
 (cd "$package" && zip -q -r -X "$OLDPWD/dist/quorvel-windows-x64.zip" quorvel)
 echo "dist/quorvel-windows-x64.zip: $(stat -c %s dist/quorvel-windows-x64.zip) bytes"
 unzip -l dist/quorvel-windows-x64.zip
+
+stage "Building the installer dist/quorvel-setup-x64.exe (NSIS)"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+if [[ -z $version ]]; then
+  echo "build-windows.sh: no project version in build-windows/CMakeCache.txt" >&2
+  exit 1
+fi
+rm -f dist/quorvel-setup-x64.exe
+if ! makensis -V2 -DVERSION="$version" -DSTAGE="$package/quorvel" \
+     -DICON="$PWD/build-windows/src/win32_resources/quorvel.ico" \
+     -DOUTFILE="$PWD/dist/quorvel-setup-x64.exe" packaging/windows/quorvel.nsi; then
+  echo "build-windows.sh: makensis failed on packaging/windows/quorvel.nsi" >&2
+  exit 1
+fi
+echo "dist/quorvel-setup-x64.exe (Quorvel $version): $(stat -c %s dist/quorvel-setup-x64.exe) bytes"

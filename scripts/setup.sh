@@ -13,7 +13,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   time parallel
   libtiff-dev proj-bin proj-data gdal-bin gmt
-  g++-mingw-w64-x86-64 wine wine64 zip unzip dpkg-dev
+  g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
+  dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-pandas python3-dask python3-distributed
 )
