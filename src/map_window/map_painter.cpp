@@ -111,20 +111,13 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
 
 }  // namespace
 
-QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& gridRange,
-                    ColourSpan span, ValueRange& range) {
-  QImage image(view.width, view.height, QImage::Format_ARGB32);
-  range = gridRange;
-  if (!state.GridValid) {
-    image.fill(QColor::fromRgb(MapBackground));
-    return image;
-  }
+QImage ShadingOf(const MapSession& session) {
+  const MapView& view = session.Scene().view;
   // An ARGB32 image is one 32-bit word a pixel, its rows one after another
   // with nothing between them.
   static_assert(sizeof(Rgb) == 4);
-  range = ShadeGrid(state.Grid, state.Method, view, gridRange, span,
-                    reinterpret_cast<Rgb*>(image.bits()));
-  return image;
+  return QImage(reinterpret_cast<const uchar*>(session.Shading().data()), view.width, view.height,
+                view.width * 4, QImage::Format_ARGB32);
 }
 
 void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
@@ -150,13 +143,14 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
 }
 
 QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours, bool names) {
-  const MapFrame frame = PlotFrame(width, height);
-  const MapView view = FitView(MapContents(state), frame.width, frame.height);
-  ValueRange range;
-  const QImage shading = ShadingImage(state, view, LoadedGridRange(state), colours, range);
+  // The map window's own session, fitted to the grid and points.
+  MapSession session(state);
+  session.SetColourSpan(colours);
+  session.SetNames(names);
+  session.Prepare(width, height);
   QImage picture(width, height, QImage::Format_ARGB32);
   QPainter painter(&picture);
-  PaintMap(painter, BuildScene(state, view, range, width, height, names), shading);
+  PaintMap(painter, session.Scene(), ShadingOf(session));
   painter.end();
   return picture;
 }

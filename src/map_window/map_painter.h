@@ -4,14 +4,13 @@
 #include <QPainter>
 
 #include "map/map_scene.h"
+#include "map/map_session.h"
 
 namespace quorvel {
 
-// The shading of a view as an image of view.width x view.height pixels, its
-// colours over gridRange or the view's values (ShadeGrid); range is set to
-// the span they cover.
-QImage ShadingImage(const ProgramState& state, const MapView& view, const ValueRange& gridRange,
-                    ColourSpan span, ValueRange& range);
+// The session's shading as an image of its view's size, its pixels where
+// they lie (valid while the session is not prepared again).
+QImage ShadingOf(const MapSession& session);
 
 // Draws the scene into a picture of scene.width x scene.height pixels: the
 // shading in the map frame, the graticule with its labels, the colour bar,

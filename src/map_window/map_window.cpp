@@ -58,13 +58,6 @@ void MapCanvas::SetColourSpan(ColourSpan span) {
   update();
 }
 
-QImage MapCanvas::Shading() const {
-  const MapView& view = session_.Scene().view;
-  static_assert(sizeof(Rgb) == 4);
-  return QImage(reinterpret_cast<const uchar*>(session_.Shading().data()), view.width, view.height,
-                view.width * 4, QImage::Format_ARGB32);
-}
-
 QImage MapCanvas::Picture() {
   session_.Prepare(width(), height());
   // At the screen's own pixels: a window at 200 % saves a picture twice as
@@ -73,14 +66,14 @@ QImage MapCanvas::Picture() {
   QImage picture(size() * ratio, QImage::Format_ARGB32);
   picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
-  PaintMap(painter, session_.Scene(), Shading());
+  PaintMap(painter, session_.Scene(), ShadingOf(session_));
   return picture;
 }
 
 void MapCanvas::paintEvent(QPaintEvent*) {
   session_.Prepare(width(), height());
   QPainter painter(this);
-  PaintMap(painter, session_.Scene(), Shading());
+  PaintMap(painter, session_.Scene(), ShadingOf(session_));
 }
 
 void MapCanvas::resizeEvent(QResizeEvent* event) {

@@ -54,9 +54,6 @@ class MapCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // The session's shading as an image, its pixels where they lie.
-  QImage Shading() const;
-
   MapSession session_;
 };
 
