@@ -43,12 +43,6 @@ std::string FieldProblem(std::string_view column, std::string_view text, const c
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 TableRowRoad::TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
@@ -117,13 +111,13 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
     // Coordinates in decimal degrees: as they were written, or else in the
     // fewest digits that read back as the same value.
     if (row.lonDecimal && row.lonText.find('+') == std::string_view::npos) {
-      out += Trimmed(row.lonText);
+      out += TrimmedField(row.lonText);
     } else {
       AppendShortest(out, row.lon);
     }
     out += ' ';
     if (row.latDecimal && row.latText.find('+') == std::string_view::npos) {
-      out += Trimmed(row.latText);
+      out += TrimmedField(row.latText);
     } else {
       AppendShortest(out, row.lat);
     }
@@ -136,7 +130,7 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
       }
     } else if (row.hasHeight) {
       out += ' ';
-      out += Trimmed(row.heightText);
+      out += TrimmedField(row.heightText);
     }
     out += ' ';
     if (has) {
@@ -249,12 +243,9 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     // The line: up to LF, CR LF or a lone CR.
     std::size_t end = at;
     while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
-    if (end == data.size() && !final) {
-      piece.end = PieceResult::End::RanOver;
-      piece.runOverAt = at;
-      break;
-    }
-    if (end < data.size() && data[end] == '\r' && end + 1 == data.size() && !final) {
+    // Not final: a line with no end yet, or a CR whose LF may follow, waits
+    // for the next piece.
+    if (!final && (end == data.size() || (data[end] == '\r' && end + 1 == data.size()))) {
       piece.end = PieceResult::End::RanOver;
       piece.runOverAt = at;
       break;

@@ -13,12 +13,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The whole text as one number, or nothing.
 std::optional<double> WholeNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -168,8 +162,14 @@ double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
 
 }  // namespace
 
+std::string_view TrimmedField(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal) {
-  text = Trimmed(text);
+  text = TrimmedField(text);
   if (text.empty()) throw FieldError("no coordinate");
   // Decimal degrees, the common case, first.
   const std::optional<double> value = WholeNumber(text);
@@ -182,7 +182,7 @@ double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal)
 }
 
 double ReadNumberField(std::string_view text) {
-  text = Trimmed(text);
+  text = TrimmedField(text);
   if (text.empty()) throw FieldError("no number");
   const std::optional<double> value = WholeNumber(text);
   if (!value) {

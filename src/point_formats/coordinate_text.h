@@ -16,6 +16,9 @@ enum class CoordinateAxis { Latitude, Longitude };
 // number (which then reads back as the same value).
 double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal = nullptr);
 
+// A field without the spaces and tabs around it.
+std::string_view TrimmedField(std::string_view text);
+
 // A plain number in the C locale's syntax (a height): "123.456", "-1e3".
 // Raises FieldError with what was wrong.
 double ReadNumberField(std::string_view text);
