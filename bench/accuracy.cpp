@@ -30,10 +30,10 @@ bool Thinned(const LoadedGrid& grid, LoadedGrid& thinned) {
   }
   GridImage image;
   image.format = grid.Format();
-  image.south = grid.OuterNodes().fi1;
-  image.west = grid.OuterNodes().la1;
-  image.latStep = 2 * (grid.OuterNodes().fi2 - grid.OuterNodes().fi1) / (grid.Rows() - 1);
-  image.lonStep = 2 * (grid.OuterNodes().la2 - grid.OuterNodes().la1) / (grid.FileColumns() - 1);
+  image.south = grid.OuterNodes().south;
+  image.west = grid.OuterNodes().west;
+  image.latStep = 2 * (grid.OuterNodes().north - grid.OuterNodes().south) / (grid.Rows() - 1);
+  image.lonStep = 2 * (grid.OuterNodes().east - grid.OuterNodes().west) / (grid.FileColumns() - 1);
   image.rows = grid.Rows() / 2 + 1;
   image.columns = circle ? grid.FileColumns() / 2 : grid.FileColumns() / 2 + 1;
   image.values.resize(static_cast<std::size_t>(image.rows) *
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     const quorvel::GridHeader& nodes = grid.OuterNodes();
-    const double latStep = (nodes.fi2 - nodes.fi1) / (grid.Rows() - 1);
-    const double lonStep = (nodes.la2 - nodes.la1) / (grid.FileColumns() - 1);
+    const double latStep = (nodes.north - nodes.south) / (grid.Rows() - 1);
+    const double lonStep = (nodes.east - nodes.west) / (grid.FileColumns() - 1);
     std::string name = argv[k];
     name = name.substr(name.find_last_of('/') + 1);
     for (const InterpolationMethod method :
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         for (std::int32_t c = 0; c < grid.FileColumns(); ++c) {
           if (r % 2 == 0 && c % 2 == 0) continue;  // a node of the thinned grid
           const float truth = grid.Node(c + 1, r + 1);
-          const GridValue v = thinned.ValueAt(static_cast<float>(nodes.fi1 + r * latStep),
-                                              static_cast<float>(nodes.la1 + c * lonStep), method);
+          const GridValue v = thinned.ValueAt(static_cast<float>(nodes.south + r * latStep),
+                                              static_cast<float>(nodes.west + c * lonStep), method);
           if (std::isnan(truth) || !v.HasValue()) continue;
           errors.Add(static_cast<double>(v.value) - truth);
         }

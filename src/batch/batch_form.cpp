@@ -1,6 +1,7 @@
 #include "batch/batch_form.h"
 
-#include "grid/header_rules.h"
+#include "grid/open_grid.h"
+#include "grid_formats/header_rules.h"
 #include "grid_selection/select_grid.h"
 #include "program/dispatch.h"
 
@@ -14,6 +15,10 @@ bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
 void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
+  if (!failure.described.empty()) {
+    err_ << failure.described << '\n';
+    return;
+  }
   // A refused result file names its files itself; a refused grid or point
   // file does not.
   if (failure.type != FailureType::Refused || command_ != Command::OutputToFile) {
@@ -27,16 +32,38 @@ std::string WithSystemText(const std::string& message, const std::string& system
 }
 
 void BatchForm::ShowGridProblem() {
-  err_ << "error: grid file " << files_[0].Shown() << ": " << captions_[LabelId::Label8];
-  if (!state_.GridFileProblem.empty()) err_ << ": " << state_.GridFileProblem;
-  err_ << '\n';
+  err_ << "error: grid file " << files_[0].Shown() << ": " << state_.GridFileProblem << '\n';
 }
 
-void BatchForm::ShowGridWarning() {
-  if (state_.Grid.Format() != GridFormat::Text) return;
-  const std::string warning = SpacingWarning(state_.Header);
-  if (!warning.empty())
-    err_ << "warning: grid file " << files_[0].Shown() << ": " << warning << '\n';
+namespace {
+
+void WarnOfSpacing(const LoadedGrid& grid, const FileArgument& file, std::ostream& err) {
+  if (grid.Format() != GridFormat::Text) return;
+  const std::string warning = SpacingWarning(grid.Bounds());
+  if (!warning.empty()) err << "warning: grid file " << file.Shown() << ": " << warning << '\n';
+}
+
+}  // namespace
+
+void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid, files_[0], err_); }
+
+std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
+                                      std::ostream& statusOut, std::ostream& err) {
+  GridOpenOptions options;
+  options.lookUpInPlace = lookUpInPlace;
+  try {
+    LoadedGrid grid = OpenGrid(file.ChannelName(), options);
+    WarnOfSpacing(grid, file, err);
+    return grid;
+  } catch (const GridOpenError& error) {
+    // A header that broke its rules is told by its status first, as the
+    // window tells it; any other failure by its error first.
+    if (!error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    if (!error.Status().empty()) statusOut << "grid: " << error.Status() << '\n';
+    statusOut.flush();
+    if (error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    return std::nullopt;
+  }
 }
 
 void BatchForm::ShowPointFileProblem(const char* hint) {
@@ -77,9 +104,12 @@ constexpr StatusLabel StatusLabels[] = {
 void PrintStatuses(const BatchForm& form, std::ostream& out) {
   for (const StatusLabel& status : StatusLabels) {
     const auto found = form.Captions().find(status.label);
-    if (found != form.Captions().end() && !found->second.empty()) {
-      out << status.prefix << found->second << '\n';
-    }
+    if (found == form.Captions().end()) continue;
+    // The grid's status says what the grid choice found of the grid, not of
+    // a file that could not be read.
+    const std::string& text =
+        status.label == LabelId::Label8 ? form.State().GridStatus : found->second;
+    if (!text.empty()) out << status.prefix << text << '\n';
   }
   out.flush();
 }

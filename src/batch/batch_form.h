@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -32,6 +33,7 @@ class BatchForm : public FormView {
     captions_.clear();
   }
   const std::map<LabelId, std::string>& Captions() const { return captions_; }
+  const ProgramState& State() const { return state_; }
 
   void SetCaption(LabelId label, const std::string& caption) override {
     captions_[label] = caption;
@@ -67,6 +69,13 @@ std::string WithSystemText(const std::string& message, const std::string& system
 // is loaded.
 bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
                    std::ostream& err);
+
+// Opens the grid file as "Select grid" opens it, and prints what that
+// prints: a failure on err, the grid's status on statusOut, a warning for a
+// text grid whose spacing does not divide its span. Empty when it did not
+// open.
+std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
+                                      std::ostream& statusOut, std::ostream& err);
 
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.

@@ -30,7 +30,7 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
       err << BatchUsage() << '\n';
       return BatchWrongCall;
     case BatchCall::Road::Info:
-      return RunInfo(state, call.files[0], out, err);
+      return RunInfo(call.files[0], out, err);
     case BatchCall::Road::Stream: {
       StreamOptions options{call.files[0], call.files[1], call.files[2]};
       options.quiet = call.quiet;

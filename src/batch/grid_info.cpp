@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "batch/batch_form.h"
 #include "batch/batch_run.h"
 #include "grid/grid_summary.h"
 
@@ -17,18 +18,19 @@ void Row(std::ostream& out, const char* name, const char* format, double value) 
 
 }  // namespace
 
-int RunInfo(ProgramState& state, const FileArgument& grid, std::ostream& out, std::ostream& err) {
-  const FileArgument files[3] = {grid, {"-"}, {"-"}};
-  if (!SelectGridFor(state, files, err, err)) return BatchFailed;
-  const GridSummary s = SummarizeGrid(state.Grid);
+int RunInfo(const FileArgument& grid, std::ostream& out, std::ostream& err) {
+  // The command ends with its lines: the grid file may be looked up in place.
+  const std::optional<LoadedGrid> loaded = OpenGridFor(grid, true, err, err);
+  if (!loaded) return BatchFailed;
+  const GridSummary s = SummarizeGrid(*loaded);
   out << "file        " << grid.Shown() << '\n';
   out << "format      " << s.format << '\n';
-  Row(out, "south       ", "%14.6f", s.nodes.fi1);
-  Row(out, "north       ", "%14.6f", s.nodes.fi2);
-  Row(out, "west        ", "%14.6f", s.nodes.la1);
-  Row(out, "east        ", "%14.6f", s.nodes.la2);
-  Row(out, "lat step    ", "%14.9f", s.nodes.dfi);
-  Row(out, "lon step    ", "%14.9f", s.nodes.dla);
+  Row(out, "south       ", "%14.6f", s.nodes.south);
+  Row(out, "north       ", "%14.6f", s.nodes.north);
+  Row(out, "west        ", "%14.6f", s.nodes.west);
+  Row(out, "east        ", "%14.6f", s.nodes.east);
+  Row(out, "lat step    ", "%14.9f", s.nodes.latStep);
+  Row(out, "lon step    ", "%14.9f", s.nodes.lonStep);
   Row(out, "rows        ", "%7.0f", s.rows);
   Row(out, "columns     ", "%7.0f", s.columns);
   Row(out, "no data     ", "%7.0f", static_cast<double>(s.noData));

@@ -3,13 +3,12 @@
 #include <ostream>
 
 #include "batch/batch_form.h"
-#include "program/program_state.h"
 
 namespace quorvel {
 
-// quorvel-batch --info: loads the grid as "Select grid" does and prints its
+// quorvel-batch --info: opens the grid as "Select grid" does and prints its
 // format, bounds, steps, rows, columns, no-data count, minimum and maximum as
 // a short table on out. Returns the exit status, as RunBatch.
-int RunInfo(ProgramState& state, const FileArgument& grid, std::ostream& out, std::ostream& err);
+int RunInfo(const FileArgument& grid, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvel

@@ -100,14 +100,19 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   startDrawing();
 
   const std::unique_ptr<ProgramState> state(new ProgramState());
-  state->LookUpGridFilesInPlace = true;  // the command ends with its picture
   state->Method = method;
   const FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,
   // which would tell it again, are not written.
   std::ostream statuses(nullptr);
-  if (!SelectGridFor(*state, files, statuses, err)) return BatchFailed;
+  // The command ends with its picture: the grid file may be looked up in place.
+  std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err);
+  if (!grid) return BatchFailed;
+  initbool(*state);
+  state->Grid = std::move(*grid);
+  state->GridValid = true;
+  state->GridFileName = files[0].ChannelName();
   if (names.size() == 3) {
     BatchForm form(*state, files, err);
     form.StartCommand(Command::SelectPointFile);

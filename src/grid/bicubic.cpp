@@ -55,14 +55,14 @@ AxisNodes AxisNodesOf(Real coordinate, Real lower, Real upper, std::int32_t coun
 // rounded to a 32-bit float, as the grid's own are.
 class PaddedNodes {
  public:
-  PaddedNodes(const GridNodes& nodes, float fi1, float fi2)
+  PaddedNodes(const GridNodes& nodes, float south, float north)
       : nodes_(nodes),
         wraps_(nodes.columns == nodes.stride + 1),
         columns_(nodes.stride),
         rows_(nodes.rows) {
     const bool halfTurn = wraps_ && nodes.stride % 2 == 0;
-    southPole_ = halfTurn && fi1 == -90.0f;
-    northPole_ = halfTurn && fi2 == 90.0f;
+    southPole_ = halfTurn && south == -90.0f;
+    northPole_ = halfTurn && north == 90.0f;
   }
 
   Extended At(std::int32_t i, std::int32_t j) const {
@@ -177,11 +177,11 @@ GridValue Convolve(const Extended (&z)[4][4], const AxisNodes& x, const AxisNode
 }
 
 template <typename Real>
-GridValue Bicubic(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la2, Real lat,
+GridValue Bicubic(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
                   Real lon, bool direct) {
-  if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
-  const AxisNodes x = AxisNodesOf(lon, la1, la2, nodes.columns);
-  const AxisNodes y = AxisNodesOf(lat, fi1, fi2, nodes.rows);
+  if (lat < south || lat > north || lon < west || lon > east) return {};
+  const AxisNodes x = AxisNodesOf(lon, west, east, nodes.columns);
+  const AxisNodes y = AxisNodesOf(lat, south, north, nodes.rows);
   Extended z[4][4];
   if (direct && x.first >= 0 && x.first + 3 < nodes.stride && y.first >= 0 &&
       y.first + 3 < nodes.rows) {
@@ -199,7 +199,7 @@ GridValue Bicubic(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la2
     }
     return Convolve(z, x, y, allFinite);
   }
-  const PaddedNodes padded(nodes, static_cast<float>(fi1), static_cast<float>(fi2));
+  const PaddedNodes padded(nodes, static_cast<float>(south), static_cast<float>(north));
   for (int b = 0; b < 4; ++b) {
     for (int a = 0; a < 4; ++a) {
       // Nodes of weight zero are not read: they may lie further out than
@@ -212,19 +212,19 @@ GridValue Bicubic(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la2
 
 }  // namespace
 
-GridValue InterpolateBicubic(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
-                             float lat, float lon) {
-  return Bicubic(nodes, fi1, fi2, la1, la2, lat, lon, /*direct=*/true);
+GridValue InterpolateBicubic(const GridNodes& nodes, float south, float north, float west,
+                             float east, float lat, float lon) {
+  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/true);
 }
 
-GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
-                                      double la2, double lat, double lon) {
-  return Bicubic(nodes, fi1, fi2, la1, la2, lat, lon, /*direct=*/true);
+GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double south, double north,
+                                      double west, double east, double lat, double lon) {
+  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/true);
 }
 
-GridValue InterpolateBicubicThroughEdges(const GridNodes& nodes, float fi1, float fi2, float la1,
-                                         float la2, float lat, float lon) {
-  return Bicubic(nodes, fi1, fi2, la1, la2, lat, lon, /*direct=*/false);
+GridValue InterpolateBicubicThroughEdges(const GridNodes& nodes, float south, float north,
+                                         float west, float east, float lat, float lon) {
+  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/false);
 }
 
 }  // namespace quorvel

@@ -24,18 +24,18 @@ namespace quorvel {
 //     second one out never weighs for a point inside the grid.
 // Each node made up is rounded to a 32-bit float, as the grid's own are.
 // Infinite values that meet raise FloatFailure.
-GridValue InterpolateBicubic(const GridNodes& nodes, float fi1, float fi2, float la1, float la2,
-                             float lat, float lon);
+GridValue InterpolateBicubic(const GridNodes& nodes, float south, float north, float west,
+                             float east, float lat, float lon);
 
 // The same with the bounds, the point and its place among the nodes in
 // double precision, for points read as doubles.
-GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
-                                      double la2, double lat, double lon);
+GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double south, double north,
+                                      double west, double east, double lat, double lon);
 
 // The same lookup with all sixteen nodes read through the edge rules, also
 // where they all lie inside the grid and InterpolateBicubic reads them
 // straight from the values: the two give the same bits.
-GridValue InterpolateBicubicThroughEdges(const GridNodes& nodes, float fi1, float fi2, float la1,
-                                         float la2, float lat, float lon);
+GridValue InterpolateBicubicThroughEdges(const GridNodes& nodes, float south, float north,
+                                         float west, float east, float lat, float lon);
 
 }  // namespace quorvel

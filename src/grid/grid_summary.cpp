@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "grid_formats/grid_format_table.h"
 #include "os/parallel_bands.h"
 
 namespace quorvel {

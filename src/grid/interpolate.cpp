@@ -40,13 +40,13 @@ Bracket<Real> BracketOf(Real position, std::int32_t count) {
 }
 
 template <typename Real>
-GridValue Bilinear(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la2, Real lat,
+GridValue Bilinear(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
                    Real lon) {
-  if (lat < fi1 || lat > fi2 || lon < la1 || lon > la2) return {};
+  if (lat < south || lat > north || lon < west || lon > east) return {};
   const std::int32_t rows = nodes.rows, columns = nodes.columns;
 
-  const Bracket<Real> row = BracketOf(NodePosition(lat, fi1, fi2, rows), rows);
-  const Bracket<Real> column = BracketOf(NodePosition(lon, la1, la2, columns), columns);
+  const Bracket<Real> row = BracketOf(NodePosition(lat, south, north, rows), rows);
+  const Bracket<Real> column = BracketOf(NodePosition(lon, west, east, columns), columns);
 
   const Extended sw = nodes.At(column.lower, row.lower);
   const Extended se = nodes.At(column.upper, row.lower);
@@ -69,14 +69,14 @@ GridValue Bilinear(const GridNodes& nodes, Real fi1, Real fi2, Real la1, Real la
 
 }  // namespace
 
-GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
-                      float lon) {
-  return Bilinear(nodes, fi1, fi2, la1, la2, lat, lon);
+GridValue Interpolate(const GridNodes& nodes, float south, float north, float west, float east,
+                      float lat, float lon) {
+  return Bilinear(nodes, south, north, west, east, lat, lon);
 }
 
-GridValue InterpolatePrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
-                               double la2, double lat, double lon) {
-  return Bilinear(nodes, fi1, fi2, la1, la2, lat, lon);
+GridValue InterpolatePrecisely(const GridNodes& nodes, double south, double north, double west,
+                               double east, double lat, double lon) {
+  return Bilinear(nodes, south, north, west, east, lat, lon);
 }
 
 }  // namespace quorvel

@@ -47,17 +47,17 @@ struct GridValue {
 // The value at (lat, lon) by bilinear interpolation between the four nodes
 // around the point; outside for a point outside the bounds (the bounds belong
 // to the grid); no data when one of the four nodes it reads is a NaN (the
-// text format has none). Row r lies at fi1 + (r - 1) (fi2 - fi1) / (rows - 1),
+// text format has none). Row r lies at south + (r - 1) (north - south) / (rows - 1),
 // column c likewise; a grid of one row or column serves every latitude or
-// longitude with it. Needs fi1 < fi2, la1 < la2 and at least one row and
+// longitude with it. Needs south < north, west < east and at least one row and
 // column. Infinite values that meet raise FloatFailure.
-GridValue Interpolate(const GridNodes& nodes, float fi1, float fi2, float la1, float la2, float lat,
-                      float lon);
+GridValue Interpolate(const GridNodes& nodes, float south, float north, float west, float east,
+                      float lat, float lon);
 
 // The same lookup with the bounds, the point and the node positions in double
 // precision: for points read as doubles (CSV and xyz rows), whose position a
 // 32-bit float would move by up to a metre.
-GridValue InterpolatePrecisely(const GridNodes& nodes, double fi1, double fi2, double la1,
-                               double la2, double lat, double lon);
+GridValue InterpolatePrecisely(const GridNodes& nodes, double south, double north, double west,
+                               double east, double lat, double lon);
 
 }  // namespace quorvel

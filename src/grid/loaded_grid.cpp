@@ -28,39 +28,42 @@ LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHe
       format_(format),
       bounds_(bounds),
       outerNodes_(outerNodes),
-      fi1_(static_cast<float>(bounds.fi1)),
-      fi2_(static_cast<float>(bounds.fi2)),
-      la1_(static_cast<float>(bounds.la1)),
-      la2_(static_cast<float>(bounds.la2)),
-      rowsPerDegree_(static_cast<float>(rows - 1) / static_cast<float>(bounds.fi2 - bounds.fi1)),
+      south_(static_cast<float>(bounds.south)),
+      north_(static_cast<float>(bounds.north)),
+      west_(static_cast<float>(bounds.west)),
+      east_(static_cast<float>(bounds.east)),
+      rowsPerDegree_(static_cast<float>(rows - 1) /
+                     static_cast<float>(bounds.north - bounds.south)),
       columnsPerDegree_(static_cast<float>(columns - 1) /
-                        static_cast<float>(bounds.la2 - bounds.la1)) {}
-
-LoadedGrid LoadedGrid::ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns) {
-  LoadedGrid grid(GridFormat::Text, header, header, rows, columns, columns);
-  grid.values_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-  grid.nodes_.values = grid.values_.data();
-  return grid;
-}
+                        static_cast<float>(bounds.east - bounds.west)) {}
 
 ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
+  if (image.format == GridFormat::Text) {
+    // The header's bounds, which its rules keep apart as 32-bit floats too;
+    // no wrap and no seam.
+    const GridHeader& header = image.textHeader;
+    grid = LoadedGrid(GridFormat::Text, header, header, image.rows, image.columns, image.columns);
+    grid.values_ = std::move(image.values);
+    grid.nodes_.values = grid.values_.data();
+    return ImageFit::Loaded;
+  }
   // Columns that go once round the globe: the last column's eastern
   // neighbour is the first.
   const bool fullCircle = std::fabs(image.columns * image.lonStep - 360.0) <= image.lonStep * 1e-6;
   const std::int32_t columns = image.columns + (fullCircle ? 1 : 0);
 
   GridHeader nodes;
-  nodes.fi1 = image.south;
-  nodes.fi2 = image.south + (image.rows - 1) * image.latStep;
-  nodes.la1 = image.west;
-  nodes.la2 = image.west + (image.columns - 1) * image.lonStep;
-  nodes.dfi = image.latStep;
-  nodes.dla = image.lonStep;
+  nodes.south = image.south;
+  nodes.north = image.south + (image.rows - 1) * image.latStep;
+  nodes.west = image.west;
+  nodes.east = image.west + (image.columns - 1) * image.lonStep;
+  nodes.latStep = image.latStep;
+  nodes.lonStep = image.lonStep;
   GridHeader bounds = nodes;
-  if (fullCircle) bounds.la2 = image.west + 360.0;
+  if (fullCircle) bounds.east = image.west + 360.0;
   // The lookups place points between bounds rounded to 32-bit floats.
-  if (!(static_cast<float>(bounds.fi1) < static_cast<float>(bounds.fi2) &&
-        static_cast<float>(bounds.la1) < static_cast<float>(bounds.la2))) {
+  if (!(static_cast<float>(bounds.south) < static_cast<float>(bounds.north) &&
+        static_cast<float>(bounds.west) < static_cast<float>(bounds.east))) {
     return ImageFit::NoSpan;
   }
 
@@ -84,8 +87,8 @@ float LoadedGrid::WrappedLongitude(float lon) const {
 
 void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) const {
   // Plain float arithmetic: a node nearby is enough for a hint.
-  const float row = (lat - fi1_) * rowsPerDegree_;
-  const float column = (lon - la1_) * columnsPerDegree_;
+  const float row = (lat - south_) * rowsPerDegree_;
+  const float column = (lon - west_) * columnsPerDegree_;
   if (!(row >= 0 && row < static_cast<float>(nodes_.rows) && column >= 0 &&
         column < static_cast<float>(nodes_.columns))) {
     return;

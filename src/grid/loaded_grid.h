@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "grid/bicubic.h"
-#include "grid/grid_header.h"
 #include "grid/interpolate.h"
 #include "grid/interpolation_method.h"
 #include "grid_formats/grid_format.h"
+#include "grid_formats/grid_header.h"
 #include "grid_formats/grid_image.h"
 
 namespace quorvel {
@@ -20,7 +20,7 @@ inline constexpr float OutsideValue = -8999999488.0f;
 // limits: OutsideValue outside the grid, a NaN where a node has no data.
 float ValueOrOutside(const GridValue& lookup);
 
-// How a grid read from a GTX, ISG or GeoTIFF file fits.
+// How a grid read from its file fits.
 enum class ImageFit { Loaded, NoSpan };
 
 // One grid, loaded: where its nodes lie, their values, and how its file was
@@ -30,14 +30,12 @@ class LoadedGrid {
   // No grid: no nodes.
   LoadedGrid() = default;
 
-  // A text grid of rows x columns nodes between the header's bounds, each
-  // value 0 until it is set.
-  static LoadedGrid ForText(const GridHeader& header, std::int32_t rows, std::int32_t columns);
-
-  // A grid read from a GTX, ISG or GeoTIFF file, its values taken over from
-  // the image (not copied; a mapped GTX file's looked up where they lie),
-  // with a seam column when its columns go the full circle. grid is replaced only when the image
-  // has a span to interpolate over.
+  // A grid read from its file, its values taken over from the image (not
+  // copied; a mapped GTX file's looked up where they lie). A text grid's
+  // nodes lie evenly between its header's bounds; any other format's get a
+  // seam column when its columns go the full circle, and a longitude is
+  // brought into their span by whole turns. grid is replaced only when the
+  // image has a span to interpolate over.
   static ImageFit FromImage(GridImage&& image, LoadedGrid& grid);
 
   GridFormat Format() const { return format_; }
@@ -60,14 +58,12 @@ class LoadedGrid {
   // bound, as lookups bring it (not for the text format, which does not
   // wrap: there it is given back as it is).
   double LongitudeInSpan(double lon) const {
-    return wrapLongitude_ ? lon - 360.0 * std::floor((lon - la1_) / 360.0) : lon;
+    return wrapLongitude_ ? lon - 360.0 * std::floor((lon - west_) / 360.0) : lon;
   }
 
   // Node (c, r), both from 1: column c east from the western bound, row r
   // north from the southern one. NaN is a node with no data.
   float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
-  // Sets node (c, r) of a text grid, as its values are read.
-  void SetNode(std::int32_t c, std::int32_t r, float value) { values_[nodes_.Index(c, r)] = value; }
   const GridNodes& Nodes() const { return nodes_; }
 
   // The value at a point by bilinear interpolation, with the bounds rounded
@@ -77,24 +73,24 @@ class LoadedGrid {
   }
   // The same by the method asked for.
   GridValue ValueAt(float lat, float lon, InterpolationMethod method) const {
-    if (wrapLongitude_ && (lon < la1_ || lon > la2_)) lon = WrappedLongitude(lon);
+    if (wrapLongitude_ && (lon < west_ || lon > east_)) lon = WrappedLongitude(lon);
     return method == InterpolationMethod::Bicubic
-               ? InterpolateBicubic(nodes_, fi1_, fi2_, la1_, la2_, lat, lon)
-               : Interpolate(nodes_, fi1_, fi2_, la1_, la2_, lat, lon);
+               ? InterpolateBicubic(nodes_, south_, north_, west_, east_, lat, lon)
+               : Interpolate(nodes_, south_, north_, west_, east_, lat, lon);
   }
 
   // The value at a point given in double precision, placed between the
   // bounds as doubles: nothing rounded to a 32-bit float but the value.
   GridValue ValueAtPrecisely(double lat, double lon,
                              InterpolationMethod method = InterpolationMethod::Bilinear) const {
-    if (wrapLongitude_ && (lon < bounds_.la1 || lon > bounds_.la2)) {
-      const double wrapped = lon - 360.0 * std::floor((lon - bounds_.la1) / 360.0);
+    if (wrapLongitude_ && (lon < bounds_.west || lon > bounds_.east)) {
+      const double wrapped = lon - 360.0 * std::floor((lon - bounds_.west) / 360.0);
       if (std::isfinite(wrapped)) lon = wrapped;
     }
     const GridHeader& b = bounds_;
     return method == InterpolationMethod::Bicubic
-               ? InterpolateBicubicPrecisely(nodes_, b.fi1, b.fi2, b.la1, b.la2, lat, lon)
-               : InterpolatePrecisely(nodes_, b.fi1, b.fi2, b.la1, b.la2, lat, lon);
+               ? InterpolateBicubicPrecisely(nodes_, b.south, b.north, b.west, b.east, lat, lon)
+               : InterpolatePrecisely(nodes_, b.south, b.north, b.west, b.east, lat, lon);
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
@@ -121,7 +117,7 @@ class LoadedGrid {
   bool wrapLongitude_ = false;
   // The bounds as 32-bit floats, and for the prefetch hint the nodes a
   // degree.
-  float fi1_ = 0, fi2_ = 0, la1_ = 0, la2_ = 0;
+  float south_ = 0, north_ = 0, west_ = 0, east_ = 0;
   float rowsPerDegree_ = 0, columnsPerDegree_ = 0;
 };
 

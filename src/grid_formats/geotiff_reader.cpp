@@ -653,4 +653,11 @@ GridImage ReadGeoTiff(RandomAccessBytes& source) {
   return image;
 }
 
+bool LooksLikeGeoTiff(std::string_view start) {
+  return start.starts_with(std::string_view("II*\0", 4)) ||
+         start.starts_with(std::string_view("MM\0*", 4)) ||
+         start.starts_with(std::string_view("II+\0", 4)) ||
+         start.starts_with(std::string_view("MM\0+", 4));
+}
+
 }  // namespace quorvel

@@ -20,6 +20,9 @@ GridImage ReadGeoTiff(RandomAccessBytes& source);
 // Makes libtiff know the GeoTIFF and GDAL tags, for reading and writing them.
 void RegisterGeoTiffTags();
 
+// A TIFF or BigTIFF file, told by its first bytes.
+bool LooksLikeGeoTiff(std::string_view start);
+
 // The tags' numbers.
 namespace geotiff_tag {
 inline constexpr unsigned PixelScale = 33550;

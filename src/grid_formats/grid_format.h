@@ -1,27 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 namespace quorvel {
 
 // The formats a grid file may be written in; Unknown for a file none of them
-// claims.
+// claims. Each has its row in the format table (grid_format_table.h).
 enum class GridFormat { Text, Gtx, Isg, GeoTiff, Unknown };
 
-// The format's name as the user reads it: "text", "GTX", "ISG 2.0",
-// "GeoTIFF".
-constexpr const char* GridFormatName(GridFormat format) {
-  switch (format) {
-    case GridFormat::Gtx:
-      return "GTX";
-    case GridFormat::Isg:
-      return "ISG 2.0";
-    case GridFormat::GeoTiff:
-      return "GeoTIFF";
-    case GridFormat::Unknown:
-      return "unknown";
-    case GridFormat::Text:
-      break;
-  }
-  return "text";
-}
+// The byte-order mark some editors put first in a UTF-8 text.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace quorvel

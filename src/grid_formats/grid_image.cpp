@@ -8,6 +8,15 @@
 
 namespace quorvel {
 
+namespace {
+thread_local std::uint64_t callersLimit = 0;
+}  // namespace
+
+ScopedMemoryLimit::ScopedMemoryLimit(std::uint64_t bytes) : before_(callersLimit) {
+  callersLimit = bytes;
+}
+ScopedMemoryLimit::~ScopedMemoryLimit() { callersLimit = before_; }
+
 void CheckPlacement(GridImage& image) {
   if (!std::isfinite(image.south) || !std::isfinite(image.west)) {
     throw GridFormatError("the grid's origin is not a finite number");
@@ -36,7 +45,8 @@ void CheckMemoryForValues(const GridImage& image) {
   // full circle.
   const std::uint64_t need = static_cast<std::uint64_t>(image.rows) *
                              (static_cast<std::uint64_t>(image.columns) + 1) * sizeof(float);
-  const std::uint64_t limit = MemoryLimitBytes();
+  std::uint64_t limit = MemoryLimitBytes();
+  if (callersLimit != 0 && callersLimit < limit) limit = callersLimit;
   if (image.columns == INT32_MAX || need > limit) {
     throw GridMemoryError("the grid's " + std::to_string(image.rows) + " x " +
                           std::to_string(image.columns) + " values need " +

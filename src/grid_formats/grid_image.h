@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid_formats/grid_format.h"
+#include "grid_formats/grid_header.h"
 #include "number_text/failure.h"
 #include "os/large_pages.h"
 #include "os/mapped_file.h"
@@ -45,10 +46,14 @@ struct GridValueAllocator {
 };
 using GridValues = std::vector<float, GridValueAllocator<float>>;
 
-// A grid read from one of the binary or ISG formats, before it is loaded:
-// nodes in rows from south to north, each row from west to east.
+// A grid read from its file, before it is loaded: nodes in rows from south
+// to north, each row from west to east.
 struct GridImage {
   GridFormat format = GridFormat::Gtx;
+  // The text format's header as written: the bounds its rows and columns lie
+  // evenly between, and the steps it names (which need not divide the span).
+  // The other formats place their nodes by south, west and the steps below.
+  GridHeader textHeader;
   double south = 0;    // latitude of the southern row of nodes
   double west = 0;     // longitude of the western column of nodes
   double latStep = 0;  // spacing of the nodes in degrees
@@ -66,13 +71,36 @@ struct GridImage {
     return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
                   static_cast<std::size_t>(column)];
   }
+  // Node (c, r), both from 1: column c east from the western one, row r
+  // north from the southern one.
+  void SetNode(std::int32_t c, std::int32_t r, float value) { At(r - 1, c - 1) = value; }
+  std::int32_t Rows() const { return rows; }
+  std::int32_t Columns() const { return columns; }
+};
+
+// The status of a grid file that is not a valid grid.
+inline constexpr const char* NotAValidGridFile = "not a valid grid file";
+
+// How a refused grid file stands: the status that tells it, whether its
+// bounds are refused with it (shown as unknown), and whether the status
+// alone tells it (a text grid's header that breaks its rules is an outcome
+// the user reads off the window, not an error).
+struct GridRefusal {
+  const char* status = NotAValidGridFile;
+  bool boundsRefused = true;
+  bool toldByStatus = false;
 };
 
 // A grid file that its format's reader cannot read: what was wrong, in words
 // for the user ("nrows is 0", "the values end after 12 of 20 nodes").
 class GridFormatError : public Failure {
  public:
-  explicit GridFormatError(const std::string& what) : Failure(FailureType::GridFormat, what) {}
+  explicit GridFormatError(const std::string& what, GridRefusal refusal = {})
+      : Failure(FailureType::GridFormat, what), refusal_(refusal) {}
+  const GridRefusal& Refusal() const { return refusal_; }
+
+ private:
+  GridRefusal refusal_;
 };
 
 // A grid whose values need more memory than the process may use: refused
@@ -88,7 +116,20 @@ class GridMemoryError : public Failure {
 void CheckPlacement(GridImage& image);
 
 // Refuses (GridMemoryError) a grid whose values need more memory than the
-// process may use; each reader asks before it takes the memory.
+// process may use, or than the limit a ScopedMemoryLimit set on this thread;
+// each reader asks before it takes the memory.
 void CheckMemoryForValues(const GridImage& image);
+
+// A lower limit for the grids read on this thread while it lives (0: none).
+class ScopedMemoryLimit {
+ public:
+  explicit ScopedMemoryLimit(std::uint64_t bytes);
+  ~ScopedMemoryLimit();
+  ScopedMemoryLimit(const ScopedMemoryLimit&) = delete;
+  ScopedMemoryLimit& operator=(const ScopedMemoryLimit&) = delete;
+
+ private:
+  std::uint64_t before_;
+};
 
 }  // namespace quorvel

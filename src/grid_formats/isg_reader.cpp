@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "grid_formats/detect_format.h"
 #include "number_text/token_pieces.h"
 #include "os/parallel_bands.h"
 #include "os/worker_crew.h"
@@ -495,6 +494,19 @@ GridImage ReadIsg(ByteSource& source, const IsgReading& reading) {
   image.values.resize(count);
   ReadValues(text, image, noData, reading);
   return image;
+}
+
+bool LooksLikeIsg(std::string_view start) {
+  if (start.starts_with(Utf8ByteOrderMark)) start.remove_prefix(Utf8ByteOrderMark.size());
+  std::size_t at = 0;
+  while (at < start.size()) {
+    const std::size_t end = std::min(start.find_first_of("\r\n", at), start.size());
+    std::string_view line = start.substr(at, end - at);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.starts_with("begin_of_head")) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 }  // namespace quorvel

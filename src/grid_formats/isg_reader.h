@@ -30,4 +30,9 @@ inline GridImage ReadIsg(std::string_view bytes) { return ReadIsg(bytes, IsgRead
 GridImage ReadIsg(ByteSource& source, const IsgReading& reading);
 inline GridImage ReadIsg(ByteSource& source) { return ReadIsg(source, IsgReading{}); }
 
+// An ISG file, told by its first bytes: free text (which may start with
+// anything, a number too), then a line that starts "begin_of_head", perhaps
+// indented; a byte-order mark may open the file.
+bool LooksLikeIsg(std::string_view start);
+
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "grid/grid_summary.h"
+#include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
 
 namespace quorvel {
@@ -101,8 +102,8 @@ GeoBox MapContents(const ProgramState& state) {
   if (state.GridValid) {
     // The bounds the lookups use: a seam column's eastern edge included.
     const GridHeader& bounds = state.Grid.Bounds();
-    box.Include(bounds.fi1, bounds.la1);
-    box.Include(bounds.fi2, bounds.la2);
+    box.Include(bounds.south, bounds.west);
+    box.Include(bounds.north, bounds.east);
   }
   for (std::int32_t k = 1; k <= state.PointCount; ++k) {
     box.Include(state.Points.Lat(k), MapLongitude(state, state.Points.Lon(k)));
@@ -211,9 +212,8 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
 
   if (state.GridValid && !std::isnan(range.minimum)) {
     scene.colourBar = ColourBarTicks(range);
-    const GridFormat format = state.Grid.Format();
     scene.colourBarCaption =
-        format == GridFormat::Gtx || format == GridFormat::Isg ? "geoid height (m)" : "value";
+        GridFormatRowOf(state.Grid.Format()).geoidHeights ? "geoid height (m)" : "value";
   }
   auto kind = [&state](float lat, float lon) {
     if (!state.GridValid) return MapPoint::Kind::Outside;

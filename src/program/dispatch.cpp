@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "grid/open_grid.h"
 #include "number_text/io_failure.h"
 #include "os/executable_path.h"
 
@@ -18,10 +19,12 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
   try {
     handler(state, form);
     return true;
+  } catch (const GridOpenError& error) {
+    failure = {error.Type(), error.what(), error.SystemText(), error.Described()};
   } catch (const Failure& error) {
-    failure = {error.Type(), error.what(), error.SystemText()};
+    failure = {error.Type(), error.what(), error.SystemText(), ""};
   } catch (const std::bad_alloc&) {
-    failure = {FailureType::OutOfMemory, "Out of memory", ""};
+    failure = {FailureType::OutOfMemory, "Out of memory", "", ""};
   }
   ClearPendingIoCode();
   form.ShowError(BoxText(failure.message), ApplicationTitle());

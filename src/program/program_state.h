@@ -16,20 +16,23 @@ struct HandlerFailure {
   FailureType type = FailureType::InputOutput;
   std::string message;     // the error's own message, as the box shows it
   std::string systemText;  // the operating system's words, when it failed
+  // The whole story in one line, where the failure tells it itself ("grid
+  // file F: File not found (No such file or directory)"); or empty.
+  std::string described;
 };
 
 // The one record that every handler reads and writes, from start-up to the
 // end: all zeros and empty texts at first, no grid loaded.
 struct ProgramState {
-  // The grid (the "Select grid" command): the header a text grid file's
-  // read gave last, and the grid loaded, which lookups use only while
-  // GridValid.
-  GridHeader Header;
+  // The grid (the "Select grid" command): the grid loaded, which lookups
+  // use only while GridValid.
   LoadedGrid Grid;
   bool GridValid = false;
   std::string GridFileName;
-  // Why the latest grid file's header was found broken, or empty; for the
-  // batch command's message.
+  // What the latest grid choice is told by: its status ("not a valid grid
+  // file", empty for a grid loaded or a file that could not be read) and,
+  // for a header that broke its rules, why; for the batch command.
+  std::string GridStatus;
   std::string GridFileProblem;
   // A GTX grid file is looked up where it lies, mapped into memory, instead
   // of being read: for commands that end with their run. A window keeps its
@@ -68,7 +71,6 @@ struct ProgramState {
   bool LatValid = false;
   bool LonValid = false;
 
-  TextChannel GridFile;
   TextChannel PointFile;
   TextChannel OutputFile;
 

@@ -9,6 +9,7 @@
 
 #include "grid/interpolation_method.h"
 #include "grid/many_points.h"
+#include "grid/open_grid.h"
 #include "number_text/float_failure.h"
 #include "python/grid_file.h"
 
@@ -81,18 +82,36 @@ py::dict Info(const GridFile& grid) {
   py::dict info;
   info["file"] = grid.Path();
   info["format"] = s.format;
-  info["south"] = s.nodes.fi1;
-  info["north"] = s.nodes.fi2;
-  info["west"] = s.nodes.la1;
-  info["east"] = s.nodes.la2;
-  info["lat_step"] = s.nodes.dfi;
-  info["lon_step"] = s.nodes.dla;
+  info["south"] = s.nodes.south;
+  info["north"] = s.nodes.north;
+  info["west"] = s.nodes.west;
+  info["east"] = s.nodes.east;
+  info["lat_step"] = s.nodes.latStep;
+  info["lon_step"] = s.nodes.lonStep;
   info["rows"] = s.rows;
   info["columns"] = s.columns;
   info["no_data"] = s.noData;
   info["minimum"] = static_cast<double>(s.minimum);
   info["maximum"] = static_cast<double>(s.maximum);
   return info;
+}
+
+// The Python exception for each way a grid file may fail to open.
+PyObject* PythonError(GridOpenFailure kind) {
+  switch (kind) {
+    case GridOpenFailure::NotFound:
+      return PyExc_FileNotFoundError;
+    case GridOpenFailure::Access:
+      return PyExc_PermissionError;
+    case GridOpenFailure::TooLarge:
+      return PyExc_MemoryError;
+    case GridOpenFailure::InputOutput:
+      return PyExc_OSError;
+    case GridOpenFailure::UnknownFormat:
+    case GridOpenFailure::Invalid:
+      break;
+  }
+  return PyExc_ValueError;
 }
 
 }  // namespace
@@ -109,8 +128,8 @@ PYBIND11_MODULE(quorvel, module) {
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
       if (failure) std::rethrow_exception(failure);
-    } catch (const GridFileError& error) {
-      PyErr_SetString(error.Missing() ? PyExc_FileNotFoundError : PyExc_ValueError, error.what());
+    } catch (const GridOpenError& error) {
+      PyErr_SetString(PythonError(error.Kind()), error.Described().c_str());
     } catch (const FloatFailure& error) {
       PyErr_SetString(PyExc_FloatingPointError, error.what());
     }
@@ -122,9 +141,11 @@ Grid(path) opens any grid quorvel-batch opens: the text grid format, GTX,
 ISG 2.0 or GeoTIFF, told by the file's content. The values are read into
 memory; a Grid may be shared between threads.
 
-Raises FileNotFoundError for a file that does not exist and ValueError, with
-the batch command's words naming the file and what was wrong, for a file that
-is not a grid.)")
+Raises FileNotFoundError for a file that does not exist, PermissionError for
+one that may not be read (or a folder), MemoryError for a grid too large for
+memory, OSError where reading failed, and ValueError for a file that is not a
+grid of a known format or not a valid one; each with the batch command's words
+naming the file and what was wrong.)")
       .def(py::init<const std::string&>(), py::arg("path"))
       .def_property_readonly("path", &GridFile::Path, "The grid file's path, as given.")
       .def_property_readonly("info", &Info,

@@ -69,8 +69,11 @@ TEST_F(BatchTest, AFailingCommandStopsTheRun) {
       {"bad grid", badGrid, points, result, "grid: not a valid grid file\n",
        "error: grid file " + badGrid +
            ": not a valid grid file: its northern edge 0 is not north of its southern edge 0\n"},
-      {"missing grid", missing, points, result, "grid: not a valid grid file\n",
+      // A file that cannot be read is no grid that is not valid: no status.
+      {"missing grid", missing, points, result, "",
        "error: grid file " + missing + ": File not found (No such file or directory)\n"},
+      {"grid is a folder", folder.Path(), points, result, "",
+       "error: grid file " + folder.Path() + " is a folder, not a file\n"},
       {"trailing empty line", grid, badPoints("p1.txt", Points + std::string("\r\n")), result,
        "points: not a valid point file\n", "line 4: empty line after the last point"},
       {"empty point file", grid, badPoints("p2.txt", ""), result,

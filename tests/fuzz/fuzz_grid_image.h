@@ -6,9 +6,9 @@
 
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "grid/header_rules.h"
 #include "grid/loaded_grid.h"
 #include "grid_formats/grid_image.h"
+#include "grid_formats/header_rules.h"
 
 namespace quorvel::fuzz {
 
@@ -41,8 +41,8 @@ inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t*
   const GridHeader& h = grid.Bounds();
   for (double fy : {-0.1, 0.0, 0.37, 0.5, 1.0}) {
     for (double fx : {-1.5, 0.0, 0.61, 0.5, 1.0, 2.0}) {
-      const GridValue v = grid.ValueAt(static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
-                                       static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+      const GridValue v = grid.ValueAt(static_cast<float>(h.south + fy * (h.north - h.south)),
+                                       static_cast<float>(h.west + fx * (h.east - h.west)));
       FUZZ_CHECK(!v.HasValue() || std::isfinite(v.value));
     }
   }

@@ -3,7 +3,7 @@
 // table.
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "grid/header_rules.h"
+#include "grid_formats/header_rules.h"
 #include "grid_selection/select_grid.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
@@ -29,8 +29,8 @@ void LookUpEverywhere(const quorvel::ProgramState& s) {
     for (double fx : {0.0, 0.61, 0.5, 1.0}) {
       try {
         const quorvel::GridValue v =
-            s.Grid.ValueAt(static_cast<float>(h.fi1 + fy * (h.fi2 - h.fi1)),
-                           static_cast<float>(h.la1 + fx * (h.la2 - h.la1)));
+            s.Grid.ValueAt(static_cast<float>(h.south + fy * (h.north - h.south)),
+                           static_cast<float>(h.west + fx * (h.east - h.west)));
         FUZZ_CHECK(v.HasValue() ? v.value == v.value
                                 : v.kind == quorvel::GridValue::Kind::NoData &&
                                       s.Grid.Format() != quorvel::GridFormat::Text);
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
     FUZZ_CHECK(form.Caption(LabelId::Label2) ==
-               quorvel::FormatFixed(s.Grid.OuterNodes().fi1, 8, 2));
+               quorvel::FormatFixed(s.Grid.OuterNodes().south, 8, 2));
     FUZZ_CHECK(form.Caption(LabelId::Label6) ==
-               quorvel::FormatFixed(s.Grid.OuterNodes().dla, 8, 3));
+               quorvel::FormatFixed(s.Grid.OuterNodes().lonStep, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
     FUZZ_CHECK(s.Grid.Rows() == 0);
   } else if (status.empty()) {
-    // An error in the second pass.
+    // An error in the second pass: no grid is made of the values before it.
     FUZZ_CHECK(!s.GridValid);
-    FUZZ_CHECK(SizesFitTheStore(s));
+    FUZZ_CHECK(s.Grid.Rows() == 0);
     FUZZ_CHECK(headerShown);
   } else if (s.LastFailure.type == quorvel::FailureType::Refused && headerShown) {
     // A text grid that ends before its last value.

@@ -164,17 +164,18 @@ TEST(Bicubic, DirectReadsGiveTheBitsOfTheEdgeRules) {
   ASSERT_EQ(LoadedGrid::FromImage(std::move(image), global), ImageFit::Loaded);
   struct Case {
     const GridNodes* nodes;
-    float fi1, fi2, la1, la2;
+    float south, north, west, east;
   };
   const Case grids[] = {{&regional.nodes, 0, 8, 0, 11}, {&global.Nodes(), -90, 90, 0, 360}};
   int compared = 0;
   for (const Case& g : grids) {
     for (int k = 0; k < 20000; ++k) {
-      const float lat = g.fi1 + (g.fi2 - g.fi1) * unit(random);
-      const float lon = g.la1 + (g.la2 - g.la1) * unit(random);
-      const GridValue direct = InterpolateBicubic(*g.nodes, g.fi1, g.fi2, g.la1, g.la2, lat, lon);
+      const float lat = g.south + (g.north - g.south) * unit(random);
+      const float lon = g.west + (g.east - g.west) * unit(random);
+      const GridValue direct =
+          InterpolateBicubic(*g.nodes, g.south, g.north, g.west, g.east, lat, lon);
       const GridValue edges =
-          InterpolateBicubicThroughEdges(*g.nodes, g.fi1, g.fi2, g.la1, g.la2, lat, lon);
+          InterpolateBicubicThroughEdges(*g.nodes, g.south, g.north, g.west, g.east, lat, lon);
       ASSERT_EQ(direct.kind, edges.kind) << lat << " " << lon;
       ASSERT_EQ(std::bit_cast<std::uint32_t>(direct.value),
                 std::bit_cast<std::uint32_t>(edges.value))

@@ -22,10 +22,10 @@ class InterpolateTest : public ProgramFixture {
   }
   // On the loaded grid, with the bounds as the callers pass them.
   float At(float lat, float lon) const {
-    const GridHeader& h = state->Header;
-    return ValueOrOutside(Interpolate(state->Grid.Nodes(), static_cast<float>(h.fi1),
-                                      static_cast<float>(h.fi2), static_cast<float>(h.la1),
-                                      static_cast<float>(h.la2), lat, lon));
+    const GridHeader& h = state->Grid.Bounds();
+    return ValueOrOutside(Interpolate(state->Grid.Nodes(), static_cast<float>(h.south),
+                                      static_cast<float>(h.north), static_cast<float>(h.west),
+                                      static_cast<float>(h.east), lat, lon));
   }
 };
 
@@ -66,9 +66,7 @@ TEST_F(InterpolateTest, PointsOutsideGiveTheOutsideValue) {
 }
 
 TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
-  for (int c = 1; c <= 2; ++c) {
-    for (int r = 1; r <= 2; ++r) state->Grid.SetNode(c, r, 0.1f);
-  }
+  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n0.1 0.1 6\r\n0.1 0.1 9\r\n"));
   for (float lat : {50.0f, 50.1234f, 50.3f, 50.4999f}) {
     for (float lon : {10.0f, 10.377f, 10.9999f}) EXPECT_EQ(At(lat, lon), 0.1f);
   }

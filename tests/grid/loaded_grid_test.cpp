@@ -62,12 +62,18 @@ TEST(LoadedGrid, LookupsTellValueOutsideAndNoDataApart) {
   EXPECT_EQ(summary.noData, 1);
   EXPECT_EQ(summary.minimum, 1);
   EXPECT_EQ(summary.maximum, 12);
-  EXPECT_EQ(summary.nodes.la2, 270);
+  EXPECT_EQ(summary.nodes.east, 270);
 }
 
 TEST(LoadedGrid, AnImageWithNoSpanLeavesTheGridAsItWas) {
-  LoadedGrid grid = LoadedGrid::ForText({50, 51, 10, 12, 0.5, 1}, 3, 3);
-  grid.SetNode(1, 1, 7);
+  GridImage text;
+  text.format = GridFormat::Text;
+  text.textHeader = {50, 51, 10, 12, 0.5, 1};
+  text.rows = text.columns = 3;
+  text.values.assign(9, 0);
+  text.SetNode(1, 1, 7);
+  LoadedGrid grid;
+  ASSERT_EQ(LoadedGrid::FromImage(std::move(text), grid), ImageFit::Loaded);
   GridImage noSpan = GlobalImage();
   noSpan.latStep = 1e-9;
   EXPECT_EQ(LoadedGrid::FromImage(std::move(noSpan), grid), ImageFit::NoSpan);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "grid_formats/detect_format.h"
+#include "grid_formats/grid_format_table.h"
 #include "support/grid_files.h"
 #include "support/grid_refusal.h"
 
@@ -71,7 +71,9 @@ TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
       // ISG free text that starts with a number, an indented head, a BOM.
       {"2008 model\r\nbegin_of_head\r\n", GridFormat::Isg},
       {"-5 m offset\n  \tbegin_of_head\n", GridFormat::Isg},
-      {"\xEF\xBB\xBF" "begin_of_head\n", GridFormat::Isg},
+      {"\xEF\xBB\xBF"
+       "begin_of_head\n",
+       GridFormat::Isg},
       {std::string("II*\0", 4) + "rest", GridFormat::GeoTiff},
       {std::string("MM\0*", 4), GridFormat::GeoTiff},
       {"EGM2008 model\r\nbegin_of_head ====\r\n", GridFormat::Isg},

@@ -62,7 +62,6 @@ TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
   EXPECT_EQ(form.DialogCalls()[0].dialog, DialogId::OpenDialog1);
   EXPECT_EQ(form.DialogCalls()[0].fileNameIn, "*.*");
   EXPECT_TRUE(form.Errors().empty());
-  EXPECT_EQ(state->GridFile.mode, ChannelMode::Closed);
 }
 
 TEST_F(SelectGridTest, OnlyTheOrderOfTheValuesCounts) {
@@ -101,7 +100,6 @@ TEST_F(SelectGridTest, AGridWithTooFewValuesIsRefused) {
     EXPECT_FALSE(state->GridValid);
     EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
     EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");  // the header itself is sound
-    EXPECT_EQ(state->GridFile.mode, ChannelMode::Closed);
   }
   ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8 9 10"));
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
@@ -192,8 +190,6 @@ TEST_F(SelectGridTest, ABrokenHeaderLeavesTheOldGridInTheStore) {
   EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
   ExpectHeaderShownAsUnknown();
   EXPECT_EQ(form.Caption(LabelId::Label17), "Some points outside grid area");
-  // The header fields hold the latest read all the same.
-  EXPECT_EQ(state->Header.fi2, 0);
   // Step 10 writes the status and then the six labels, in this order.
   const auto& log = form.CaptionLog();
   ASSERT_GE(log.size(), 7u);
@@ -216,14 +212,12 @@ TEST_F(SelectGridTest, AnErrorInTheFirstPass) {
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1x\r\n1 2 3"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
-  EXPECT_EQ(state->Header.dla, 1);  // the partial value of the malformed token
   EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
-  EXPECT_EQ(state->GridFile.mode, ChannelMode::Reading);  // left open where it failed
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1e400\r\n1 2 3"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
   EXPECT_FALSE(SelectGrid(folder.Path()));
-  EXPECT_EQ(LastError(), "File access denied.");
+  EXPECT_EQ(LastError(), folder.Path() + " is a folder, not a file.");
   EXPECT_EQ(form.Errors().size(), 4u);
 }
 
@@ -233,12 +227,9 @@ TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
   EXPECT_FALSE(SelectGridText("50 52 10 12 0.5 1\r\n11 12 13 14 15 16 17 bad 19"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
   EXPECT_FALSE(state->GridValid);
-  EXPECT_EQ(state->Grid.Rows(), 5);
-  EXPECT_EQ(state->Grid.Columns(), 3);
-  // The new grid holds the values read: rows 5 and 4, then in row 3 the 17
-  // and the partial value 0 of the bad token, stored before its check; the
-  // nodes never read are 0.
-  EXPECT_EQ(StoreMap(), "11 12 13/14 15 16/17 0 0/0 0 0/0 0 0/");
+  // No grid is made of the values read before the error: the one loaded
+  // before stays in the record, unused while the grid is not valid.
+  EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
   EXPECT_EQ(form.Caption(LabelId::Label8), "");
   EXPECT_EQ(form.Caption(LabelId::Label1), "   52.00");
   EXPECT_EQ(form.Caption(LabelId::Label17), "");

@@ -91,13 +91,20 @@ def test_heights_both_ways_and_no_data(gtx):
     assert np.isnan(grid.interpolate(42, 13))  # on the node without data
 
 
-def test_refusals_name_the_file(tmp_path):
-    with pytest.raises(FileNotFoundError, match="missing.gtx"):
-        quorvel.Grid(str(tmp_path / "missing.gtx"))
+def test_refusals_name_the_file_and_raise_by_kind(tmp_path):
     bad = tmp_path / "bad.txt"
     bad.write_text("45 47 13\n")
-    with pytest.raises(ValueError, match="bad.txt"):
-        quorvel.Grid(str(bad))
+    csv = tmp_path / "points.csv"
+    csv.write_text("Name,Latitude,Longitude\n")
+    cases = [
+        (tmp_path / "missing.gtx", FileNotFoundError, "missing.gtx: File not found"),
+        (tmp_path, PermissionError, "is a folder, not a file"),
+        (bad, ValueError, "bad.txt: not a valid grid file"),
+        (csv, ValueError, "points.csv: not a grid file of a known format"),
+    ]
+    for path, error, words in cases:
+        with pytest.raises(error, match=words):
+            quorvel.Grid(str(path))
     with pytest.raises(ValueError, match="method"):
         quorvel.Grid(TEXT_GRID).interpolate(45.5, 15.25, method="nearest")
 

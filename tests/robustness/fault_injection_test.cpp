@@ -117,7 +117,7 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
     std::rename(other.c_str(), grid.c_str());
   });
   EXPECT_TRUE(SelectGrid(grid));
-  EXPECT_EQ(state->Header.fi1, 50);
+  EXPECT_EQ(state->Grid.Bounds().south, 50);
   EXPECT_EQ(state->Grid.Node(3, 1), 9);
 
   // Cut short after the first block was read: the values after the cut are
@@ -139,7 +139,7 @@ TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {
   EXPECT_EQ(LastError(), "Invalid filename.");
   EXPECT_EQ(form.Caption(LabelId::Label7), longName);
   EXPECT_FALSE(SelectGrid(folder.Path()));
-  EXPECT_EQ(LastError(), "File access denied.");
+  EXPECT_EQ(LastError(), folder.Path() + " is a folder, not a file.");
   ASSERT_TRUE(SelectGridText(ExampleGrid));
   EXPECT_FALSE(OutputTo(folder.Path()));
   EXPECT_EQ(LastError(), "File access denied.");

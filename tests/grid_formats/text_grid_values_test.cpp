@@ -2,7 +2,7 @@
 // one thread reading them one after the other gives: every value bit for bit,
 // the count of missing values, and the first failure with the nodes it
 // leaves.
-#include "grid_selection/text_grid_values.h"
+#include "grid_formats/text_grid_values.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/header_rules.h"
+#include "grid_formats/header_rules.h"
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "number_text/real_to_int.h"
@@ -36,9 +36,9 @@ std::ostream& operator<<(std::ostream& out, const Reading& r) {
              << r.numbersPastEnd << ", " << r.nodes.size() << " nodes";
 }
 
-using Read = std::int64_t (*)(TextChannel&, LoadedGrid&, const TextGridChunks&);
+using Read = std::int64_t (*)(TextChannel&, GridImage&, const TextGridChunks&);
 
-std::int64_t OneThread(TextChannel& file, LoadedGrid& grid, const TextGridChunks&) {
+std::int64_t OneThread(TextChannel& file, GridImage& grid, const TextGridChunks&) {
   return ReadTextGridValuesOneThread(file, grid);
 }
 
@@ -48,7 +48,10 @@ Reading ReadValues(const std::string& text, std::int32_t rows, std::int32_t colu
   ClearPendingIoCode();
   TextChannel file;
   OpenReadMemory(file, text.data(), text.size());
-  LoadedGrid grid = LoadedGrid::ForText({0, 1, 0, 1, 1, 1}, rows, columns);
+  GridImage grid;
+  grid.rows = rows;
+  grid.columns = columns;
+  grid.values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0);
   Reading reading;
   try {
     reading.missing = read(file, grid, chunks);
@@ -58,7 +61,7 @@ Reading ReadValues(const std::string& text, std::int32_t rows, std::int32_t colu
   reading.numbersPastEnd = file.numbersPastEnd;
   for (std::int32_t r = 1; r <= rows; ++r) {
     for (std::int32_t c = 1; c <= columns; ++c) {
-      const float v = grid.Node(c, r);
+      const float v = grid.At(r - 1, c - 1);
       std::uint32_t bits;
       std::memcpy(&bits, &v, 4);
       reading.nodes.push_back(bits);
@@ -136,8 +139,8 @@ TEST(TextGridValues, TheFuzzCorpusAsOneThreadReadsIt) {
     OpenReadMemory(file, text.data(), text.size());
     GridHeader h;
     try {
-      h.fi1 = ReadNumber(file), h.fi2 = ReadNumber(file), h.la1 = ReadNumber(file);
-      h.la2 = ReadNumber(file), h.dfi = ReadNumber(file), h.dla = ReadNumber(file);
+      h.south = ReadNumber(file), h.north = ReadNumber(file), h.west = ReadNumber(file);
+      h.east = ReadNumber(file), h.latStep = ReadNumber(file), h.lonStep = ReadNumber(file);
       SkipLine(file);
       CheckIo();
     } catch (const Failure&) {
@@ -145,8 +148,8 @@ TEST(TextGridValues, TheFuzzCorpusAsOneThreadReadsIt) {
     }
     if (TestHeader(h) != HeaderVerdict::Valid) continue;
     const std::string values = text.substr(MemoryOffset(file));
-    ExpectSameReadings(values, RoundToInt(GridSizeBeforeRounding(h.fi1, h.fi2, h.dfi)),
-                       RoundToInt(GridSizeBeforeRounding(h.la1, h.la2, h.dla)),
+    ExpectSameReadings(values, RoundToInt(GridSizeBeforeRounding(h.south, h.north, h.latStep)),
+                       RoundToInt(GridSizeBeforeRounding(h.west, h.east, h.lonStep)),
                        entry.path().filename().string());
     ++grids;
   }

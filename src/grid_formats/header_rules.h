@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grid/grid_header.h"
+#include "grid_formats/grid_header.h"
 #include "number_text/extended.h"
 
 namespace quorvel {

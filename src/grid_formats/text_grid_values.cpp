@@ -1,4 +1,4 @@
-#include "grid_selection/text_grid_values.h"
+#include "grid_formats/text_grid_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +91,7 @@ std::size_t WholeTokens(std::string_view data) {
 
 }  // namespace
 
-std::int64_t ReadTextGridValuesOneThread(TextChannel& file, LoadedGrid& grid) {
+std::int64_t ReadTextGridValuesOneThread(TextChannel& file, GridImage& grid) {
   const std::int64_t pastEndBefore = file.numbersPastEnd;
   for (std::int32_t r = grid.Rows(); r >= 1; --r) {
     for (std::int32_t c = 1; c <= grid.Columns(); ++c) {
@@ -104,7 +104,7 @@ std::int64_t ReadTextGridValuesOneThread(TextChannel& file, LoadedGrid& grid) {
   return file.numbersPastEnd - pastEndBefore;
 }
 
-std::int64_t ReadTextGridValues(TextChannel& file, LoadedGrid& grid, const TextGridChunks& chunks) {
+std::int64_t ReadTextGridValues(TextChannel& file, GridImage& grid, const TextGridChunks& chunks) {
   // A failure already pending is raised after the first value, as one
   // thread raises it.
   if (PendingIoCode() != 0) return ReadTextGridValuesOneThread(file, grid);

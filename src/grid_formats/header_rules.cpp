@@ -1,4 +1,4 @@
-#include "grid/header_rules.h"
+#include "grid_formats/header_rules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,22 +24,23 @@ std::string Number(double value) {
 // The first of the eight rules the header breaks, in words for the user; empty
 // when they all hold. Each comparison is made in extended precision.
 std::string BrokenRule(const GridHeader& h) {
-  const Extended fi1 = h.fi1, fi2 = h.fi2, la1 = h.la1, la2 = h.la2;
-  if (!(fi1 > -90)) return "its southern edge " + Number(h.fi1) + " is not north of -90";
-  if (!(fi1 < fi2)) {
-    return "its northern edge " + Number(h.fi2) + " is not north of its southern edge " +
-           Number(h.fi1);
+  const Extended south = h.south, north = h.north, west = h.west, east = h.east;
+  if (!(south > -90)) return "its southern edge " + Number(h.south) + " is not north of -90";
+  if (!(south < north)) {
+    return "its northern edge " + Number(h.north) + " is not north of its southern edge " +
+           Number(h.south);
   }
-  if (!(fi2 < 90)) return "its northern edge " + Number(h.fi2) + " is not south of 90";
-  if (!(la1 > -180)) return "its western edge " + Number(h.la1) + " is not east of -180";
-  if (!(la1 < la2)) {
-    return "its eastern edge " + Number(h.la2) + " is not east of its western edge " +
-           Number(h.la1);
+  if (!(north < 90)) return "its northern edge " + Number(h.north) + " is not south of 90";
+  if (!(west > -180)) return "its western edge " + Number(h.west) + " is not east of -180";
+  if (!(west < east)) {
+    return "its eastern edge " + Number(h.east) + " is not east of its western edge " +
+           Number(h.west);
   }
-  if (!(la2 < 360)) return "its eastern edge " + Number(h.la2) + " is not west of 360";
-  if (!(h.dfi > MinSpacing)) return "its latitude spacing " + Number(h.dfi) + " is not above 1e-7";
-  if (!(h.dla > MinSpacing)) {
-    return "its longitude spacing " + Number(h.dla) + " is not above 1e-7";
+  if (!(east < 360)) return "its eastern edge " + Number(h.east) + " is not west of 360";
+  if (!(h.latStep > MinSpacing))
+    return "its latitude spacing " + Number(h.latStep) + " is not above 1e-7";
+  if (!(h.lonStep > MinSpacing)) {
+    return "its longitude spacing " + Number(h.lonStep) + " is not above 1e-7";
   }
   return {};
 }
@@ -55,7 +56,7 @@ std::string SpacingWarning(const GridHeader& h) {
   const struct {
     const char* axis;
     double lower, upper, spacing;
-  } axes[] = {{"latitude", h.fi1, h.fi2, h.dfi}, {"longitude", h.la1, h.la2, h.dla}};
+  } axes[] = {{"latitude", h.south, h.north, h.latStep}, {"longitude", h.west, h.east, h.lonStep}};
   std::string warning;
   for (const auto& a : axes) {
     const Extended size = GridSizeBeforeRounding(a.lower, a.upper, a.spacing);
@@ -76,12 +77,12 @@ Extended GridSizeBeforeRounding(double lower, double upper, double spacing) {
 
 HeaderVerdict TestHeader(const GridHeader& h) {
   if (!BrokenRule(h).empty()) return HeaderVerdict::BrokenRules;
-  if (static_cast<float>(h.fi1) == static_cast<float>(h.fi2) ||
-      static_cast<float>(h.la1) == static_cast<float>(h.la2)) {
+  if (static_cast<float>(h.south) == static_cast<float>(h.north) ||
+      static_cast<float>(h.west) == static_cast<float>(h.east)) {
     return HeaderVerdict::BrokenRules;
   }
-  if (!WithinTheLimit(GridSizeBeforeRounding(h.fi1, h.fi2, h.dfi)) ||
-      !WithinTheLimit(GridSizeBeforeRounding(h.la1, h.la2, h.dla))) {
+  if (!WithinTheLimit(GridSizeBeforeRounding(h.south, h.north, h.latStep)) ||
+      !WithinTheLimit(GridSizeBeforeRounding(h.west, h.east, h.lonStep))) {
     return HeaderVerdict::TooLarge;
   }
   return HeaderVerdict::Valid;

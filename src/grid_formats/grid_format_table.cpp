@@ -1,0 +1,104 @@
+#include "grid_formats/grid_format_table.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "grid_formats/geotiff_reader.h"
+#include "grid_formats/gtx_reader.h"
+#include "grid_formats/isg_reader.h"
+#include "grid_formats/text_grid_reader.h"
+
+namespace quorvel {
+
+namespace {
+
+// A text grid of 3000 x 3000 values is some 100 MB; a grid of any other
+// format is held in memory whole.
+constexpr std::uint64_t LargestTextGridBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t LargestGridFileBytes = std::uint64_t{16} << 30;
+
+// A GTX file is looked up where it lies when the caller allows it, or read
+// as it goes, straight into the values.
+GridImage ReadGtxFile(GridFileReading& file) {
+  if (MappedFile mapped = file.MapInPlace()) return MapGtx(std::move(mapped));
+  return ReadGtx(file.Stream());
+}
+
+// An ISG file is read as it goes where its size is known, so that a short
+// one is told so first; a pipe is read whole.
+GridImage ReadIsgFile(GridFileReading& file) {
+  if (file.Size() >= 0) return ReadIsg(file.Stream());
+  return ReadIsg(file.Whole());
+}
+
+// A GeoTIFF file is read where it lies, its tiles as they are decoded; a
+// pipe is read whole first.
+GridImage ReadGeoTiffFile(GridFileReading& file) {
+  if (file.Size() >= 0) return ReadGeoTiff(file.Offsets());
+  return ReadGeoTiff(file.Whole());
+}
+
+// In the order the formats are asked: a TIFF's and an ISG file's marks first
+// (an ISG file's free text may start with a number), the GTX format, which
+// has no mark, last.
+constexpr std::array<GridFormatRow, 4> Table{{
+    {GridFormat::GeoTiff, "GeoTIFF", "GeoTIFF", nullptr, LooksLikeGeoTiff, ReadGeoTiffFile,
+     LargestGridFileBytes, false},
+    {GridFormat::Isg, "ISG 2.0", "ISG", nullptr, LooksLikeIsg, ReadIsgFile, LargestGridFileBytes,
+     true},
+    {GridFormat::Text, "text", nullptr, "a text grid (six numbers first)", LooksLikeTextGrid,
+     ReadTextGrid, LargestTextGridBytes, false},
+    {GridFormat::Gtx, "GTX", "GTX", nullptr, LooksLikeGtx, ReadGtxFile, LargestGridFileBytes, true},
+}};
+
+}  // namespace
+
+std::span<const GridFormatRow> GridFormatTable() { return Table; }
+
+const GridFormatRow* FormatClaiming(std::string_view start) {
+  for (const GridFormatRow& row : Table) {
+    if (row.claims(start)) return &row;
+  }
+  return nullptr;
+}
+
+GridFormat DetectGridFormat(std::string_view start) {
+  const GridFormatRow* row = FormatClaiming(start);
+  return row != nullptr ? row->format : GridFormat::Unknown;
+}
+
+const GridFormatRow& GridFormatRowOf(GridFormat format) {
+  return *std::find_if(Table.begin(), Table.end(),
+                       [format](const GridFormatRow& row) { return row.format == format; });
+}
+
+const char* GridFormatName(GridFormat format) {
+  return format == GridFormat::Unknown ? "unknown" : GridFormatRowOf(format).name;
+}
+
+std::string NoFormatClaims() {
+  // Named in the order of the formats' list, not of their claims.
+  std::vector<const GridFormatRow*> rows;
+  for (const GridFormatRow& row : Table) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(),
+            [](const GridFormatRow* a, const GridFormatRow* b) { return a->format < b->format; });
+  std::string told, named;
+  for (const GridFormatRow* row : rows) {
+    if (row->knownAs != nullptr) {
+      told += told.empty() ? row->knownAs : std::string(" or ") + row->knownAs;
+    }
+  }
+  std::size_t left = 0;
+  for (const GridFormatRow* row : rows) left += row->knownAs == nullptr ? 1 : 0;
+  for (const GridFormatRow* row : rows) {
+    if (row->knownAs != nullptr) continue;
+    --left;
+    named += row->name;
+    if (left > 1) named += ", ";
+    if (left == 1) named += " or ";
+  }
+  return "it is neither " + told + " nor a " + named + " file";
+}
+
+}  // namespace quorvel

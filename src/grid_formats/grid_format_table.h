@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "grid_formats/grid_file_reading.h"
+#include "grid_formats/grid_format.h"
+#include "grid_formats/grid_image.h"
+
+namespace quorvel {
+
+// One grid format: how it is told from a file's first bytes and read, and
+// what its values are. A new format is a reader and one row of the table.
+struct GridFormatRow {
+  GridFormat format;
+  // As the user reads it: "text", "GTX", "ISG 2.0", "GeoTIFF".
+  const char* name;
+  // In a refusal, "not a valid ISG grid: ..."; nullptr where the reader's
+  // own refusals say all (the text format's).
+  const char* refusalName;
+  // How the refusal of a file no format claims tells this one apart, where
+  // its name is not enough: "a text grid (six numbers first)"; or nullptr.
+  const char* knownAs;
+  // Whether a file's first bytes (all of them, for a shorter file) are this
+  // format's.
+  bool (*claims)(std::string_view start);
+  // Reads the grid from the open file, in whatever way suits the format and
+  // the file (a stream, offsets, bytes mapped where they lie).
+  GridImage (*read)(GridFileReading& file);
+  // No file of the format goes on beyond this many bytes: a source that does
+  // (a device, a stream that never ends) is refused there.
+  std::uint64_t largestFile;
+  // Its values are geoid heights in metres (the map's colour bar says so).
+  bool geoidHeights;
+};
+
+// Every format, in the order they are asked to claim a file: the first that
+// claims it reads it.
+std::span<const GridFormatRow> GridFormatTable();
+
+// How many of a file's first bytes DetectGridFormat needs, at most.
+inline constexpr std::size_t FormatDetectionBytes = 4096;
+
+// The row of the format that claims a file by its first bytes (fewer only
+// when the file is shorter), or nullptr when none does.
+const GridFormatRow* FormatClaiming(std::string_view start);
+GridFormat DetectGridFormat(std::string_view start);
+
+// The row of a format (not Unknown).
+const GridFormatRow& GridFormatRowOf(GridFormat format);
+// The format's name as the user reads it; "unknown" for Unknown.
+const char* GridFormatName(GridFormat format);
+
+// Why a file no format claims is refused: "it is neither a text grid (six
+// numbers first) nor a GTX, ISG 2.0 or GeoTIFF file".
+std::string NoFormatClaims();
+
+}  // namespace quorvel
