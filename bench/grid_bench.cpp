@@ -18,17 +18,17 @@
 
 namespace {
 
-using quorvel::DialogId;
-using quorvel::EditId;
-using quorvel::LabelId;
+using quorvel::BoxRole;
+using quorvel::CaptionRole;
+using quorvel::DialogRole;
 
 // Answers every dialog with one file and fails on any error box.
 class ScriptedForm : public quorvel::FormView {
  public:
   explicit ScriptedForm(std::string file) : file_(std::move(file)) {}
-  void SetCaption(LabelId, const std::string&) override {}
-  std::string EditText(EditId) override { return ""; }
-  bool ExecuteDialog(DialogId, std::string& fileName) override {
+  void SetCaption(CaptionRole, const std::string&) override {}
+  std::string EditText(BoxRole) override { return ""; }
+  bool ExecuteDialog(DialogRole, std::string& fileName) override {
     fileName = file_;
     return true;
   }
@@ -57,9 +57,9 @@ quorvel::ProgramState& State() {
 void BM_SelectGrid3000x3000(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
-  quorvel::initbool(state);
+  quorvel::ResetAtStartUp(state);
   for (auto _ : bench) {
-    quorvel::Dispatch(quorvel::Button1Click, state, form);
+    quorvel::Dispatch(quorvel::SelectGrid, state, form);
     if (!state.GridValid) bench.SkipWithError("grid not loaded");
   }
 }
@@ -69,8 +69,8 @@ BENCHMARK(BM_SelectGrid3000x3000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_Interpolate(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
-  quorvel::initbool(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::Button1Click, state, form);
+  quorvel::ResetAtStartUp(state);
+  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   std::mt19937 random(5);
   std::uniform_real_distribution<float> lat(10.0f, 40.0f), lon(0.0f, 30.0f);
   std::vector<std::pair<float, float>> points(1 << 16);
@@ -90,8 +90,8 @@ BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);
 void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
-  quorvel::initbool(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::Button1Click, state, form);
+  quorvel::ResetAtStartUp(state);
+  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   const quorvel::MapView view = quorvel::FitView(quorvel::MapContents(state), 800, 600);
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
@@ -107,8 +107,8 @@ BENCHMARK(BM_ShadeMap3000x3000Into800x600)->Unit(benchmark::kMillisecond)->MinTi
 void BM_MapRange3000x3000(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
-  quorvel::initbool(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::Button1Click, state, form);
+  quorvel::ResetAtStartUp(state);
+  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
 }
 BENCHMARK(BM_MapRange3000x3000)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-bool BatchForm::ExecuteDialog(DialogId, std::string& fileName) {
+bool BatchForm::ExecuteDialog(DialogRole, std::string& fileName) {
   fileName = files_[static_cast<int>(command_)].ChannelName();
   return true;
 }
@@ -92,12 +92,13 @@ std::string BatchForm::Concerning(const HandlerFailure& failure) const {
 namespace {
 
 struct StatusLabel {
-  LabelId label;
+  CaptionRole label;
   const char* prefix;
 };
 
-constexpr StatusLabel StatusLabels[] = {
-    {LabelId::Label8, "grid: "}, {LabelId::Label18, "points: "}, {LabelId::Label17, "run: "}};
+constexpr StatusLabel StatusLabels[] = {{CaptionRole::GridStatus, "grid: "},
+                                        {CaptionRole::PointStatus, "points: "},
+                                        {CaptionRole::RunStatus, "run: "}};
 
 }  // namespace
 
@@ -108,7 +109,7 @@ void PrintStatuses(const BatchForm& form, std::ostream& out) {
     // The grid's status says what the grid choice found of the grid, not of
     // a file that could not be read.
     const std::string& text =
-        status.label == LabelId::Label8 ? form.State().GridStatus : found->second;
+        status.label == CaptionRole::GridStatus ? form.State().GridStatus : found->second;
     if (!text.empty()) out << status.prefix << text << '\n';
   }
   out.flush();
@@ -116,10 +117,10 @@ void PrintStatuses(const BatchForm& form, std::ostream& out) {
 
 bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
                    std::ostream& err) {
-  initbool(state);
+  ResetAtStartUp(state);
   BatchForm form(state, files, err);
   form.StartCommand(Command::SelectGrid);
-  const bool noError = Dispatch(Button1Click, state, form);
+  const bool noError = Dispatch(SelectGrid, state, form);
   PrintStatuses(form, statusOut);
   if (!noError) return false;
   if (!state.GridValid) form.ShowGridProblem();

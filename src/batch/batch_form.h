@@ -32,14 +32,14 @@ class BatchForm : public FormView {
     command_ = command;
     captions_.clear();
   }
-  const std::map<LabelId, std::string>& Captions() const { return captions_; }
+  const std::map<CaptionRole, std::string>& Captions() const { return captions_; }
   const ProgramState& State() const { return state_; }
 
-  void SetCaption(LabelId label, const std::string& caption) override {
+  void SetCaption(CaptionRole label, const std::string& caption) override {
     captions_[label] = caption;
   }
-  std::string EditText(EditId) override { return ""; }
-  bool ExecuteDialog(DialogId, std::string& fileName) override;
+  std::string EditText(BoxRole) override { return ""; }
+  bool ExecuteDialog(DialogRole, std::string& fileName) override;
   void ShowError(const std::string&, const std::string&) override;
 
   // Why the grid is not loaded, after a "Select grid" that no error ended.
@@ -57,7 +57,7 @@ class BatchForm : public FormView {
   const FileArgument (&files_)[3];
   std::ostream& err_;
   Command command_ = Command::SelectGrid;
-  std::map<LabelId, std::string> captions_;
+  std::map<CaptionRole, std::string> captions_;
 };
 
 // A failure's message with the operating system's own words after it, when

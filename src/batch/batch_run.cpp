@@ -45,14 +45,14 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
   // With the result on standard output, the statuses go with the errors.
   std::ostream& statusOut = files[2].given == "-" ? err : out;
 
-  initbool(state);
+  ResetAtStartUp(state);
   BatchForm form(state, files, err);
   const struct {
     Command command;
     Handler handler;
-  } commands[] = {{Command::SelectGrid, Button1Click},
-                  {Command::SelectPointFile, Button2Click},
-                  {Command::OutputToFile, Button3Click}};
+  } commands[] = {{Command::SelectGrid, SelectGrid},
+                  {Command::SelectPointFile, SelectPointFile},
+                  {Command::OutputToFile, OutputToFile}};
   for (const auto& command : commands) {
     form.StartCommand(command.command);
     const bool noError = Dispatch(command.handler, state, form);

@@ -109,14 +109,14 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   // The command ends with its picture: the grid file may be looked up in place.
   std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err);
   if (!grid) return BatchFailed;
-  initbool(*state);
+  ResetAtStartUp(*state);
   state->Grid = std::move(*grid);
   state->GridValid = true;
   state->GridFileName = files[0].ChannelName();
   if (names.size() == 3) {
     BatchForm form(*state, files, err);
     form.StartCommand(Command::SelectPointFile);
-    const bool noError = Dispatch(Button2Click, *state, form);
+    const bool noError = Dispatch(SelectPointFile, *state, form);
     if (noError && !state->PointsOk) form.ShowPointFileProblem();
     if (!noError || !state->PointsOk) return BatchFailed;
   }

@@ -12,13 +12,13 @@ std::string DisplayedCaption(std::string_view caption) {
   return shown;
 }
 
-int CaptionRoom(LabelId label) {
+int CaptionRoom(CaptionRole label) {
   constexpr int Gap = 8;
   switch (label) {
-    case LabelId::Label7:
+    case CaptionRole::GridFileName:
       return 472 - 184 - Gap;  // to the western longitude (Label3)
-    case LabelId::Label11:
-    case LabelId::Label12:
+    case CaptionRole::PointFileName:
+    case CaptionRole::ResultFileName:
       return 923 - 592 - Gap;  // to the client area's right edge
     default:
       return 0;

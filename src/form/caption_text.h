@@ -16,6 +16,6 @@ std::string DisplayedCaption(std::string_view caption);
 // in the middle (the whole name then shows as its tooltip): up to the header
 // values to the right of the grid file's name, or to the window's edge for
 // the point and result files'. 0 for the labels that grow freely.
-int CaptionRoom(LabelId label);
+int CaptionRoom(CaptionRole label);
 
 }  // namespace quorvel

@@ -33,7 +33,7 @@ enum class Kind { Label, Shape };
 
 struct GraphicControl {
   Kind kind;
-  LabelId label;  // for labels
+  CaptionRole label;  // for labels
   int left, top, width, height;
   const char* text;
   int fontHeight;
@@ -46,28 +46,28 @@ struct GraphicControl {
 // The labels and shapes in creation order, which is also their painting order.
 // clang-format off
 inline constexpr GraphicControl GraphicControls[] = {
-    {Kind::Label, LabelId::Label7,  184,  80,  96, 16, "no grid selected", 13, false, WindowText, true, White},
-    {Kind::Label, LabelId::Label3,  472,  88,  34, 16, "  la 1", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label16, 520,  32, 266, 20, "Area                          grid spacing", 16, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label1,  520,  64,  29, 16, "  fi 2", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label4,  568,  88,  34, 16, "  la 2", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label2,  520, 112,  29, 16, "  fi 1", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label6,  720, 104,  35, 16, "  d la", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label5,  720,  64,  30, 16, "  d fi", 13, true, WindowText, false, 0},
-    {Kind::Label, LabelId::Label9,  160, 168, 162, 20, "Input from keyboard", 16, true, Yellow, false, 0},
-    {Kind::Label, LabelId::Label13,  72, 232,  56, 16, "Latitude", 15, true, Yellow, false, 0},
-    {Kind::Label, LabelId::Label14,  72, 312,  69, 16, "Longitude", 15, true, Yellow, false, 0},
-    {Kind::Label, LabelId::Label15, 160, 384,  91, 20, "                  ", 16, true, Red, true, White},
-    {Kind::Label, LabelId::Label11, 592, 264,  90, 16, "no file selected", 13, false, WindowText, true, White},
-    {Kind::Label, LabelId::Label12, 592, 376,  93, 16, "no file specified", 13, false, WindowText, true, White},
-    {Kind::Shape, LabelId{},                88, 144, 753,  5, nullptr, 0, false, {}, false, 0},
-    {Kind::Shape, LabelId{},               464, 176,   5, 273, nullptr, 0, false, {}, false, 0},
-    {Kind::Label, LabelId::Label8,  184, 104,   3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label, LabelId::Label10, 592, 168, 113, 20, "Input from file", 16, true, Yellow, false, 0},
-    {Kind::Label, LabelId::Label17, 592, 400,   3, 16, "", 13, false, WindowText, true, Yellow},
-    {Kind::Label, LabelId::Label18, 592, 288,   3, 16, "", 13, false, Black, true, Yellow},
-    {Kind::Label, LabelId::Label19,  72, 388,  74, 16, "Grid Value", 15, true, Yellow, false, 0},
-    {Kind::Label, LabelId::Label20, 176, 272, 167, 16, "Deg         min             sec", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::GridFileName,  184,  80,  96, 16, "no grid selected", 13, false, WindowText, true, White},
+    {Kind::Label, CaptionRole::West,  472,  88,  34, 16, "  la 1", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::AreaHeading, 520,  32, 266, 20, "Area                          grid spacing", 16, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::North,  520,  64,  29, 16, "  fi 2", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::East,  568,  88,  34, 16, "  la 2", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::South,  520, 112,  29, 16, "  fi 1", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::LonStep,  720, 104,  35, 16, "  d la", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::LatStep,  720,  64,  30, 16, "  d fi", 13, true, WindowText, false, 0},
+    {Kind::Label, CaptionRole::KeyboardHeading,  160, 168, 162, 20, "Input from keyboard", 16, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::LatitudeHeading,  72, 232,  56, 16, "Latitude", 15, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::LongitudeHeading,  72, 312,  69, 16, "Longitude", 15, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::KeyboardValue, 160, 384,  91, 20, "                  ", 16, true, Red, true, White},
+    {Kind::Label, CaptionRole::PointFileName, 592, 264,  90, 16, "no file selected", 13, false, WindowText, true, White},
+    {Kind::Label, CaptionRole::ResultFileName, 592, 376,  93, 16, "no file specified", 13, false, WindowText, true, White},
+    {Kind::Shape, CaptionRole{},                88, 144, 753,  5, nullptr, 0, false, {}, false, 0},
+    {Kind::Shape, CaptionRole{},               464, 176,   5, 273, nullptr, 0, false, {}, false, 0},
+    {Kind::Label, CaptionRole::GridStatus,  184, 104,   3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label, CaptionRole::FileHeading, 592, 168, 113, 20, "Input from file", 16, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::RunStatus, 592, 400,   3, 16, "", 13, false, WindowText, true, Yellow},
+    {Kind::Label, CaptionRole::PointStatus, 592, 288,   3, 16, "", 13, false, Black, true, Yellow},
+    {Kind::Label, CaptionRole::ValueHeading,  72, 388,  74, 16, "Grid Value", 15, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::UnitsHeading, 176, 272, 167, 16, "Deg         min             sec", 13, true, WindowText, false, 0},
 };
 // clang-format on
 

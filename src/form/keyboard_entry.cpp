@@ -28,18 +28,18 @@ const char* const NoDataText = "no data at point";
 enum class Axis { Latitude, Longitude };
 
 struct KeyBox {
-  EditId edit;
+  BoxRole edit;
   Axis axis;
   double ProgramState::*part;
 };
 
 constexpr KeyBox KeyBoxes[] = {
-    {EditId::Edit1, Axis::Latitude, &ProgramState::LatDeg},
-    {EditId::Edit3, Axis::Latitude, &ProgramState::LatMin},
-    {EditId::Edit5, Axis::Latitude, &ProgramState::LatSec},
-    {EditId::Edit2, Axis::Longitude, &ProgramState::LonDeg},
-    {EditId::Edit4, Axis::Longitude, &ProgramState::LonMin},
-    {EditId::Edit6, Axis::Longitude, &ProgramState::LonSec},
+    {BoxRole::LatDegrees, Axis::Latitude, &ProgramState::LatDeg},
+    {BoxRole::LatMinutes, Axis::Latitude, &ProgramState::LatMin},
+    {BoxRole::LatSeconds, Axis::Latitude, &ProgramState::LatSec},
+    {BoxRole::LonDegrees, Axis::Longitude, &ProgramState::LonDeg},
+    {BoxRole::LonMinutes, Axis::Longitude, &ProgramState::LonMin},
+    {BoxRole::LonSeconds, Axis::Longitude, &ProgramState::LonSec},
 };
 
 // At or below " " by the order of unsigned character codes: the empty text,
@@ -74,7 +74,7 @@ void ShowKeyValue(ProgramState& state, FormView& form) {
   const float tested = ValueAtKeyPoint(state);
   if (!(tested >= KeyboardOutsideLimit)) shown = OutsideText;
   if (std::isnan(tested)) shown = NoDataText;
-  form.SetCaption(LabelId::Label15, shown);
+  form.SetCaption(CaptionRole::KeyboardValue, shown);
 }
 
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
@@ -102,7 +102,7 @@ void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
   if (state.GridValid && state.LatValid && state.LonValid) ShowKeyValue(state, form);
 }
 
-void EditChange(ProgramState& state, FormView& form, EditId edit) {
+void EditChange(ProgramState& state, FormView& form, BoxRole edit) {
   for (const KeyBox& box : KeyBoxes) {
     if (box.edit == edit) EditChange(state, form, box);
   }
@@ -124,15 +124,27 @@ void RefreshKeyboardValue(ProgramState& state, FormView& form) {
   if (state.GridValid && state.LatValid && state.LonValid) {
     ShowKeyValue(state, form);
   } else {
-    form.SetCaption(LabelId::Label15, std::string(18, ' '));  // as at start-up
+    form.SetCaption(CaptionRole::KeyboardValue, std::string(18, ' '));  // as at start-up
   }
 }
 
-void Edit1Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit1); }
-void Edit2Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit2); }
-void Edit3Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit3); }
-void Edit4Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit4); }
-void Edit5Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit5); }
-void Edit6Change(ProgramState& state, FormView& form) { EditChange(state, form, EditId::Edit6); }
+void LatDegreesChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LatDegrees);
+}
+void LonDegreesChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LonDegrees);
+}
+void LatMinutesChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LatMinutes);
+}
+void LonMinutesChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LonMinutes);
+}
+void LatSecondsChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LatSeconds);
+}
+void LonSecondsChanged(ProgramState& state, FormView& form) {
+  EditChange(state, form, BoxRole::LonSeconds);
+}
 
 }  // namespace quorvel

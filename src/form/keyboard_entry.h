@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/form_controls.h"
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -13,12 +14,12 @@ namespace quorvel {
 // recomputes the point's latitude or longitude in decimal degrees and, while
 // a grid is loaded and both coordinates are valid, shows the interpolated
 // value in Label15 (or "point outside grid").
-void Edit1Change(ProgramState& state, FormView& form);  // latitude degrees
-void Edit2Change(ProgramState& state, FormView& form);  // longitude degrees
-void Edit3Change(ProgramState& state, FormView& form);  // latitude minutes
-void Edit4Change(ProgramState& state, FormView& form);  // longitude minutes
-void Edit5Change(ProgramState& state, FormView& form);  // latitude seconds
-void Edit6Change(ProgramState& state, FormView& form);  // longitude seconds
+void LatDegreesChanged(ProgramState& state, FormView& form);  // latitude degrees
+void LonDegreesChanged(ProgramState& state, FormView& form);  // longitude degrees
+void LatMinutesChanged(ProgramState& state, FormView& form);  // latitude minutes
+void LonMinutesChanged(ProgramState& state, FormView& form);  // longitude minutes
+void LatSecondsChanged(ProgramState& state, FormView& form);  // latitude seconds
+void LonSecondsChanged(ProgramState& state, FormView& form);  // longitude seconds
 
 // Run after "Select grid" has chosen a grid file, whether the grid loaded
 // or was refused, and after the interpolation method was changed. Once a box has been changed since
@@ -40,10 +41,10 @@ struct BoxReading {
 BoxReading ReadBoxText(std::string_view text);
 
 // The change handler of an edit box.
-inline Handler EditChangeHandler(EditId edit) {
-  static constexpr Handler handlers[] = {Edit1Change, Edit2Change, Edit3Change,
-                                         Edit4Change, Edit5Change, Edit6Change};
-  return handlers[static_cast<int>(edit) - 1];
+inline Handler BoxChangeHandler(BoxRole edit) {
+  static constexpr Handler handlers[] = {LatDegreesChanged, LonDegreesChanged, LatMinutesChanged,
+                                         LonMinutesChanged, LatSecondsChanged, LonSecondsChanged};
+  return handlers[layout::EditNumber(edit) - 1];
 }
 
 }  // namespace quorvel

@@ -25,17 +25,17 @@ void CloseLeftOpen(TextChannel& channel, bool& openFlag) {
 }
 
 void ShowHeader(const GridHeader& header, FormView& form) {
-  form.SetCaption(LabelId::Label2, FormatFixed(header.south, 8, 2));
-  form.SetCaption(LabelId::Label1, FormatFixed(header.north, 8, 2));
-  form.SetCaption(LabelId::Label3, FormatFixed(header.west, 8, 2));
-  form.SetCaption(LabelId::Label4, FormatFixed(header.east, 8, 2));
-  form.SetCaption(LabelId::Label5, FormatFixed(header.latStep, 8, 3));
-  form.SetCaption(LabelId::Label6, FormatFixed(header.lonStep, 8, 3));
+  form.SetCaption(CaptionRole::South, FormatFixed(header.south, 8, 2));
+  form.SetCaption(CaptionRole::North, FormatFixed(header.north, 8, 2));
+  form.SetCaption(CaptionRole::West, FormatFixed(header.west, 8, 2));
+  form.SetCaption(CaptionRole::East, FormatFixed(header.east, 8, 2));
+  form.SetCaption(CaptionRole::LatStep, FormatFixed(header.latStep, 8, 3));
+  form.SetCaption(CaptionRole::LonStep, FormatFixed(header.lonStep, 8, 3));
 }
 
 void ShowUnknownHeader(FormView& form) {
-  for (LabelId label : {LabelId::Label1, LabelId::Label2, LabelId::Label3, LabelId::Label4,
-                        LabelId::Label5, LabelId::Label6}) {
+  for (CaptionRole label : {CaptionRole::North, CaptionRole::South, CaptionRole::West,
+                            CaptionRole::East, CaptionRole::LatStep, CaptionRole::LonStep}) {
     form.SetCaption(label, Unknown);
   }
 }
@@ -43,29 +43,29 @@ void ShowUnknownHeader(FormView& form) {
 // The header shown, and the statuses of a grid that is being loaded.
 void ShowPassedHeader(const GridHeader& header, FormView& form) {
   ShowHeader(header, form);
-  form.SetCaption(LabelId::Label8, "");
-  form.SetCaption(LabelId::Label17, "");
+  form.SetCaption(CaptionRole::GridStatus, "");
+  form.SetCaption(CaptionRole::RunStatus, "");
 }
 
 }  // namespace
 
-void Button1Click(ProgramState& state, FormView& form) {
+void SelectGrid(ProgramState& state, FormView& form) {
   CloseLeftOpen(state.PointFile, state.PointFileOpen);
   CloseLeftOpen(state.OutputFile, state.OutputFileOpen);
 
   std::string fileName = "*.*";
-  if (!form.ExecuteDialog(DialogId::OpenDialog1, fileName)) return;
+  if (!form.ExecuteDialog(DialogRole::GridFile, fileName)) return;
   ++state.GridLoads;
   // A grid too large for memory is refused before any of its values is read;
   // the grid loaded before then stays loaded, as if it had not been chosen.
   const bool wasValid = state.GridValid;
   const std::string previousName = state.GridFileName;
-  form.SetCaption(LabelId::Label8, NotAValidGridFile);
+  form.SetCaption(CaptionRole::GridStatus, NotAValidGridFile);
   state.GridValid = false;
   state.GridStatus.clear();
   state.GridFileProblem.clear();
   state.GridFileName = fileName;
-  form.SetCaption(LabelId::Label7, state.GridFileName);
+  form.SetCaption(CaptionRole::GridFileName, state.GridFileName);
 
   GridOpenOptions options;
   options.lookUpInPlace = state.LookUpGridFilesInPlace;
@@ -78,13 +78,13 @@ void Button1Click(ProgramState& state, FormView& form) {
       state.GridValid = wasValid;
       state.GridFileName = previousName;
       if (wasValid) {
-        form.SetCaption(LabelId::Label7, previousName);
-        form.SetCaption(LabelId::Label8, "");
+        form.SetCaption(CaptionRole::GridFileName, previousName);
+        form.SetCaption(CaptionRole::GridStatus, "");
       }
       throw;
     }
     state.GridStatus = error.Status();
-    if (!error.Status().empty()) form.SetCaption(LabelId::Label8, error.Status());
+    if (!error.Status().empty()) form.SetCaption(CaptionRole::GridStatus, error.Status());
     if (error.BoundsRefused()) ShowUnknownHeader(form);
     if (!error.ToldByStatus()) throw;
     state.GridFileProblem = error.what();

@@ -8,6 +8,6 @@ namespace quorvel {
 // "Select grid": closes a point or result file that an error left open, lets
 // the user choose a grid file, and opens it: its bounds and steps shown,
 // its values loaded.
-void Button1Click(ProgramState& state, FormView& form);
+void SelectGrid(ProgramState& state, FormView& form);
 
 }  // namespace quorvel

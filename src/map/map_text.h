@@ -17,7 +17,7 @@ std::string DegreesMinutesSecondsText(double degrees);
 // Empty beyond a pole, where there is no point to tell.
 std::string HoverText(const ProgramState& state, double lat, double lon);
 
-// The texts of the six edit boxes, Edit1 to Edit6 (latitude degrees,
+// The texts of the six boxes in BoxRole order (latitude degrees,
 // longitude degrees, latitude minutes, longitude minutes, latitude seconds,
 // longitude seconds), that give the point to 0.01". A negative coordinate has
 // its sign on all three of its boxes, as the boxes add their parts.

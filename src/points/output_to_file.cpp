@@ -82,17 +82,17 @@ void AppendResultLine(std::string& out, std::string_view name, float lat, float 
   out += "\r\n";
 }
 
-void Button3Click(ProgramState& state, FormView& form) {
+void OutputToFile(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
-  if (!form.ExecuteDialog(DialogId::SaveDialog1, fileName)) return;
+  if (!form.ExecuteDialog(DialogRole::ResultFile, fileName)) return;
   state.OutputFileOpen = true;
   state.NoneInside = true;
   state.SomeOutside = false;
   state.OutputFileName = fileName;
-  form.SetCaption(LabelId::Label12, state.OutputFileName);
+  form.SetCaption(CaptionRole::ResultFileName, state.OutputFileName);
 
   if (state.GridValid && state.PointsOk) {
-    form.SetCaption(LabelId::Label17, "");
+    form.SetCaption(CaptionRole::RunStatus, "");
     RefuseAnInputAsResult(state);
     // A run that fails in any way leaves the old result file as it was.
     try {
@@ -104,13 +104,13 @@ void Button3Click(ProgramState& state, FormView& form) {
   }
 
   // Each later status replaces an earlier one.
-  if (state.SomeOutside) form.SetCaption(LabelId::Label17, "Some points outside grid area");
-  if (state.NoneInside) form.SetCaption(LabelId::Label17, "No points inside grid area");
+  if (state.SomeOutside) form.SetCaption(CaptionRole::RunStatus, "Some points outside grid area");
+  if (state.NoneInside) form.SetCaption(CaptionRole::RunStatus, "No points inside grid area");
   if (!state.PointsOk) {
-    form.SetCaption(LabelId::Label17, "no point file selected");
-    form.SetCaption(LabelId::Label18, "not a valid pointfile");
+    form.SetCaption(CaptionRole::RunStatus, "no point file selected");
+    form.SetCaption(CaptionRole::PointStatus, "not a valid pointfile");
   }
-  if (!state.GridValid) form.SetCaption(LabelId::Label17, "no valid grid selected");
+  if (!state.GridValid) form.SetCaption(CaptionRole::RunStatus, "no valid grid selected");
   state.OutputFileOpen = false;
 }
 

@@ -11,7 +11,7 @@ namespace quorvel {
 // "Output to file": lets the user name a result file and, while a grid is
 // loaded and the point table is usable, writes one fixed-width line for every
 // point inside the grid.
-void Button3Click(ProgramState& state, FormView& form);
+void OutputToFile(ProgramState& state, FormView& form);
 
 // Refuses (CommandRefused) a result file named like the grid file or the
 // point file of the state, however it is spelt: writing it would replace that

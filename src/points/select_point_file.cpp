@@ -101,11 +101,11 @@ void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
   if (n == MaxNameField) ok = false;
 }
 
-void Button2Click(ProgramState& state, FormView& form) {
+void SelectPointFile(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
-  if (form.ExecuteDialog(DialogId::OpenDialog2, fileName)) {
+  if (form.ExecuteDialog(DialogRole::PointFile, fileName)) {
     ++state.PointLoads;
-    form.SetCaption(LabelId::Label18, NotAValidPointFile);
+    form.SetCaption(CaptionRole::PointStatus, NotAValidPointFile);
     state.PointFileOpen = true;
     state.PointsOk = false;
     state.PointLine = 0;
@@ -114,7 +114,7 @@ void Button2Click(ProgramState& state, FormView& form) {
     AssignName(state.PointFile, state.PointFileName);
     OpenRead(state.PointFile);
     CheckIo();
-    form.SetCaption(LabelId::Label11, state.PointFileName);
+    form.SetCaption(CaptionRole::PointFileName, state.PointFileName);
     const TextStart start = SkipByteOrderMark(state.PointFile);
     CheckIo();
     if (start == TextStart::Utf16) {
@@ -148,15 +148,15 @@ void Button2Click(ProgramState& state, FormView& form) {
     state.PointFileOpen = false;
     if (nameOk && state.PointCount > 0) {
       state.PointsOk = true;
-      form.SetCaption(LabelId::Label18, "");
-      form.SetCaption(LabelId::Label17, "");
+      form.SetCaption(CaptionRole::PointStatus, "");
+      form.SetCaption(CaptionRole::RunStatus, "");
       for (std::int32_t j = 1; j <= state.PointCount; ++j) RightJustifyName(state.Points.Name(j));
       state.PointFileProblem.clear();
     } else {
       state.PointFileProblem = ProblemOf(state.Points, state.PointCount, tableFull);
     }
   }
-  if (!state.PointsOk) form.SetCaption(LabelId::Label18, NotAValidPointFile);
+  if (!state.PointsOk) form.SetCaption(CaptionRole::PointStatus, NotAValidPointFile);
 }
 
 }  // namespace quorvel

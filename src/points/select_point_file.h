@@ -13,7 +13,7 @@ inline constexpr int MaxNameField = 255;
 
 // "Select point file": lets the user choose a point file and reads it whole
 // into the point table, one point a line, names right-justified to 10.
-void Button2Click(ProgramState& state, FormView& form);
+void SelectPointFile(ProgramState& state, FormView& form);
 
 // Reads one name from the channel's position: leading spaces are skipped, the
 // first space after the name ends it and is consumed, every other character

@@ -12,7 +12,7 @@ class FormDialogs {
  public:
   virtual ~FormDialogs() = default;
   // As FormView::ExecuteDialog.
-  virtual bool Execute(DialogId dialog, std::string& fileName) = 0;
+  virtual bool Execute(DialogRole dialog, std::string& fileName) = 0;
   // As FormView::ShowError.
   virtual void ShowError(const std::string& text, const std::string& title) = 0;
 };

@@ -4,32 +4,37 @@
 
 namespace quorvel {
 
-enum class LabelId {
-  Label1 = 1,
-  Label2,
-  Label3,
-  Label4,
-  Label5,
-  Label6,
-  Label7,
-  Label8,
-  Label9,
-  Label10,
-  Label11,
-  Label12,
-  Label13,
-  Label14,
-  Label15,
-  Label16,
-  Label17,
-  Label18,
-  Label19,
-  Label20
+// The window's captions that the handlers and the layout name, by what each
+// tells. (form/form_controls.h maps them to the form's own label numbers.)
+enum class CaptionRole {
+  North = 1,         // the grid's northern bound
+  South,             // its southern bound
+  West,              // its western bound
+  East,              // its eastern bound
+  LatStep,           // its latitude step
+  LonStep,           // its longitude step
+  GridFileName,      // the grid file chosen
+  GridStatus,        // "not a valid grid file", or empty
+  KeyboardHeading,   // "Input from keyboard"
+  FileHeading,       // "Input from file"
+  PointFileName,     // the point file chosen
+  ResultFileName,    // the result file named
+  LatitudeHeading,   // "Latitude"
+  LongitudeHeading,  // "Longitude"
+  KeyboardValue,     // the value at the keyboard's point
+  AreaHeading,       // "Area ... grid spacing"
+  RunStatus,         // how the latest run into a result file went
+  PointStatus,       // "not a valid point file", or empty
+  ValueHeading,      // "Grid Value"
+  UnitsHeading,      // "Deg min sec"
 };
 
-enum class EditId { Edit1 = 1, Edit2, Edit3, Edit4, Edit5, Edit6 };
+// The six boxes of the keyboard entry.
+enum class BoxRole { LatDegrees = 1, LonDegrees, LatMinutes, LonMinutes, LatSeconds, LonSeconds };
 
-enum class DialogId { OpenDialog1, OpenDialog2, SaveDialog1 };
+// The file dialogs: the grid file and the point file to open, the result
+// file to save.
+enum class DialogRole { GridFile, PointFile, ResultFile };
 
 // The window as the handlers see it: all they need of it, so that the same
 // handlers run in the window, in the batch command and in tests.
@@ -38,13 +43,13 @@ class FormView {
   virtual ~FormView() = default;
 
   // Shows the text (8-bit characters) in the label at once.
-  virtual void SetCaption(LabelId label, const std::string& caption) = 0;
+  virtual void SetCaption(CaptionRole label, const std::string& caption) = 0;
   // The current contents of the edit box.
-  virtual std::string EditText(EditId edit) = 0;
+  virtual std::string EditText(BoxRole edit) = 0;
   // Shows the file dialog with fileName in its name box. True when the user
   // confirmed a name, which is then in fileName as a full path; false when the
   // user cancelled.
-  virtual bool ExecuteDialog(DialogId dialog, std::string& fileName) = 0;
+  virtual bool ExecuteDialog(DialogRole dialog, std::string& fileName) = 0;
   // A modal error box with the stop icon and one OK button.
   virtual void ShowError(const std::string& text, const std::string& title) = 0;
 };

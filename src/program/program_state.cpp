@@ -2,7 +2,7 @@
 
 namespace quorvel {
 
-void initbool(ProgramState& state) {
+void ResetAtStartUp(ProgramState& state) {
   state.LatDeg = state.LatMin = state.LatSec = 0.0;
   state.LonDeg = state.LonMin = state.LonSec = 0.0;
   state.GridValid = false;

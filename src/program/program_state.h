@@ -83,6 +83,6 @@ struct ProgramState {
 };
 
 // The start-up values, set once after the window's controls exist.
-void initbool(ProgramState& state);
+void ResetAtStartUp(ProgramState& state);
 
 }  // namespace quorvel

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "window/qt_form_dialogs.h"
+#include "window/qt_main_window.h"
 #include "window/qt_text.h"
-#include "window/tform1.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ quorvel::ProgramState state;
 class PresetDialogs : public quorvel::FormDialogs {
  public:
   explicit PresetDialogs(std::string grid) : grid_(std::move(grid)) {}
-  bool Execute(quorvel::DialogId, std::string& fileName) override {
+  bool Execute(quorvel::DialogRole, std::string& fileName) override {
     fileName = grid_;
     return true;
   }
@@ -38,12 +38,12 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   PresetDialogs dialogs(argv[2]);
-  quorvel::TForm1 form1(state, dialogs);
+  quorvel::QtMainWindow form1(state, dialogs);
   form1.show();
   form1.Button(1)->click();
-  const char* typed[] = {"46", "15", "30", "14", "20", "0"};  // Edit1 to Edit6
+  const char* typed[] = {"46", "15", "30", "14", "20", "0"};  // the six boxes, in BoxRole order
   for (int e = 0; e < 6; ++e) {
-    form1.Edit(static_cast<quorvel::EditId>(e + 1))->setText(quorvel::ToQString(typed[e]));
+    form1.Edit(static_cast<quorvel::BoxRole>(e + 1))->setText(quorvel::ToQString(typed[e]));
   }
   const QString output = quorvel::ToQString(argv[1]);
   bool saved = false;

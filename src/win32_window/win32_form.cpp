@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form/caption_text.h"
+#include "form/form_controls.h"
 #include "form/form_layout.h"
 #include "form/keyboard_entry.h"
 #include "grid_selection/select_grid.h"
@@ -48,11 +49,11 @@ UINT WindowDpi(HWND window) {
 }
 
 Handler ButtonHandler(int index) {
-  static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
+  static constexpr Handler handlers[] = {SelectGrid, SelectPointFile, OutputToFile};
   return handlers[index];
 }
 
-const GraphicControl* LabelControl(LabelId label) {
+const GraphicControl* LabelControl(CaptionRole label) {
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind == Kind::Label && control.label == label) return &control;
   }
@@ -88,7 +89,7 @@ Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), i
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls();
   LayOut();
-  initbool(state_);
+  ResetAtStartUp(state_);
   ::DragAcceptFiles(window_, TRUE);
   ready_ = true;
 }
@@ -167,7 +168,7 @@ void Win32Form::BuildControls() {
       ShowMapPlace.left, ShowMapPlace.top, ShowMapPlace.width, ShowMapPlace.height, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(ShowMapId)), instance_, nullptr);
   ::SendMessageW(showMap_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  const GraphicControl* style = LabelControl(LabelId::Label19);  // as "Grid Value"
+  const GraphicControl* style = LabelControl(CaptionRole::ValueHeading);  // as "Grid Value"
   methodCaption_ = ::CreateWindowExW(
       0, L"STATIC", Widened(MethodCaption).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
       MethodCaptionPlace.left, MethodCaptionPlace.top, MethodCaptionPlace.width,
@@ -202,7 +203,7 @@ void Win32Form::LayOut() {
   for (int i = 0; i < 3; ++i) place(buttons_[static_cast<std::size_t>(i)], ButtonPlaces[i], font);
   for (int i = 0; i < 6; ++i) place(edits_[static_cast<std::size_t>(i)], EditPlaces[i], font);
   place(showMap_, ShowMapPlace, font);
-  const GraphicControl* style = LabelControl(LabelId::Label19);  // as "Grid Value"
+  const GraphicControl* style = LabelControl(CaptionRole::ValueHeading);  // as "Grid Value"
   place(methodCaption_, MethodCaptionPlace, Font(style->fontHeight, style->bold));
   // A drop-down list: its height is the list's when open.
   place(method_,
@@ -258,7 +259,7 @@ void Win32Form::SetTooltip(HWND control, const std::wstring& text) {
 
 void Win32Form::ShowBoxReading(int index) {
   const auto slot = static_cast<std::size_t>(index);
-  const BoxReading reading = ReadBoxText(EditText(static_cast<EditId>(index + 1)));
+  const BoxReading reading = ReadBoxText(EditText(layout::RoleOfEdit(index + 1)));
   SetTooltip(edits_[slot], Widened(reading.tooltip));
   if (boxNotANumber_[slot] == !reading.wholeNumber) return;
   boxNotANumber_[slot] = !reading.wholeNumber;
@@ -277,13 +278,13 @@ void Win32Form::Run(Handler handler) {
 void Win32Form::SelectGridAtStart(const std::string& fileName) {
   presetAnswer_ = fileName;
   const std::uint32_t gridLoads = state_.GridLoads;
-  Run(Button1Click);
+  Run(SelectGrid);
   if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
   presetAnswer_.clear();
 }
 
-void Win32Form::SetCaption(LabelId label, const std::string& caption) {
-  const auto index = static_cast<std::size_t>(static_cast<int>(label) - 1);
+void Win32Form::SetCaption(CaptionRole label, const std::string& caption) {
+  const auto index = static_cast<std::size_t>(layout::LabelNumber(label) - 1);
   HWND control = labels_[index];
   const GraphicControl* layout = LabelControl(label);
   if (control == nullptr || layout == nullptr) return;
@@ -312,20 +313,20 @@ void Win32Form::SetCaption(LabelId label, const std::string& caption) {
   ::InvalidateRect(control, nullptr, TRUE);
 }
 
-std::string Win32Form::EditText(EditId edit) {
-  HWND control = edits_[static_cast<std::size_t>(static_cast<int>(edit) - 1)];
+std::string Win32Form::EditText(BoxRole edit) {
+  HWND control = edits_[static_cast<std::size_t>(layout::EditNumber(edit) - 1)];
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(
       ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return Narrowed(text);
 }
 
-bool Win32Form::ExecuteDialog(DialogId dialog, std::string& fileName) {
-  if (!presetAnswer_.empty() && dialog == DialogId::OpenDialog1) {
+bool Win32Form::ExecuteDialog(DialogRole dialog, std::string& fileName) {
+  if (!presetAnswer_.empty() && dialog == DialogRole::GridFile) {
     fileName = presetAnswer_;
     return true;
   }
-  const bool save = dialog == DialogId::SaveDialog1;
+  const bool save = dialog == DialogRole::ResultFile;
   std::vector<wchar_t> name(32768, L'\0');
   const std::wstring initial = Widened(fileName);
   std::copy(initial.begin(), initial.end(), name.begin());
@@ -408,7 +409,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       // The method's caption is drawn as "Grid Value" is.
       const int id = (ctrl == MethodCaptionId ? LabelIdBase + 19 : ctrl) - LabelIdBase;
       const GraphicControl* control =
-          id >= 1 && id <= 20 ? LabelControl(static_cast<LabelId>(id)) : nullptr;
+          id >= 1 && id <= layout::LabelCount ? LabelControl(layout::RoleOfLabel(id)) : nullptr;
       if (control == nullptr) break;
       ::SetTextColor(context, Native(control->color));
       if (!control->painted) {
@@ -434,7 +435,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       // Every change of a box's text: typing, deleting, pasting, setting it.
       if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
-        Run(EditChangeHandler(static_cast<EditId>(id - EditIdBase)));
+        Run(BoxChangeHandler(layout::RoleOfEdit(id - EditIdBase)));
         ShowBoxReading(id - EditIdBase - 1);
         return 0;
       }

@@ -40,9 +40,9 @@ class Win32Form : public FormView {
   // GRID_FILE, as "Open with" starts it, and a file dropped on the window.
   void SelectGridAtStart(const std::string& fileName);
 
-  void SetCaption(LabelId label, const std::string& caption) override;
-  std::string EditText(EditId edit) override;
-  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void SetCaption(CaptionRole label, const std::string& caption) override;
+  std::string EditText(BoxRole edit) override;
+  bool ExecuteDialog(DialogRole dialog, std::string& fileName) override;
   void ShowError(const std::string& text, const std::string& title) override;
 
  private:

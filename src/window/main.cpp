@@ -5,7 +5,7 @@
 
 #include "os/file_replacement.h"
 #include "window/qt_form_dialogs.h"
-#include "window/tform1.h"
+#include "window/qt_main_window.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(previous);
   application.setWindowIcon(QIcon(QStringLiteral(":/quorvel/icon.png")));
   quorvel::QtFormDialogs dialogs;
-  quorvel::TForm1 form1(state, dialogs);
+  quorvel::QtMainWindow form1(state, dialogs);
   dialogs.SetParent(&form1);
   form1.show();
   return application.exec();

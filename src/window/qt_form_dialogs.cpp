@@ -46,11 +46,11 @@ class FileDialog : public QFileDialog {
 QtFormDialogs::QtFormDialogs(QWidget* parent)
     : parent_(parent), openFolder_(QDir::currentPath()), saveFolder_(QDir::currentPath()) {}
 
-bool QtFormDialogs::Execute(DialogId dialog, std::string& fileName) {
+bool QtFormDialogs::Execute(DialogRole dialog, std::string& fileName) {
   // No filter list or default suffix. The open dialogs also return a name
   // that does not exist (opening it then fails); the save dialog asks before
   // it gives the name of a file that exists, as desktop save dialogs do.
-  const bool save = dialog == DialogId::SaveDialog1;
+  const bool save = dialog == DialogRole::ResultFile;
   QString& folder = save ? saveFolder_ : openFolder_;
   FileDialog fileDialog(parent_, save ? QStringLiteral("Save As") : QStringLiteral("Open"), folder);
   fileDialog.setOption(QFileDialog::DontUseNativeDialog);

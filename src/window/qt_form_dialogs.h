@@ -20,7 +20,7 @@ class QtFormDialogs : public FormDialogs {
   explicit QtFormDialogs(QWidget* parent = nullptr);
   void SetParent(QWidget* parent) { parent_ = parent; }
 
-  bool Execute(DialogId dialog, std::string& fileName) override;
+  bool Execute(DialogRole dialog, std::string& fileName) override;
   void ShowError(const std::string& text, const std::string& title) override;
 
  private:

@@ -19,18 +19,18 @@ class KeyboardEntryTest : public ProgramFixture {
  protected:
   // Changes one box's text and runs its handler; false when an error box was
   // shown.
-  bool Type(EditId edit, const std::string& text) {
+  bool Type(BoxRole edit, const std::string& text) {
     form.SetEditText(edit, text);
-    return Dispatch(EditChangeHandler(edit), *state, form);
+    return Dispatch(BoxChangeHandler(edit), *state, form);
   }
-  std::string Shown() const { return form.Caption(LabelId::Label15); }
+  std::string Shown() const { return form.Caption(CaptionRole::KeyboardValue); }
 };
 
 TEST_F(KeyboardEntryTest, FactorsAreTheNearestExtendedValues) {
   state->LatMin = 1;
   state->LatSec = 1;
-  form.SetEditText(EditId::Edit1, "0");
-  ASSERT_TRUE(Type(EditId::Edit1, "0"));
+  form.SetEditText(BoxRole::LatDegrees, "0");
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "0"));
   EXPECT_EQ(state->KeyLat, static_cast<double>(1.0L / 60 + 1.0L / 3600));
   EXPECT_EQ(0x8888888888888889p-69L, 1.0L / 60);
   EXPECT_EQ(0x91A2B3C4D5E6F809p-75L, 1.0L / 3600);
@@ -40,23 +40,23 @@ TEST_F(KeyboardEntryTest, FactorsAreTheNearestExtendedValues) {
 TEST_F(KeyboardEntryTest, WorkedExample) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
   const struct {
-    EditId edit;
+    BoxRole edit;
     const char* text;
     double part;
     double keyLat, keyLon;
     bool latValid, lonValid;
     std::string shown;
   } rows[] = {
-      {EditId::Edit1, "50", 50, 50, 0, true, false, StartupValue},
-      {EditId::Edit2, "10", 10, 50, 10, true, true, "     7.000"},
-      {EditId::Edit3, "15", 15, 50.25, 10, true, true, "     5.500"},
-      {EditId::Edit4, "30", 30, 50.25, 10.5, true, true, "     6.000"},
-      {EditId::Edit6, "x", 0, 50.25, 10.5, true, false, "     6.000"},
-      {EditId::Edit6, "", 0, 50.25, 10.5, true, true, "     6.000"},
-      {EditId::Edit3, "4.5x", 45, 50.25, 10.5, false, true, "     6.000"},
-      {EditId::Edit5, "0", 0, 50.75, 10.5, true, true, "     3.000"},
-      {EditId::Edit2, "13", 13, 50.75, 13.5, true, true, "point outside grid"},
-      {EditId::Edit2, "  ", 0, 50.75, 13.5, true, false, "point outside grid"},
+      {BoxRole::LatDegrees, "50", 50, 50, 0, true, false, StartupValue},
+      {BoxRole::LonDegrees, "10", 10, 50, 10, true, true, "     7.000"},
+      {BoxRole::LatMinutes, "15", 15, 50.25, 10, true, true, "     5.500"},
+      {BoxRole::LonMinutes, "30", 30, 50.25, 10.5, true, true, "     6.000"},
+      {BoxRole::LonSeconds, "x", 0, 50.25, 10.5, true, false, "     6.000"},
+      {BoxRole::LonSeconds, "", 0, 50.25, 10.5, true, true, "     6.000"},
+      {BoxRole::LatMinutes, "4.5x", 45, 50.25, 10.5, false, true, "     6.000"},
+      {BoxRole::LatSeconds, "0", 0, 50.75, 10.5, true, true, "     3.000"},
+      {BoxRole::LonDegrees, "13", 13, 50.75, 13.5, true, true, "point outside grid"},
+      {BoxRole::LonDegrees, "  ", 0, 50.75, 13.5, true, false, "point outside grid"},
   };
   double ProgramState::*parts[] = {&ProgramState::LatDeg, &ProgramState::LonDeg,
                                    &ProgramState::LatMin, &ProgramState::LonMin,
@@ -92,7 +92,7 @@ TEST_F(KeyboardEntryTest, ConversionsAndTheBlankRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_TRUE(Type(EditId::Edit3, c.text));
+    ASSERT_TRUE(Type(BoxRole::LatMinutes, c.text));
     EXPECT_EQ(state->LatMin, c.part);
     EXPECT_EQ(state->LatValid, c.converted);
   }
@@ -108,25 +108,25 @@ TEST_F(KeyboardEntryTest, PartsEnterWithTheirOwnSigns) {
                {"0", "75", "", 1.25},
                {"45.5", "", "", 45.5}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(Type(EditId::Edit2, c.deg));
-    ASSERT_TRUE(Type(EditId::Edit4, c.min));
-    ASSERT_TRUE(Type(EditId::Edit6, c.sec));
+    ASSERT_TRUE(Type(BoxRole::LonDegrees, c.deg));
+    ASSERT_TRUE(Type(BoxRole::LonMinutes, c.min));
+    ASSERT_TRUE(Type(BoxRole::LonSeconds, c.sec));
     EXPECT_EQ(state->KeyLon, c.coordinate) << c.deg << " " << c.min << " " << c.sec;
   }
   EXPECT_EQ(static_cast<float>(state->KeyLon), 45.5f);
 }
 
 TEST_F(KeyboardEntryTest, NothingIsShownWithoutAGridOrBothCoordinates) {
-  ASSERT_TRUE(Type(EditId::Edit1, "50"));
-  ASSERT_TRUE(Type(EditId::Edit2, "10"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "50"));
+  ASSERT_TRUE(Type(BoxRole::LonDegrees, "10"));
   EXPECT_TRUE(state->LatValid && state->LonValid);
   EXPECT_EQ(Shown(), StartupValue);
   EXPECT_TRUE(form.CaptionLog().empty());
   ASSERT_TRUE(SelectGridText(ExampleGrid));
   state->LonValid = false;
-  ASSERT_TRUE(Type(EditId::Edit1, "50.5"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "50.5"));
   EXPECT_EQ(Shown(), StartupValue);
-  ASSERT_TRUE(Type(EditId::Edit4, "0"));
+  ASSERT_TRUE(Type(BoxRole::LonMinutes, "0"));
   EXPECT_EQ(Shown(), "     4.000");
 }
 
@@ -140,43 +140,43 @@ TEST_F(KeyboardEntryTest, ValuesAroundTheOutsideLimit) {
                {"0", "1", "point outside grid"},
                {"2", "1", "point outside grid"}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(Type(EditId::Edit1, c.lat));
-    ASSERT_TRUE(Type(EditId::Edit2, c.lon));
+    ASSERT_TRUE(Type(BoxRole::LatDegrees, c.lat));
+    ASSERT_TRUE(Type(BoxRole::LonDegrees, c.lon));
     EXPECT_EQ(Shown(), c.shown) << c.lat << " " << c.lon;
   }
 }
 
 TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
-  ASSERT_TRUE(Type(EditId::Edit1, "50.25"));
-  ASSERT_TRUE(Type(EditId::Edit2, "10.5"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "50.25"));
+  ASSERT_TRUE(Type(BoxRole::LonDegrees, "10.5"));
   // Step 2: a number beyond the range of a double.
-  EXPECT_FALSE(Type(EditId::Edit3, "1e400"));
+  EXPECT_FALSE(Type(BoxRole::LatMinutes, "1e400"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
   EXPECT_EQ(state->LatMin, 0);
   EXPECT_EQ(state->KeyLat, 50.25);
   EXPECT_TRUE(state->LatValid);
   // Step 4: infinite parts of opposite signs.
-  ASSERT_TRUE(Type(EditId::Edit4, "1e5200"));
+  ASSERT_TRUE(Type(BoxRole::LonMinutes, "1e5200"));
   EXPECT_EQ(Shown(), "point outside grid");
-  EXPECT_FALSE(Type(EditId::Edit6, "-1e5200"));
+  EXPECT_FALSE(Type(BoxRole::LonSeconds, "-1e5200"));
   EXPECT_EQ(LastError(), "Invalid floating point operation.");
   EXPECT_TRUE(std::isinf(state->KeyLon));
-  ASSERT_TRUE(Type(EditId::Edit4, "0"));
-  ASSERT_TRUE(Type(EditId::Edit6, "0"));
+  ASSERT_TRUE(Type(BoxRole::LonMinutes, "0"));
+  ASSERT_TRUE(Type(BoxRole::LonSeconds, "0"));
   EXPECT_EQ(Shown(), "     6.000");
   // Step 6: typed key by key, 1e40 converts and then cannot be passed on as a
   // 32-bit float; the coordinate and the flag keep their new values.
-  ASSERT_TRUE(Type(EditId::Edit1, "1"));
-  ASSERT_TRUE(Type(EditId::Edit1, "1e"));
-  ASSERT_TRUE(Type(EditId::Edit1, "1e4"));
-  EXPECT_FALSE(Type(EditId::Edit1, "1e40"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "1"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "1e"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "1e4"));
+  EXPECT_FALSE(Type(BoxRole::LatDegrees, "1e40"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
   EXPECT_EQ(state->KeyLat, 1e40);
   EXPECT_TRUE(state->LatValid);
-  EXPECT_FALSE(Type(EditId::Edit2, "11"));  // every later change fails alike
-  ASSERT_TRUE(Type(EditId::Edit1, "51"));
-  ASSERT_TRUE(Type(EditId::Edit2, "11"));
+  EXPECT_FALSE(Type(BoxRole::LonDegrees, "11"));  // every later change fails alike
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "51"));
+  ASSERT_TRUE(Type(BoxRole::LonDegrees, "11"));
   EXPECT_EQ(Shown(), "     2.000");
 }
 
@@ -184,10 +184,10 @@ TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
 // invalid operation in step 6, not a value or "point outside grid".
 TEST_F(KeyboardEntryTest, AnInfiniteGridValueWithAWeightOfZero) {
   ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n7 8 9\r\n"));
-  ASSERT_TRUE(Type(EditId::Edit1, "51"));
-  ASSERT_TRUE(Type(EditId::Edit2, "10"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "51"));
+  ASSERT_TRUE(Type(BoxRole::LonDegrees, "10"));
   EXPECT_EQ(Shown(), "     1.000");
-  EXPECT_FALSE(Type(EditId::Edit1, "50.25"));
+  EXPECT_FALSE(Type(BoxRole::LatDegrees, "50.25"));
   EXPECT_EQ(LastError(), "Invalid floating point operation.");
   EXPECT_EQ(Shown(), "     1.000");
 }
@@ -195,9 +195,9 @@ TEST_F(KeyboardEntryTest, AnInfiniteGridValueWithAWeightOfZero) {
 // Step 4: a sum beyond the range of a double leaves the coordinate and the
 // flag as they were.
 TEST_F(KeyboardEntryTest, ASumBeyondTheRangeOfADouble) {
-  ASSERT_TRUE(Type(EditId::Edit1, "1.79e308"));
-  ASSERT_TRUE(Type(EditId::Edit5, "x"));
-  EXPECT_FALSE(Type(EditId::Edit3, "1e308"));
+  ASSERT_TRUE(Type(BoxRole::LatDegrees, "1.79e308"));
+  ASSERT_TRUE(Type(BoxRole::LatSeconds, "x"));
+  EXPECT_FALSE(Type(BoxRole::LatMinutes, "1e308"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
   EXPECT_EQ(state->KeyLat, 1.79e308);
   EXPECT_FALSE(state->LatValid);

@@ -31,21 +31,21 @@ bool ShowsAValue(const std::string& caption) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quorvel::fuzz::Program& program = quorvel::fuzz::ProgramWithExampleGrid();
   quorvel::ProgramState& s = *program.state;
-  quorvel::initbool(s);
+  quorvel::ResetAtStartUp(s);
   s.KeyLat = s.KeyLon = 0;
 
   quorvel::testing::FakeForm form;
   std::size_t i = 0;
   while (i + 2 <= size) {
-    const auto box = static_cast<quorvel::EditId>(data[i] % 6 + 1);
+    const auto box = static_cast<quorvel::BoxRole>(data[i] % 6 + 1);
     const std::size_t length = std::min<std::size_t>(data[i + 1] % 48, size - i - 2);
     const std::string text(reinterpret_cast<const char*>(data + i + 2), length);
     i += 2 + length;
     form.SetEditText(box, text);
     const std::size_t errors = form.Errors().size();
-    const bool noError = quorvel::Dispatch(quorvel::EditChangeHandler(box), s, form);
+    const bool noError = quorvel::Dispatch(quorvel::BoxChangeHandler(box), s, form);
     FUZZ_CHECK(form.Errors().size() == errors + (noError ? 0 : 1));
-    FUZZ_CHECK(ShowsAValue(form.Caption(quorvel::LabelId::Label15)));
+    FUZZ_CHECK(ShowsAValue(form.Caption(quorvel::CaptionRole::KeyboardValue)));
     FUZZ_CHECK(quorvel::PendingIoCode() == 0);
   }
   return 0;

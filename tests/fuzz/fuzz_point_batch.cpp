@@ -48,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::ProgramState& s = *program.state;
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(program.Write("points.txt", quorvel::fuzz::AsText(data, size)));
-  const bool read = quorvel::Dispatch(quorvel::Button2Click, s, form);
+  const bool read = quorvel::Dispatch(quorvel::SelectPointFile, s, form);
 
   FUZZ_CHECK(quorvel::PendingIoCode() == 0);
   FUZZ_CHECK(s.PointCount >= 0 && s.PointCount <= quorvel::MaxPoints);
   if (!read) {
     FUZZ_CHECK(!s.PointsOk && s.PointFileOpen);
-    FUZZ_CHECK(form.Caption(quorvel::LabelId::Label18) == "not a valid point file");
+    FUZZ_CHECK(form.Caption(quorvel::CaptionRole::PointStatus) == "not a valid point file");
     return 0;
   }
   if (!s.PointsOk) {
-    FUZZ_CHECK(form.Caption(quorvel::LabelId::Label18) == "not a valid point file");
+    FUZZ_CHECK(form.Caption(quorvel::CaptionRole::PointStatus) == "not a valid point file");
     return 0;
   }
   FUZZ_CHECK(s.PointCount >= 1);
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string result = program.folder + "/result.txt";
   form.AnswerNextDialog(result);
-  FUZZ_CHECK(quorvel::Dispatch(quorvel::Button3Click, s, form));
+  FUZZ_CHECK(quorvel::Dispatch(quorvel::OutputToFile, s, form));
   bool someOutside = false;
   const std::string expected = ExpectedResult(s, someOutside);
   FUZZ_CHECK(ReadFile(result) == expected);
-  const std::string status = form.Caption(quorvel::LabelId::Label17);
+  const std::string status = form.Caption(quorvel::CaptionRole::RunStatus);
   if (expected.empty()) {
     FUZZ_CHECK(status == "No points inside grid area");
   } else {

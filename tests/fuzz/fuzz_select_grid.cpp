@@ -10,10 +10,11 @@
 
 namespace {
 
-using quorvel::LabelId;
+using quorvel::CaptionRole;
 
-constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::Label3,
-                                    LabelId::Label4, LabelId::Label5, LabelId::Label6};
+constexpr CaptionRole HeaderLabels[] = {CaptionRole::North,   CaptionRole::South,
+                                        CaptionRole::West,    CaptionRole::East,
+                                        CaptionRole::LatStep, CaptionRole::LonStep};
 
 bool SizesFitTheStore(const quorvel::ProgramState& s) {
   return s.Grid.Rows() >= 1 && s.Grid.Rows() <= quorvel::MaxGridDim && s.Grid.Columns() >= 1 &&
@@ -49,26 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.Grid = quorvel::LoadedGrid();
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(program.Write("grid.txt", quorvel::fuzz::AsText(data, size)));
-  const bool noError = quorvel::Dispatch(quorvel::Button1Click, s, form);
+  const bool noError = quorvel::Dispatch(quorvel::SelectGrid, s, form);
 
   FUZZ_CHECK(quorvel::PendingIoCode() == 0);
   FUZZ_CHECK(form.Errors().size() == (noError ? 0u : 1u));
-  const std::string status = form.Caption(LabelId::Label8);
-  const bool headerShown = form.Caption(LabelId::Label1) != " ?";
+  const std::string status = form.Caption(CaptionRole::GridStatus);
+  const bool headerShown = form.Caption(CaptionRole::North) != " ?";
   if (noError && s.GridValid) {
     // A complete load.
     FUZZ_CHECK(status.empty());
     FUZZ_CHECK(SizesFitTheStore(s));
-    FUZZ_CHECK(form.Caption(LabelId::Label2) ==
+    FUZZ_CHECK(form.Caption(CaptionRole::South) ==
                quorvel::FormatFixed(s.Grid.OuterNodes().south, 8, 2));
-    FUZZ_CHECK(form.Caption(LabelId::Label6) ==
+    FUZZ_CHECK(form.Caption(CaptionRole::LonStep) ==
                quorvel::FormatFixed(s.Grid.OuterNodes().lonStep, 8, 3));
     LookUpEverywhere(s);
   } else if (noError) {
     // A header that breaks the rules (or would not fit the store).
     FUZZ_CHECK(status == "not a valid grid file" ||
                status == "not a valid grid file: more than 3000 rows or columns");
-    for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
+    for (CaptionRole label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
     FUZZ_CHECK(s.Grid.Rows() == 0);
   } else if (status.empty()) {
     // An error in the second pass: no grid is made of the values before it.
@@ -85,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(status == "not a valid grid file");
     FUZZ_CHECK(s.Grid.Rows() == 0);
-    for (LabelId label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
+    for (CaptionRole label : HeaderLabels) FUZZ_CHECK(form.Caption(label) == " ?");
   } else {
     // An error in the first pass.
     FUZZ_CHECK(!s.GridValid);
     FUZZ_CHECK(status == "not a valid grid file");
     FUZZ_CHECK(s.Grid.Rows() == 0);
-    FUZZ_CHECK(form.Caption(LabelId::Label1) == "  fi 2");
+    FUZZ_CHECK(form.Caption(CaptionRole::North) == "  fi 2");
   }
   return 0;
 }

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvel_lookup_values GRID_FILE bilinear|bicubic\n");
     return 2;
   }
-  quorvel::initbool(state);
+  quorvel::ResetAtStartUp(state);
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(argv[1]);
-  if (!quorvel::Dispatch(quorvel::Button1Click, state, form) || !state.GridValid) {
+  if (!quorvel::Dispatch(quorvel::SelectGrid, state, form) || !state.GridValid) {
     std::fprintf(stderr, "error: grid file %s not loaded\n", argv[1]);
     return 1;
   }

@@ -25,8 +25,8 @@ class OtherFormatsTest : public ProgramFixture {
   bool SelectGtx(const std::string& bytes) { return SelectGrid(folder.Write("grid.gtx", bytes)); }
   std::vector<std::string> HeaderLabels() const {
     std::vector<std::string> texts;
-    for (LabelId label : {LabelId::Label2, LabelId::Label1, LabelId::Label3, LabelId::Label4,
-                          LabelId::Label5, LabelId::Label6}) {
+    for (CaptionRole label : {CaptionRole::South, CaptionRole::North, CaptionRole::West,
+                              CaptionRole::East, CaptionRole::LatStep, CaptionRole::LonStep}) {
       texts.push_back(form.Caption(label));
     }
     return texts;
@@ -42,7 +42,7 @@ TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   EXPECT_TRUE(state->GridValid);
   EXPECT_EQ(state->Grid.Format(), GridFormat::Gtx);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
   // The labels show the outer nodes and steps, not the seam.
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"    0.00", "   20.00", " -180.00",
                                                       "   90.00", "  10.000", "  90.000"}));
@@ -82,17 +82,18 @@ TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
 
   // The keyboard entry.
   const struct {
-    EditId edit;
+    BoxRole edit;
     const char* text;
-  } typed[] = {{EditId::Edit1, "40"}, {EditId::Edit3, "30"}, {EditId::Edit2, "5"}};
+  } typed[] = {
+      {BoxRole::LatDegrees, "40"}, {BoxRole::LatMinutes, "30"}, {BoxRole::LonDegrees, "5"}};
   for (const auto& t : typed) {
     form.SetEditText(t.edit, t.text);
-    ASSERT_TRUE(Dispatch(EditChangeHandler(t.edit), *state, form));
+    ASSERT_TRUE(Dispatch(BoxChangeHandler(t.edit), *state, form));
   }
-  EXPECT_EQ(form.Caption(LabelId::Label15), "no data at point");
-  form.SetEditText(EditId::Edit2, "-5");
-  ASSERT_TRUE(Dispatch(EditChangeHandler(EditId::Edit2), *state, form));
-  EXPECT_EQ(form.Caption(LabelId::Label15), "     3.000");
+  EXPECT_EQ(form.Caption(CaptionRole::KeyboardValue), "no data at point");
+  form.SetEditText(BoxRole::LonDegrees, "-5");
+  ASSERT_TRUE(Dispatch(BoxChangeHandler(BoxRole::LonDegrees), *state, form));
+  EXPECT_EQ(form.Caption(CaptionRole::KeyboardValue), "     3.000");
 
   // The result file: no line, counted as outside.
   ASSERT_TRUE(SelectPoints("A 40.5 355 0\r\nB 40.5 365 0\r\n"));
@@ -100,10 +101,10 @@ TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
   ASSERT_TRUE(OutputTo(result));
   EXPECT_EQ(testing::ReadWholeFile(result),
             "           A   40.50000  355.00000     0.000     3.000\r\n");
-  EXPECT_EQ(form.Caption(LabelId::Label17), "Some points outside grid area");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "Some points outside grid area");
   ASSERT_TRUE(SelectPoints("B 40.5 365 0\r\n"));
   ASSERT_TRUE(OutputTo(result));
-  EXPECT_EQ(form.Caption(LabelId::Label17), "No points inside grid area");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "No points inside grid area");
 }
 
 TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
@@ -111,7 +112,7 @@ TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
   EXPECT_FALSE(SelectGtx(GlobalGtx.substr(0, GlobalGtx.size() - 4)));
   EXPECT_EQ(LastError(), "not a valid GTX grid: the values end after 11 of 12 nodes (3 rows of 4)");
   EXPECT_FALSE(state->GridValid);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
   EXPECT_EQ(HeaderLabels(), std::vector<std::string>(6, " ?"));
 }
 
@@ -147,8 +148,8 @@ TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
             "use.");
   EXPECT_TRUE(state->GridValid);
   EXPECT_EQ(state->GridFileName, loaded);
-  EXPECT_EQ(form.Caption(LabelId::Label7), loaded);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "");
+  EXPECT_EQ(form.Caption(CaptionRole::GridFileName), loaded);
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
 #endif
 }
 

@@ -17,8 +17,9 @@ using testing::ExampleGrid;
 using testing::ProgramFixture;
 using testing::StartupCaption;
 
-constexpr LabelId HeaderLabels[] = {LabelId::Label1, LabelId::Label2, LabelId::Label3,
-                                    LabelId::Label4, LabelId::Label5, LabelId::Label6};
+constexpr CaptionRole HeaderLabels[] = {CaptionRole::North,   CaptionRole::South,
+                                        CaptionRole::West,    CaptionRole::East,
+                                        CaptionRole::LatStep, CaptionRole::LonStep};
 
 class SelectGridTest : public ProgramFixture {
  protected:
@@ -35,7 +36,7 @@ class SelectGridTest : public ProgramFixture {
   }
 
   void ExpectHeaderShownAsUnknown() {
-    for (LabelId label : HeaderLabels) EXPECT_EQ(form.Caption(label), " ?");
+    for (CaptionRole label : HeaderLabels) EXPECT_EQ(form.Caption(label), " ?");
   }
 };
 
@@ -48,18 +49,18 @@ TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
   EXPECT_EQ(state->Grid.Node(1, 3), 1);
   EXPECT_EQ(state->Grid.Node(3, 1), 9);
-  EXPECT_EQ(form.Caption(LabelId::Label2), "   50.00");
-  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");
-  EXPECT_EQ(form.Caption(LabelId::Label3), "   10.00");
-  EXPECT_EQ(form.Caption(LabelId::Label4), "   12.00");
-  EXPECT_EQ(form.Caption(LabelId::Label5), "   0.500");
-  EXPECT_EQ(form.Caption(LabelId::Label6), "   1.000");
-  EXPECT_EQ(form.Caption(LabelId::Label7), path);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "");
-  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  EXPECT_EQ(form.Caption(CaptionRole::South), "   50.00");
+  EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");
+  EXPECT_EQ(form.Caption(CaptionRole::West), "   10.00");
+  EXPECT_EQ(form.Caption(CaptionRole::East), "   12.00");
+  EXPECT_EQ(form.Caption(CaptionRole::LatStep), "   0.500");
+  EXPECT_EQ(form.Caption(CaptionRole::LonStep), "   1.000");
+  EXPECT_EQ(form.Caption(CaptionRole::GridFileName), path);
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
   EXPECT_EQ(state->GridFileName, path);
   ASSERT_EQ(form.DialogCalls().size(), 1u);
-  EXPECT_EQ(form.DialogCalls()[0].dialog, DialogId::OpenDialog1);
+  EXPECT_EQ(form.DialogCalls()[0].dialog, DialogRole::GridFile);
   EXPECT_EQ(form.DialogCalls()[0].fileNameIn, "*.*");
   EXPECT_TRUE(form.Errors().empty());
 }
@@ -98,8 +99,8 @@ TEST_F(SelectGridTest, AGridWithTooFewValuesIsRefused) {
     EXPECT_EQ(LastError(), std::string("not a valid grid file: it holds ") + c.held +
                                " of the 9 values its header asks for (3 rows of 3)");
     EXPECT_FALSE(state->GridValid);
-    EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
-    EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");  // the header itself is sound
+    EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
+    EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");  // the header itself is sound
   }
   ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 5 6 7 8 9 10"));
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
@@ -169,7 +170,7 @@ TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
     std::string values;
     for (int i = 0; i < c.rows * c.columns; ++i) values += "0 ";
     ASSERT_TRUE(SelectGridText(std::string(c.header) + "\r\n" + values));
-    EXPECT_EQ(form.Caption(LabelId::Label8), c.status);
+    EXPECT_EQ(form.Caption(CaptionRole::GridStatus), c.status);
     if (*c.status == '\0') {
       EXPECT_TRUE(state->GridValid);
       EXPECT_EQ(state->Grid.Rows(), c.rows);
@@ -183,17 +184,17 @@ TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
 
 TEST_F(SelectGridTest, ABrokenHeaderLeavesTheOldGridInTheStore) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
-  form.SetCaption(LabelId::Label17, "Some points outside grid area");
+  form.SetCaption(CaptionRole::RunStatus, "Some points outside grid area");
   ASSERT_TRUE(SelectGridText("0 0 0 0 0 0\r\n5 5 5 5"));
   EXPECT_FALSE(state->GridValid);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
-  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
   ExpectHeaderShownAsUnknown();
-  EXPECT_EQ(form.Caption(LabelId::Label17), "Some points outside grid area");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "Some points outside grid area");
   // Step 10 writes the status and then the six labels, in this order.
   const auto& log = form.CaptionLog();
   ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(log[log.size() - 7].first, LabelId::Label8);
+  EXPECT_EQ(log[log.size() - 7].first, CaptionRole::GridStatus);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(log[log.size() - 6 + i].first, HeaderLabels[i]);
 }
 
@@ -205,14 +206,14 @@ TEST_F(SelectGridTest, AnErrorInTheFirstPass) {
   EXPECT_EQ(form.Errors()[0].text, "File not found.");
   EXPECT_EQ(form.Errors()[0].title, ApplicationTitle());
   EXPECT_FALSE(state->GridValid);
-  EXPECT_EQ(form.Caption(LabelId::Label7), missing);
-  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
-  EXPECT_EQ(form.Caption(LabelId::Label1), "   51.00");  // unchanged
+  EXPECT_EQ(form.Caption(CaptionRole::GridFileName), missing);
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
+  EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");  // unchanged
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1x\r\n1 2 3"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
-  EXPECT_EQ(form.Caption(LabelId::Label8), "not a valid grid file");
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1e400\r\n1 2 3"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
@@ -223,16 +224,16 @@ TEST_F(SelectGridTest, AnErrorInTheFirstPass) {
 
 TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
-  form.SetCaption(LabelId::Label17, "No points inside grid area");
+  form.SetCaption(CaptionRole::RunStatus, "No points inside grid area");
   EXPECT_FALSE(SelectGridText("50 52 10 12 0.5 1\r\n11 12 13 14 15 16 17 bad 19"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
   EXPECT_FALSE(state->GridValid);
   // No grid is made of the values read before the error: the one loaded
   // before stays in the record, unused while the grid is not valid.
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
-  EXPECT_EQ(form.Caption(LabelId::Label8), "");
-  EXPECT_EQ(form.Caption(LabelId::Label1), "   52.00");
-  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
+  EXPECT_EQ(form.Caption(CaptionRole::North), "   52.00");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 1e39 6 7 8 9"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
@@ -243,7 +244,7 @@ TEST_F(SelectGridTest, ACancelledDialogChangesNothing) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
   const std::size_t captions = form.CaptionLog().size();
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_TRUE(state->GridValid);
   EXPECT_EQ(form.CaptionLog().size(), captions);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
@@ -272,7 +273,7 @@ TEST_F(SelectGridTest, FilesLeftOpenByAnErrorAreClosedFirst) {
   state->OutputFileOpen = true;
 
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->PointFileOpen);
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_EQ(state->PointFile.mode, ChannelMode::Closed);
@@ -284,13 +285,13 @@ TEST_F(SelectGridTest, AFailingCloseOfTheResultFileEndsTheCommandBeforeTheDialog
   OpenWrite(state->OutputFile);
   WriteText(state->OutputFile, "buffered");
   state->OutputFileOpen = true;
-  EXPECT_FALSE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_TRUE(form.DialogCalls().empty());
   EXPECT_TRUE(state->OutputFileOpen);
   // The buffer's bytes are lost; the next command closes the file.
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
 }

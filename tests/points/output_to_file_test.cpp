@@ -27,7 +27,7 @@ class OutputToFileTest : public ProgramFixture {
     last = OutputTo(path);
     return ::access(path.c_str(), F_OK) == 0 ? ReadWholeFile(path) : "(none)";
   }
-  std::string Status() const { return form.Caption(LabelId::Label17); }
+  std::string Status() const { return form.Caption(CaptionRole::RunStatus); }
 
   bool last = false;
 };
@@ -39,9 +39,9 @@ TEST_F(OutputToFileTest, ExampleLinesToTheByte) {
   EXPECT_TRUE(last);
   EXPECT_EQ(std::string(ExampleLines).find("\r\n"), 54u);
   EXPECT_EQ(Status(), "Some points outside grid area");
-  EXPECT_EQ(form.Caption(LabelId::Label12), folder.File("result.txt"));
+  EXPECT_EQ(form.Caption(CaptionRole::ResultFileName), folder.File("result.txt"));
   EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(form.DialogCalls().back().dialog, DialogId::SaveDialog1);
+  EXPECT_EQ(form.DialogCalls().back().dialog, DialogRole::ResultFile);
   EXPECT_EQ(form.DialogCalls().back().fileNameIn, "*.*");
   // A second run gives the same file.
   EXPECT_EQ(Output(), ExampleLines);
@@ -52,18 +52,18 @@ TEST_F(OutputToFileTest, OutcomeTable) {
   // No grid loaded; PointsOk true from start-up.
   EXPECT_EQ(Output(), "kept");
   EXPECT_EQ(Status(), "no valid grid selected");
-  EXPECT_EQ(form.Caption(LabelId::Label18), "");
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "");
   // No grid and a failed point file.
   ASSERT_TRUE(SelectPoints(""));
   EXPECT_EQ(Output(), "kept");
   EXPECT_EQ(Status(), "no valid grid selected");
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid pointfile");
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid pointfile");
   // A grid and a failed point file.
   ASSERT_TRUE(SelectGridText(NodeGrid));
   EXPECT_EQ(Output(), "kept");
   EXPECT_EQ(Status(), "no point file selected");
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid pointfile");
-  EXPECT_EQ(form.Caption(LabelId::Label12), folder.File("result.txt"));
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid pointfile");
+  EXPECT_EQ(form.Caption(CaptionRole::ResultFileName), folder.File("result.txt"));
 }
 
 TEST_F(OutputToFileTest, OutcomesWithAGridAndPoints) {
@@ -78,7 +78,7 @@ TEST_F(OutputToFileTest, OutcomesWithAGridAndPoints) {
   ASSERT_TRUE(SelectPoints("P1 45.5 15.25 100.0\r\n"));
   EXPECT_EQ(Output(), std::string(ExampleLines).substr(0, 56));
   EXPECT_EQ(Status(), "");
-  EXPECT_EQ(form.Caption(LabelId::Label18), "");
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "");
 }
 
 TEST_F(OutputToFileTest, ValuesAtOrBelowTheLimitCountAsOutside) {
@@ -102,7 +102,7 @@ TEST_F(OutputToFileTest, WideFieldsPushTheLineToTheRight) {
 
 TEST_F(OutputToFileTest, ACancelledDialogChangesNothing) {
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button3Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::OutputToFile, *state, form));
   EXPECT_TRUE(form.CaptionLog().empty());
   EXPECT_FALSE(state->OutputFileOpen);
 }
@@ -112,14 +112,14 @@ TEST_F(OutputToFileTest, AResultFileThatCannotBeCreated) {
   ASSERT_TRUE(SelectPoints(ExamplePoints));
   const std::string path = folder.File("no-folder/result.txt");
   form.AnswerNextDialog(path);
-  EXPECT_FALSE(Dispatch(Button3Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::OutputToFile, *state, form));
   EXPECT_EQ(LastError(), "Invalid filename.");
-  EXPECT_EQ(form.Caption(LabelId::Label12), path);
+  EXPECT_EQ(form.Caption(CaptionRole::ResultFileName), path);
   EXPECT_EQ(Status(), "");
   EXPECT_TRUE(state->OutputFileOpen);
   // The next "Select grid" passes over the file that never opened.
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
 }
 
@@ -167,13 +167,13 @@ TEST_F(OutputToFileTest, AFullDiskInTheMiddleOfTheResult) {
   ASSERT_TRUE(SelectGridText(NodeGrid));
   ASSERT_TRUE(SelectPoints(ExamplePoints));
   form.AnswerNextDialog("/dev/full");
-  EXPECT_FALSE(Dispatch(Button3Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::OutputToFile, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_TRUE(state->OutputFileOpen);
   EXPECT_EQ(state->OutputFile.mode, ChannelMode::Writing);
   EXPECT_EQ(Status(), "");
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
   EXPECT_EQ(form.Errors().size(), 1u);

@@ -34,11 +34,11 @@ TEST_F(SelectPointFileTest, ExampleFileFillsTheTableWithNamesRightJustified) {
   EXPECT_EQ(t.Value(2), -3.2f);
   EXPECT_EQ(t.Lat(3), 46.0f);
   EXPECT_EQ(t.Value(3), 0.0f);
-  EXPECT_EQ(form.Caption(LabelId::Label11), folder.File("points.txt"));
-  EXPECT_EQ(form.Caption(LabelId::Label18), "");
-  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  EXPECT_EQ(form.Caption(CaptionRole::PointFileName), folder.File("points.txt"));
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
   ASSERT_EQ(form.DialogCalls().size(), 1u);
-  EXPECT_EQ(form.DialogCalls()[0].dialog, DialogId::OpenDialog2);
+  EXPECT_EQ(form.DialogCalls()[0].dialog, DialogRole::PointFile);
   EXPECT_EQ(form.DialogCalls()[0].fileNameIn, "*.*");
 }
 
@@ -85,7 +85,7 @@ TEST_F(SelectPointFileTest, LineRulesAndNames) {
     if (c.count > 0) {
       EXPECT_EQ(Name(1), c.firstName);
     }
-    EXPECT_EQ(form.Caption(LabelId::Label18), c.ok ? "" : "not a valid point file");
+    EXPECT_EQ(form.Caption(CaptionRole::PointStatus), c.ok ? "" : "not a valid point file");
     EXPECT_FALSE(state->PointFileOpen);
   }
 }
@@ -114,7 +114,7 @@ TEST_F(SelectPointFileTest, ErrorsWhileReading) {
   EXPECT_TRUE(state->PointFileOpen);
   EXPECT_EQ(state->PointCount, 3);  // unchanged
   EXPECT_EQ(state->PointFile.mode, ChannelMode::Reading);
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid point file");
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
 
   EXPECT_FALSE(SelectPoints("A 1 2\r\nB 3 4 5\r\n"));  // a missing third number
   EXPECT_EQ(LastError(), "Invalid numeric input.");
@@ -126,26 +126,26 @@ TEST_F(SelectPointFileTest, ErrorsWhileReading) {
 
 TEST_F(SelectPointFileTest, AFileThatCannotBeOpened) {
   ASSERT_TRUE(SelectPoints(ExamplePoints));
-  const std::string shown = form.Caption(LabelId::Label11);
+  const std::string shown = form.Caption(CaptionRole::PointFileName);
   form.AnswerNextDialog(folder.File("missing.txt"));
-  EXPECT_FALSE(Dispatch(Button2Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_EQ(LastError(), "File not found.");
   EXPECT_FALSE(state->PointsOk);
   EXPECT_TRUE(state->PointFileOpen);
   EXPECT_EQ(state->PointFileName, folder.File("missing.txt"));
-  EXPECT_EQ(form.Caption(LabelId::Label11), shown);
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid point file");
+  EXPECT_EQ(form.Caption(CaptionRole::PointFileName), shown);
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
 }
 
 TEST_F(SelectPointFileTest, ACancelledDialog) {
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button2Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_TRUE(form.CaptionLog().empty());  // PointsOk true from start-up
   ASSERT_TRUE(SelectPoints(""));
-  form.SetCaption(LabelId::Label18, "not a valid pointfile");
+  form.SetCaption(CaptionRole::PointStatus, "not a valid pointfile");
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button2Click, *state, form));
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid point file");
+  EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
 }
 
 // The table holds 100000 points; a file with more lines is refused.
@@ -158,7 +158,7 @@ TEST_F(SelectPointFileTest, AtMost100000Lines) {
   ASSERT_TRUE(SelectPoints(lines + "Q 4 5 6\r\n"));
   EXPECT_FALSE(state->PointsOk);
   EXPECT_EQ(state->PointCount, MaxPoints);
-  EXPECT_EQ(form.Caption(LabelId::Label18), "not a valid point file");
+  EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
   EXPECT_FALSE(state->PointFileOpen);
 }
 

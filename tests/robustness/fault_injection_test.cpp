@@ -60,13 +60,13 @@ TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_EQ(state->LastFailure.systemText, "File too large");
   EXPECT_TRUE(state->OutputFileOpen);
-  EXPECT_EQ(form.Caption(LabelId::Label17), "");
+  EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
   // The old result is whole, and nothing of the failed run is left.
   EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
   EXPECT_EQ(folder.Names(), before);
   // The next "Select grid" passes over the result file, which is let go.
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
 }
@@ -87,7 +87,7 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
     SecondCopy copy(points);
     ASSERT_TRUE(copy.Holds());
     form.AnswerNextDialog(points);
-    EXPECT_FALSE(Dispatch(Button2Click, *state, form));
+    EXPECT_FALSE(Dispatch(quorvel::SelectPointFile, *state, form));
     EXPECT_EQ(LastError(), "I/O error 32.");
     EXPECT_FALSE(state->PointsOk);
   }
@@ -95,7 +95,7 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
   // other copy replaced it).
   folder.Write("held-points.txt", "P2 50.5 11 1\r\n");
   form.AnswerNextDialog(points);
-  EXPECT_TRUE(Dispatch(Button2Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_TRUE(state->PointsOk);
   EXPECT_TRUE(OutputTo(result)) << LastError();
   EXPECT_EQ(ReadWholeFile(result), "          P2   50.50000   11.00000     1.000     5.000\r\n");
@@ -106,13 +106,13 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
 // sets before its values is Label17's) loads as far as that open file goes.
 TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   const std::string grid = folder.Write("grid.txt", ExampleGrid);
-  form.OnNextCaption(LabelId::Label17, [&] { std::remove(grid.c_str()); });
+  form.OnNextCaption(CaptionRole::RunStatus, [&] { std::remove(grid.c_str()); });
   EXPECT_TRUE(SelectGrid(grid));
   EXPECT_TRUE(state->GridValid);
   EXPECT_EQ(state->Grid.Node(1, 1), 7);
 
   folder.Write("grid.txt", ExampleGrid);
-  form.OnNextCaption(LabelId::Label17, [&] {
+  form.OnNextCaption(CaptionRole::RunStatus, [&] {
     const std::string other = folder.Write("other.txt", "40 60 0 20 1 1\r\n11 12 13 14 15 16");
     std::rename(other.c_str(), grid.c_str());
   });
@@ -125,7 +125,7 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   std::string large = "0 1 0 1 0.01 0.01\r\n";
   for (int i = 0; i < 101 * 101; ++i) large += "1234.5678 ";
   folder.Write("grid.txt", large);
-  form.OnNextCaption(LabelId::Label17, [&] { ::truncate(grid.c_str(), 100000); });
+  form.OnNextCaption(CaptionRole::RunStatus, [&] { ::truncate(grid.c_str(), 100000); });
   EXPECT_FALSE(SelectGrid(grid));
   EXPECT_FALSE(state->GridValid);
   EXPECT_EQ(LastError(),
@@ -137,7 +137,7 @@ TEST_F(FaultInjectionTest, NamesThatCannotBeOpened) {
   const std::string longName = folder.File(std::string(4000, 'g'));
   EXPECT_FALSE(SelectGrid(longName));
   EXPECT_EQ(LastError(), "Invalid filename.");
-  EXPECT_EQ(form.Caption(LabelId::Label7), longName);
+  EXPECT_EQ(form.Caption(CaptionRole::GridFileName), longName);
   EXPECT_FALSE(SelectGrid(folder.Path()));
   EXPECT_EQ(LastError(), folder.Path() + " is a folder, not a file.");
   ASSERT_TRUE(SelectGridText(ExampleGrid));

@@ -41,7 +41,7 @@ TEST_F(InjectedFaultsTest, AFailingCloseOfTheResultFileEndsSelectGridBeforeTheDi
   WriteText(state->OutputFile, "buffered");
   state->OutputFileOpen = true;
   file_system::FailWritesAfter(0);
-  EXPECT_FALSE(Dispatch(Button1Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_TRUE(form.DialogCalls().empty());
   EXPECT_TRUE(state->OutputFileOpen);
@@ -49,7 +49,7 @@ TEST_F(InjectedFaultsTest, AFailingCloseOfTheResultFileEndsSelectGridBeforeTheDi
   // name it created goes with the failed write.
   file_system::StopFailingWrites();
   form.AnswerNextDialog(std::nullopt);
-  EXPECT_TRUE(Dispatch(Button1Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_FALSE(state->OutputFileOpen);
   EXPECT_TRUE(folder.Names().empty());
 }

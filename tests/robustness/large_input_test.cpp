@@ -28,11 +28,11 @@ TEST_F(ProgramFixture, ATokenOf10MegabytesIsReadIn64CharacterPieces) {
 
 TEST_F(ProgramFixture, APointNameOf1Megabyte) {
   form.AnswerNextDialog(folder.Write("points.txt", std::string(1 << 20, 'n') + " 1 2 3\r\n"));
-  EXPECT_FALSE(Dispatch(Button2Click, *state, form));
+  EXPECT_FALSE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
   // The name fails; the rest of it reads as numbers, zeros here.
   form.AnswerNextDialog(folder.Write("points.txt", std::string(1 << 20, '0') + " 1 2 3\r\n"));
-  EXPECT_TRUE(Dispatch(Button2Click, *state, form));
+  EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_FALSE(state->PointsOk);
   EXPECT_EQ(state->Points.Name(1).size(), 255u);
 }

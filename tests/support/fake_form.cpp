@@ -4,34 +4,34 @@
 
 namespace quorvel::testing {
 
-std::string StartupCaption(LabelId label) {
+std::string StartupCaption(CaptionRole label) {
   switch (label) {
-    case LabelId::Label1:
+    case CaptionRole::North:
       return "  fi 2";
-    case LabelId::Label2:
+    case CaptionRole::South:
       return "  fi 1";
-    case LabelId::Label3:
+    case CaptionRole::West:
       return "  la 1";
-    case LabelId::Label4:
+    case CaptionRole::East:
       return "  la 2";
-    case LabelId::Label5:
+    case CaptionRole::LatStep:
       return "  d fi";
-    case LabelId::Label6:
+    case CaptionRole::LonStep:
       return "  d la";
-    case LabelId::Label7:
+    case CaptionRole::GridFileName:
       return "no grid selected";
-    case LabelId::Label11:
+    case CaptionRole::PointFileName:
       return "no file selected";
-    case LabelId::Label12:
+    case CaptionRole::ResultFileName:
       return "no file specified";
-    case LabelId::Label15:
+    case CaptionRole::KeyboardValue:
       return std::string(18, ' ');
     default:
       return "";
   }
 }
 
-void FakeForm::SetCaption(LabelId label, const std::string& caption) {
+void FakeForm::SetCaption(CaptionRole label, const std::string& caption) {
   captions_[label] = caption;
   log_.emplace_back(label, caption);
   const auto hook = hooks_.find(label);
@@ -42,9 +42,9 @@ void FakeForm::SetCaption(LabelId label, const std::string& caption) {
   }
 }
 
-std::string FakeForm::EditText(EditId edit) { return edits_[edit]; }
+std::string FakeForm::EditText(BoxRole edit) { return edits_[edit]; }
 
-bool FakeForm::ExecuteDialog(DialogId dialog, std::string& fileName) {
+bool FakeForm::ExecuteDialog(DialogRole dialog, std::string& fileName) {
   dialogCalls_.push_back({dialog, fileName});
   if (answers_.empty()) throw std::logic_error("a dialog ran with no answer scripted");
   std::optional<std::string> answer = answers_.front();
@@ -62,7 +62,7 @@ void FakeForm::AnswerNextDialog(std::optional<std::string> fileName) {
   answers_.push_back(std::move(fileName));
 }
 
-std::string FakeForm::Caption(LabelId label) const {
+std::string FakeForm::Caption(CaptionRole label) const {
   const auto found = captions_.find(label);
   return found == captions_.end() ? StartupCaption(label) : found->second;
 }

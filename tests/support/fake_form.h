@@ -17,7 +17,7 @@ namespace quorvel::testing {
 class FakeForm : public FormView {
  public:
   struct DialogCall {
-    DialogId dialog;
+    DialogRole dialog;
     std::string fileNameIn;
   };
   struct ErrorBox {
@@ -25,38 +25,38 @@ class FakeForm : public FormView {
     std::string title;
   };
 
-  void SetCaption(LabelId label, const std::string& caption) override;
-  std::string EditText(EditId edit) override;
-  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void SetCaption(CaptionRole label, const std::string& caption) override;
+  std::string EditText(BoxRole edit) override;
+  bool ExecuteDialog(DialogRole dialog, std::string& fileName) override;
   void ShowError(const std::string& text, const std::string& title) override;
 
   // The next dialog confirms this name, or is cancelled for std::nullopt.
   void AnswerNextDialog(std::optional<std::string> fileName);
-  void SetEditText(EditId edit, std::string text) { edits_[edit] = std::move(text); }
+  void SetEditText(BoxRole edit, std::string text) { edits_[edit] = std::move(text); }
   // Runs the action, once, right after the label's caption is next set: a way
   // into the middle of a handler.
-  void OnNextCaption(LabelId label, std::function<void()> action) {
+  void OnNextCaption(CaptionRole label, std::function<void()> action) {
     hooks_[label] = std::move(action);
   }
 
   // The label's caption, or its start-up caption when none was set.
-  std::string Caption(LabelId label) const;
+  std::string Caption(CaptionRole label) const;
   // Every caption set, in order.
-  const std::vector<std::pair<LabelId, std::string>>& CaptionLog() const { return log_; }
+  const std::vector<std::pair<CaptionRole, std::string>>& CaptionLog() const { return log_; }
   const std::vector<DialogCall>& DialogCalls() const { return dialogCalls_; }
   const std::vector<ErrorBox>& Errors() const { return errors_; }
 
  private:
-  std::map<LabelId, std::string> captions_;
-  std::map<LabelId, std::function<void()>> hooks_;
-  std::vector<std::pair<LabelId, std::string>> log_;
-  std::map<EditId, std::string> edits_;
+  std::map<CaptionRole, std::string> captions_;
+  std::map<CaptionRole, std::function<void()>> hooks_;
+  std::vector<std::pair<CaptionRole, std::string>> log_;
+  std::map<BoxRole, std::string> edits_;
   std::deque<std::optional<std::string>> answers_;
   std::vector<DialogCall> dialogCalls_;
   std::vector<ErrorBox> errors_;
 };
 
 // The captions the window's labels show at start-up.
-std::string StartupCaption(LabelId label);
+std::string StartupCaption(CaptionRole label);
 
 }  // namespace quorvel::testing

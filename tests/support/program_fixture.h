@@ -37,14 +37,14 @@ class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearPendingIoCode();
-    initbool(*state);
+    ResetAtStartUp(*state);
   }
 
   // Runs "Select grid" with the dialog answered by this file; false when an
   // error box was shown.
   bool SelectGrid(const std::string& path) {
     form.AnswerNextDialog(path);
-    return Dispatch(Button1Click, *state, form);
+    return Dispatch(quorvel::SelectGrid, *state, form);
   }
   bool SelectGridText(std::string_view bytes) {
     return SelectGrid(folder.Write("grid.txt", bytes));
@@ -53,12 +53,12 @@ class ProgramFixture : public ::testing::Test {
   // Runs "Select point file" on a file with these bytes.
   bool SelectPoints(std::string_view bytes) {
     form.AnswerNextDialog(folder.Write("points.txt", bytes));
-    return Dispatch(Button2Click, *state, form);
+    return Dispatch(quorvel::SelectPointFile, *state, form);
   }
   // Runs "Output to file" into the named file.
   bool OutputTo(const std::string& path) {
     form.AnswerNextDialog(path);
-    return Dispatch(Button3Click, *state, form);
+    return Dispatch(quorvel::OutputToFile, *state, form);
   }
 
   // The lookup at a point of the loaded grid, as the result file and the

@@ -13,7 +13,7 @@ namespace quorvel::testing {
 // Answers the window's dialogs from a script and keeps its error boxes.
 class ScriptedDialogs : public FormDialogs {
  public:
-  bool Execute(DialogId dialog, std::string& fileName) override {
+  bool Execute(DialogRole dialog, std::string& fileName) override {
     calls.push_back({dialog, fileName});
     if (answers.empty()) return false;
     std::optional<std::string> answer = answers.front();
@@ -28,7 +28,7 @@ class ScriptedDialogs : public FormDialogs {
   }
 
   std::deque<std::optional<std::string>> answers;
-  std::vector<std::pair<DialogId, std::string>> calls;
+  std::vector<std::pair<DialogRole, std::string>> calls;
   std::vector<std::string> errors, titles;
 };
 

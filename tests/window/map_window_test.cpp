@@ -14,8 +14,8 @@
 #include "map_window/map_painter.h"
 #include "support/program_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "window/qt_main_window.h"
 #include "window/qt_text.h"
-#include "window/tform1.h"
 
 namespace quorvel {
 namespace {
@@ -27,7 +27,7 @@ class MapWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearPendingIoCode();
-    form = std::make_unique<TForm1>(*state, dialogs);
+    form = std::make_unique<QtMainWindow>(*state, dialogs);
   }
   void LoadGrid(const std::string& bytes) {
     dialogs.answers.push_back(folder.Write("grid.txt", bytes));
@@ -54,7 +54,7 @@ class MapWindowTest : public ::testing::Test {
 
   std::unique_ptr<ProgramState> state{new ProgramState()};
   testing::ScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<QtMainWindow> form;
   TempFolder folder;
 };
 
@@ -69,7 +69,7 @@ TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceAfterTheBoxesInTheTabOrder) {
     EXPECT_FALSE(other->geometry().intersects(button->geometry()))
         << other->metaObject()->className();
   }
-  EXPECT_EQ(form->Edit(EditId::Edit6)->nextInFocusChain(), button);
+  EXPECT_EQ(form->Edit(BoxRole::LonSeconds)->nextInFocusChain(), button);
 }
 
 // The map window opens beside the main window, where the screen allows, not
@@ -103,8 +103,8 @@ TEST_F(MapWindowTest, OneWindowFollowsTheProgramsState) {
   LoadPoints("A 50.5 11 0\r\nB 52 11 0\r\n");
   map->Canvas()->Picture();
   EXPECT_EQ(map->Canvas()->Scene().points.size(), 2u);
-  form->Edit(EditId::Edit1)->setText("50");
-  form->Edit(EditId::Edit2)->setText("11");
+  form->Edit(BoxRole::LatDegrees)->setText("50");
+  form->Edit(BoxRole::LonDegrees)->setText("11");
   map->Canvas()->Picture();
   ASSERT_TRUE(map->Canvas()->Scene().crosshair);
 }
@@ -136,13 +136,13 @@ TEST_F(MapWindowTest, AClickFillsTheKeyboardBoxesAndShowsTheValue) {
   const auto texts =
       KeyboardTexts(view.LatAt(at.y() - scene.frame.top), view.LonAt(at.x() - scene.frame.left));
   for (int e = 0; e < 6; ++e) {
-    EXPECT_EQ(ToBytes(form->Edit(static_cast<EditId>(e + 1))->text()), texts[e]) << e;
+    EXPECT_EQ(ToBytes(form->Edit(layout::RoleOfEdit(e + 1))->text()), texts[e]) << e;
   }
   EXPECT_TRUE(state->LatValid && state->LonValid);
   EXPECT_NEAR(state->KeyLat, 50.5, view.degreesPerPixel);
   EXPECT_NEAR(state->KeyLon, 11, view.degreesPerPixel);
   // The value shown is the keyboard entry's own, as if typed.
-  const std::string shown = ToBytes(form->Label(LabelId::Label15)->text());
+  const std::string shown = ToBytes(form->Label(CaptionRole::KeyboardValue)->text());
   EXPECT_NEAR(std::stod(shown), 5, 0.1) << shown;
 
   // Hovering tells the point and its value in the status line.
@@ -183,7 +183,7 @@ TEST_F(MapWindowTest, TheWheelZoomsAboutThePointerADragPansAndRResets) {
   EXPECT_NEAR(dragged.LonAt(340), view.LonAt(300), 1e-9);
   EXPECT_NEAR(dragged.LatAt(230), view.LatAt(200), 1e-9);
   // A drag is no click: the keyboard boxes stay empty.
-  EXPECT_TRUE(form->Edit(EditId::Edit1)->text().isEmpty());
+  EXPECT_TRUE(form->Edit(BoxRole::LatDegrees)->text().isEmpty());
 
   QTest::keyClick(map, Qt::Key_R);
   canvas->Picture();
@@ -299,11 +299,11 @@ TEST(MapPicture, PointsAreFilledInsideTheGridAndHollowOutside) {
   std::unique_ptr<ProgramState> state(new ProgramState());
   testing::TempFolder folder;
   testing::FakeForm fake;
-  initbool(*state);
+  ResetAtStartUp(*state);
   fake.AnswerNextDialog(folder.Write("grid.txt", ExampleGrid));
-  ASSERT_TRUE(Dispatch(Button1Click, *state, fake));
+  ASSERT_TRUE(Dispatch(quorvel::SelectGrid, *state, fake));
   fake.AnswerNextDialog(folder.Write("points.txt", "IN 50.5 11 0\r\nOUT 51.37 10.83 0\r\n"));
-  ASSERT_TRUE(Dispatch(Button2Click, *state, fake));
+  ASSERT_TRUE(Dispatch(quorvel::SelectPointFile, *state, fake));
 
   const QImage picture = RenderMap(*state, 600, 500);
   const MapFrame frame = PlotFrame(600, 500);

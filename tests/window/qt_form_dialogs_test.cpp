@@ -106,7 +106,7 @@ TEST_F(QtFormDialogsTest, AWildcardNameFiltersTheListingAndNeverClosesTheDialog)
     Confirm(dialog, "a.txt");
   });
   std::string fileName = "*.*";
-  EXPECT_TRUE(dialogs->Execute(DialogId::OpenDialog1, fileName));
+  EXPECT_TRUE(dialogs->Execute(DialogRole::GridFile, fileName));
   EXPECT_EQ(fileName, folder.File("a.txt"));
   EXPECT_EQ(title, "Open");
 }
@@ -122,7 +122,7 @@ TEST_F(QtFormDialogsTest, TheSaveDialogTreatsPatternsAlikeAndReturnsANewName) {
     Confirm(dialog, "result.txt");
   });
   std::string fileName = "*.*";
-  EXPECT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
+  EXPECT_TRUE(dialogs->Execute(DialogRole::ResultFile, fileName));
   EXPECT_EQ(fileName, folder.File("result.txt"));
   EXPECT_EQ(title, "Save As");
   // A comfortable size, not the toolkit's small default.
@@ -155,7 +155,7 @@ TEST_F(QtFormDialogsTest, TheSaveDialogAsksBeforeItReplacesAFile) {
     Confirm(dialog, "a.txt");
   });
   std::string fileName = "*.*";
-  EXPECT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
+  EXPECT_TRUE(dialogs->Execute(DialogRole::ResultFile, fileName));
   EXPECT_EQ(fileName, folder.File("a.txt"));
   EXPECT_TRUE(stillOpen);
   EXPECT_TRUE(firstQuestion.contains(QStringLiteral("a.txt"))) << firstQuestion.toStdString();
@@ -176,7 +176,7 @@ TEST_F(QtFormDialogsTest, EachKindStartsInTheFolderItsLastDialogClosedIn) {
 
   // A file chosen in another folder: the next open dialog starts there.
   recordAnd([&](QFileDialog& dialog) { Confirm(dialog, sub + "/c.txt"); });
-  ASSERT_TRUE(dialogs->Execute(DialogId::OpenDialog1, fileName));
+  ASSERT_TRUE(dialogs->Execute(DialogRole::GridFile, fileName));
   EXPECT_EQ(opened, start);
   // The point file's dialog is of the same kind; cancelled after moving up.
   recordAnd([&](QFileDialog& dialog) {
@@ -184,19 +184,19 @@ TEST_F(QtFormDialogsTest, EachKindStartsInTheFolderItsLastDialogClosedIn) {
     dialog.reject();
   });
   fileName = "*.*";
-  EXPECT_FALSE(dialogs->Execute(DialogId::OpenDialog2, fileName));
+  EXPECT_FALSE(dialogs->Execute(DialogRole::PointFile, fileName));
   EXPECT_EQ(opened, sub);
   EXPECT_EQ(fileName, "*.*");
   recordAnd([&](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_FALSE(dialogs->Execute(DialogId::OpenDialog1, fileName));
+  EXPECT_FALSE(dialogs->Execute(DialogRole::GridFile, fileName));
   EXPECT_EQ(opened, start);
 
   // The save dialog keeps its own folder: still the working folder.
   recordAnd([&](QFileDialog& dialog) { Confirm(dialog, sub + "/out.txt"); });
-  ASSERT_TRUE(dialogs->Execute(DialogId::SaveDialog1, fileName));
+  ASSERT_TRUE(dialogs->Execute(DialogRole::ResultFile, fileName));
   EXPECT_EQ(opened, start);
   recordAnd([&](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_FALSE(dialogs->Execute(DialogId::SaveDialog1, fileName));
+  EXPECT_FALSE(dialogs->Execute(DialogRole::ResultFile, fileName));
   EXPECT_EQ(opened, sub);
 }
 

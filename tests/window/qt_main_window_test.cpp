@@ -1,4 +1,4 @@
-#include "window/tform1.h"
+#include "window/qt_main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,17 @@ using testing::ReadWholeFile;
 using testing::ScriptedDialogs;
 using testing::TempFolder;
 
-class TForm1Test : public ::testing::Test {
+class QtMainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearPendingIoCode();
-    form = std::make_unique<TForm1>(*state, dialogs);
+    form = std::make_unique<QtMainWindow>(*state, dialogs);
   }
 
-  std::string Caption(LabelId label) const { return ToBytes(form->Label(label)->text()); }
+  std::string Caption(CaptionRole label) const { return ToBytes(form->Label(label)->text()); }
   // The caption as given: a file name shortened to fit has its whole text as
   // the tooltip.
-  std::string WholeCaption(LabelId label) const {
+  std::string WholeCaption(CaptionRole label) const {
     const QLabel* shown = form->Label(label);
     return ToBytes(shown->toolTip().isEmpty() ? shown->text() : shown->toolTip());
   }
@@ -45,7 +45,7 @@ class TForm1Test : public ::testing::Test {
   }
   // Types the text into the box key by key, replacing what it holds; an
   // empty text deletes the contents.
-  void Type(EditId edit, const QString& text) {
+  void Type(BoxRole edit, const QString& text) {
     QLineEdit* box = form->Edit(edit);
     box->selectAll();
     if (text.isEmpty()) {
@@ -56,7 +56,7 @@ class TForm1Test : public ::testing::Test {
   }
 
   // Replaces the box's text in one change, as a paste does.
-  void Paste(EditId edit, const QString& text) {
+  void Paste(BoxRole edit, const QString& text) {
     QLineEdit* box = form->Edit(edit);
     box->selectAll();
     box->insert(text);
@@ -64,40 +64,40 @@ class TForm1Test : public ::testing::Test {
 
   std::unique_ptr<ProgramState> state{new ProgramState()};
   ScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<QtMainWindow> form;
   TempFolder folder;
 };
 
-TEST_F(TForm1Test, StartUpState) {
+TEST_F(QtMainWindowTest, StartUpState) {
   EXPECT_EQ(form->windowTitle(), "Quorvel");
   EXPECT_FALSE(form->windowIcon().isNull());
   EXPECT_EQ(form->size(), QSize(923, 659));
   const struct {
-    LabelId label;
+    CaptionRole label;
     std::string caption;
     int left, top;
   } labels[] = {
-      {LabelId::Label1, "  fi 2", 520, 64},
-      {LabelId::Label2, "  fi 1", 520, 112},
-      {LabelId::Label3, "  la 1", 472, 88},
-      {LabelId::Label4, "  la 2", 568, 88},
-      {LabelId::Label5, "  d fi", 720, 64},
-      {LabelId::Label6, "  d la", 720, 104},
-      {LabelId::Label7, "no grid selected", 184, 80},
-      {LabelId::Label8, "", 184, 104},
-      {LabelId::Label9, "Input from keyboard", 160, 168},
-      {LabelId::Label10, "Input from file", 592, 168},
-      {LabelId::Label11, "no file selected", 592, 264},
-      {LabelId::Label12, "no file specified", 592, 376},
-      {LabelId::Label13, "Latitude", 72, 232},
-      {LabelId::Label14, "Longitude", 72, 312},
-      {LabelId::Label15, std::string(18, ' '), 160, 384},
-      {LabelId::Label16, "Area" + std::string(26, ' ') + "grid spacing", 520, 32},
-      {LabelId::Label17, "", 592, 400},
-      {LabelId::Label18, "", 592, 288},
-      {LabelId::Label19, "Grid Value", 72, 388},
-      {LabelId::Label20, "Deg" + std::string(9, ' ') + "min" + std::string(13, ' ') + "sec", 176,
-       272},
+      {CaptionRole::North, "  fi 2", 520, 64},
+      {CaptionRole::South, "  fi 1", 520, 112},
+      {CaptionRole::West, "  la 1", 472, 88},
+      {CaptionRole::East, "  la 2", 568, 88},
+      {CaptionRole::LatStep, "  d fi", 720, 64},
+      {CaptionRole::LonStep, "  d la", 720, 104},
+      {CaptionRole::GridFileName, "no grid selected", 184, 80},
+      {CaptionRole::GridStatus, "", 184, 104},
+      {CaptionRole::KeyboardHeading, "Input from keyboard", 160, 168},
+      {CaptionRole::FileHeading, "Input from file", 592, 168},
+      {CaptionRole::PointFileName, "no file selected", 592, 264},
+      {CaptionRole::ResultFileName, "no file specified", 592, 376},
+      {CaptionRole::LatitudeHeading, "Latitude", 72, 232},
+      {CaptionRole::LongitudeHeading, "Longitude", 72, 312},
+      {CaptionRole::KeyboardValue, std::string(18, ' '), 160, 384},
+      {CaptionRole::AreaHeading, "Area" + std::string(26, ' ') + "grid spacing", 520, 32},
+      {CaptionRole::RunStatus, "", 592, 400},
+      {CaptionRole::PointStatus, "", 592, 288},
+      {CaptionRole::ValueHeading, "Grid Value", 72, 388},
+      {CaptionRole::UnitsHeading,
+       "Deg" + std::string(9, ' ') + "min" + std::string(13, ' ') + "sec", 176, 272},
   };
   for (const auto& l : labels) {
     SCOPED_TRACE(static_cast<int>(l.label));
@@ -105,20 +105,21 @@ TEST_F(TForm1Test, StartUpState) {
     EXPECT_EQ(form->Label(l.label)->pos(), QPoint(l.left, l.top));
   }
   // The empty status labels are yellow strips 3 pixels wide.
-  EXPECT_EQ(form->Label(LabelId::Label8)->width(), 3);
-  EXPECT_TRUE(form->Label(LabelId::Label8)->autoFillBackground());
-  EXPECT_EQ(form->Label(LabelId::Label8)->palette().color(QPalette::Window), QColor(255, 255, 0));
-  EXPECT_FALSE(form->Label(LabelId::Label9)->autoFillBackground());  // transparent
-  EXPECT_TRUE(form->Label(LabelId::Label16)->font().bold());
-  EXPECT_EQ(form->Label(LabelId::Label16)->font().pixelSize(), 16);
-  for (int e = 1; e <= 6; ++e) EXPECT_TRUE(form->Edit(static_cast<EditId>(e))->text().isEmpty());
-  EXPECT_EQ(form->Edit(EditId::Edit3)->geometry(), QRect(232, 224, 41, 24));
+  EXPECT_EQ(form->Label(CaptionRole::GridStatus)->width(), 3);
+  EXPECT_TRUE(form->Label(CaptionRole::GridStatus)->autoFillBackground());
+  EXPECT_EQ(form->Label(CaptionRole::GridStatus)->palette().color(QPalette::Window),
+            QColor(255, 255, 0));
+  EXPECT_FALSE(form->Label(CaptionRole::KeyboardHeading)->autoFillBackground());  // transparent
+  EXPECT_TRUE(form->Label(CaptionRole::AreaHeading)->font().bold());
+  EXPECT_EQ(form->Label(CaptionRole::AreaHeading)->font().pixelSize(), 16);
+  for (int e = 1; e <= 6; ++e) EXPECT_TRUE(form->Edit(layout::RoleOfEdit(e))->text().isEmpty());
+  EXPECT_EQ(form->Edit(BoxRole::LatMinutes)->geometry(), QRect(232, 224, 41, 24));
   EXPECT_EQ(form->Button(2)->geometry(), QRect(592, 224, 121, 33));
   EXPECT_EQ(form->Button(3)->text(), "Output to file");
   EXPECT_EQ(form->Picture()->geometry(), QRect(0, 0, 921, 657));
   EXPECT_EQ(form->Picture()->pixmap().size(), QSize(922, 691));
   EXPECT_EQ(form->Splitter()->geometry(), QRect(0, 0, 3, 659));
-  // initbool ran, and no change event was raised while the window was built.
+  // ResetAtStartUp ran, and no change event was raised while the window was built.
   EXPECT_FALSE(state->GridValid);
   EXPECT_FALSE(state->LatValid);
   EXPECT_FALSE(state->LonValid);
@@ -128,27 +129,28 @@ TEST_F(TForm1Test, StartUpState) {
   EXPECT_EQ(state->LatText, "");
 }
 
-TEST_F(TForm1Test, LabelsSizeThemselvesToTheirText) {
-  QLabel* status = form->Label(LabelId::Label8);
-  form->SetCaption(LabelId::Label8, "not a valid grid file");
+TEST_F(QtMainWindowTest, LabelsSizeThemselvesToTheirText) {
+  QLabel* status = form->Label(CaptionRole::GridStatus);
+  form->SetCaption(CaptionRole::GridStatus, "not a valid grid file");
   const int wide = status->width();
   EXPECT_GT(wide, 60);
   EXPECT_EQ(status->x(), 184);
-  form->SetCaption(LabelId::Label8, "");
+  form->SetCaption(CaptionRole::GridStatus, "");
   EXPECT_EQ(status->width(), 3);
-  form->SetCaption(LabelId::Label7, "a&b && c");
-  EXPECT_EQ(Caption(LabelId::Label7), "ab & c");  // the accelerator mark is not shown
+  form->SetCaption(CaptionRole::GridFileName, "a&b && c");
+  EXPECT_EQ(Caption(CaptionRole::GridFileName), "ab & c");  // the accelerator mark is not shown
 }
 
 // A long file name is shortened in the middle within its room, never over
 // the controls beside it, and shown whole as the tooltip; a short one as it
 // is.
-TEST_F(TForm1Test, LongFileNamesAreShortenedWithTheWholeNameAsTooltip) {
+TEST_F(QtMainWindowTest, LongFileNamesAreShortenedWithTheWholeNameAsTooltip) {
   const std::string path = "/home/surveyor/" + std::string(200, 'd') + "/model.gtx";
-  for (const LabelId id : {LabelId::Label7, LabelId::Label11, LabelId::Label12}) {
+  for (const CaptionRole id :
+       {CaptionRole::GridFileName, CaptionRole::PointFileName, CaptionRole::ResultFileName}) {
     QLabel* label = form->Label(id);
     form->SetCaption(id, path);
-    EXPECT_LE(label->x() + label->width(), id == LabelId::Label7 ? 472 : 923);
+    EXPECT_LE(label->x() + label->width(), id == CaptionRole::GridFileName ? 472 : 923);
     EXPECT_TRUE(label->text().contains(QChar(0x2026))) << ToBytes(label->text());
     EXPECT_TRUE(label->text().endsWith(QStringLiteral("model.gtx")));
     EXPECT_EQ(ToBytes(label->toolTip()), path);
@@ -160,9 +162,9 @@ TEST_F(TForm1Test, LongFileNamesAreShortenedWithTheWholeNameAsTooltip) {
 
 // Every label is as high as its font's lines at the least: no descender of
 // "Longitude" or "Input from keyboard" is cut.
-TEST_F(TForm1Test, NoLabelCutsItsText) {
+TEST_F(QtMainWindowTest, NoLabelCutsItsText) {
   for (int k = 1; k <= 20; ++k) {
-    QLabel* label = form->Label(static_cast<LabelId>(k));
+    QLabel* label = form->Label(layout::RoleOfLabel(k));
     if (label == nullptr) continue;
     EXPECT_GE(label->height(), label->fontMetrics().height()) << ToBytes(label->text());
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
@@ -172,7 +174,7 @@ TEST_F(TForm1Test, NoLabelCutsItsText) {
 
 // The background picture has a device pixel for each of the screen's: at
 // 200 % it is the twice as large painting, not the small one enlarged.
-TEST_F(TForm1Test, TheBackgroundPictureHasTheScreensDevicePixels) {
+TEST_F(QtMainWindowTest, TheBackgroundPictureHasTheScreensDevicePixels) {
   const QPixmap picture = form->Picture()->pixmap();
   const qreal ratio = form->devicePixelRatioF();
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
@@ -184,7 +186,7 @@ TEST_F(TForm1Test, TheBackgroundPictureHasTheScreensDevicePixels) {
   EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(922, 691));
 }
 
-TEST_F(TForm1Test, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
+TEST_F(QtMainWindowTest, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
   form->show();
   form->resize(500, 400);
   QApplication::processEvents();
@@ -197,68 +199,73 @@ TEST_F(TForm1Test, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight) {
 }
 
 // The worked example on the real boxes, one change a row, read after each.
-TEST_F(TForm1Test, KeyboardWorkedExample) {
+TEST_F(QtMainWindowTest, KeyboardWorkedExample) {
   Click(1, folder.Write("grid.txt", ExampleGrid));
   ASSERT_TRUE(state->GridValid);
   const struct {
-    EditId edit;
+    BoxRole edit;
     QString text;
     std::string shown;
   } rows[] = {
-      {EditId::Edit1, "50", std::string(18, ' ')}, {EditId::Edit2, "10", "     7.000"},
-      {EditId::Edit3, "15", "     5.500"},         {EditId::Edit4, "30", "     6.000"},
-      {EditId::Edit6, "x", "     6.000"},          {EditId::Edit6, "", "     6.000"},
-      {EditId::Edit3, "4.5x", "     6.000"},       {EditId::Edit5, "0", "     3.000"},
-      {EditId::Edit2, "13", "point outside grid"}, {EditId::Edit2, "  ", "point outside grid"},
+      {BoxRole::LatDegrees, "50", std::string(18, ' ')},
+      {BoxRole::LonDegrees, "10", "     7.000"},
+      {BoxRole::LatMinutes, "15", "     5.500"},
+      {BoxRole::LonMinutes, "30", "     6.000"},
+      {BoxRole::LonSeconds, "x", "     6.000"},
+      {BoxRole::LonSeconds, "", "     6.000"},
+      {BoxRole::LatMinutes, "4.5x", "     6.000"},
+      {BoxRole::LatSeconds, "0", "     3.000"},
+      {BoxRole::LonDegrees, "13", "point outside grid"},
+      {BoxRole::LonDegrees, "  ", "point outside grid"},
   };
   int number = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(++number);
     Paste(row.edit, row.text);
     EXPECT_EQ(form->Edit(row.edit)->text(), row.text);
-    EXPECT_EQ(Caption(LabelId::Label15), row.shown);
+    EXPECT_EQ(Caption(CaptionRole::KeyboardValue), row.shown);
   }
   EXPECT_EQ(state->LatMin, 45);
   EXPECT_FALSE(state->LonValid);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(TForm1Test, KeyboardEdgeCases) {
+TEST_F(QtMainWindowTest, KeyboardEdgeCases) {
   Click(1, folder.Write("grid.txt", ExampleGrid));
-  Type(EditId::Edit1, "50");
-  Type(EditId::Edit2, " ");  // one space: converted, 0
+  Type(BoxRole::LatDegrees, "50");
+  Type(BoxRole::LonDegrees, " ");  // one space: converted, 0
   EXPECT_TRUE(state->LonValid);
-  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
-  Type(EditId::Edit2, "  ");  // two spaces: not converted
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
+  Type(BoxRole::LonDegrees, "  ");  // two spaces: not converted
   EXPECT_FALSE(state->LonValid);
-  Type(EditId::Edit2, ".");
+  Type(BoxRole::LonDegrees, ".");
   EXPECT_TRUE(state->LonValid);
   EXPECT_EQ(state->LonDeg, 0);
-  Type(EditId::Edit2, ",");
+  Type(BoxRole::LonDegrees, ",");
   EXPECT_FALSE(state->LonValid);
-  Type(EditId::Edit2, "-45");
-  Type(EditId::Edit4, "30");
+  Type(BoxRole::LonDegrees, "-45");
+  Type(BoxRole::LonMinutes, "30");
   EXPECT_EQ(state->KeyLon, -44.5);
   EXPECT_TRUE(dialogs.errors.empty());
 
   // Pasted in one change: one error box; the box keeps its text.
-  Type(EditId::Edit2, "11");
-  form->Edit(EditId::Edit4)->selectAll();
-  form->Edit(EditId::Edit4)->insert("1e400");
+  Type(BoxRole::LonDegrees, "11");
+  form->Edit(BoxRole::LonMinutes)->selectAll();
+  form->Edit(BoxRole::LonMinutes)->insert("1e400");
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
-  EXPECT_EQ(form->Edit(EditId::Edit4)->text(), "1e400");
+  EXPECT_EQ(form->Edit(BoxRole::LonMinutes)->text(), "1e400");
   EXPECT_EQ(state->LonMin, 30);
   // Typed key by key, the same text passes through 1e40, which fails when it
   // is passed on as a 32-bit float.
-  Type(EditId::Edit4, "0");
-  EXPECT_EQ(Caption(LabelId::Label15), "     8.000");
+  Type(BoxRole::LonMinutes, "0");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "     8.000");
   dialogs.errors.clear();
-  Type(EditId::Edit1, "1e40");
+  Type(BoxRole::LatDegrees, "1e40");
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
   // As left by 1e4, which lies north of the grid.
-  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
   EXPECT_EQ(state->KeyLat, 1e40);
 }
 
@@ -267,7 +274,7 @@ TEST_F(TForm1Test, KeyboardEdgeCases) {
 // been changed, a grid choice leaves Label15 as it is.
 // The method's choice and its caption lie clear of every other control;
 // choosing bicubic looks the keyboard's point up again by it, bilinear back.
-TEST_F(TForm1Test, TheMethodChoiceLooksTheKeyboardPointUpAgain) {
+TEST_F(QtMainWindowTest, TheMethodChoiceLooksTheKeyboardPointUpAgain) {
   QComboBox* choice = form->MethodChoice();
   EXPECT_EQ(choice->currentText(), "bilinear");
   const QLabel* caption = nullptr;
@@ -288,77 +295,77 @@ TEST_F(TForm1Test, TheMethodChoiceLooksTheKeyboardPointUpAgain) {
 
   // Not a linear field: the centre node is 9.
   Click(1, folder.Write("grid.txt", "50 51 10 12 0.5 1\r\n1 2 3\r\n4 9 6\r\n7 8 9\r\n"));
-  Type(EditId::Edit1, "50.25");
-  Type(EditId::Edit2, "10.5");
-  const std::string bilinear = Caption(LabelId::Label15);
+  Type(BoxRole::LatDegrees, "50.25");
+  Type(BoxRole::LonDegrees, "10.5");
+  const std::string bilinear = Caption(CaptionRole::KeyboardValue);
   EXPECT_EQ(bilinear, "     7.000");  // (7 + 8 + 4 + 9) / 4
   choice->setCurrentIndex(1);
   EXPECT_EQ(state->Method, InterpolationMethod::Bicubic);
   const GridValue bicubic = state->Grid.ValueAt(50.25f, 10.5f, InterpolationMethod::Bicubic);
   ASSERT_TRUE(bicubic.HasValue());
   EXPECT_NE(bicubic.value, 7.0f);
-  EXPECT_EQ(Caption(LabelId::Label15), FormatFixed(bicubic.value, 10, 3));
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), FormatFixed(bicubic.value, 10, 3));
   choice->setCurrentIndex(0);
-  EXPECT_EQ(Caption(LabelId::Label15), bilinear);
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), bilinear);
 }
 
-TEST_F(TForm1Test, AGridChoiceShowsTheKeyboardValueOfTheGridLoaded) {
+TEST_F(QtMainWindowTest, AGridChoiceShowsTheKeyboardValueOfTheGridLoaded) {
   const std::string first = folder.Write("first.txt", ExampleGrid);
   const std::string second =
       folder.Write("second.txt", "50 51 10 12 0.5 1\r\n10 20 30\r\n40 50 60\r\n70 80 90\r\n");
   Click(1, first);
-  EXPECT_EQ(Caption(LabelId::Label15), std::string(18, ' '));
-  Type(EditId::Edit1, "50.5");
-  Type(EditId::Edit2, "11");
-  EXPECT_EQ(Caption(LabelId::Label15), "     5.000");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), std::string(18, ' '));
+  Type(BoxRole::LatDegrees, "50.5");
+  Type(BoxRole::LonDegrees, "11");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "     5.000");
 
   Click(1, second);
-  EXPECT_EQ(Caption(LabelId::Label15), "    50.000");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "    50.000");
   Click(1, std::nullopt);  // no choice: nothing changes
-  EXPECT_EQ(Caption(LabelId::Label15), "    50.000");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "    50.000");
   Click(1, folder.File("missing.txt"));
-  EXPECT_EQ(Caption(LabelId::Label15), std::string(18, ' '));
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), std::string(18, ' '));
   Click(1, first);
-  EXPECT_EQ(Caption(LabelId::Label15), "     5.000");
-  Type(EditId::Edit1, "60");
-  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "     5.000");
+  Type(BoxRole::LatDegrees, "60");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
   Click(1, second);
-  EXPECT_EQ(Caption(LabelId::Label15), "point outside grid");
+  EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
 }
 
 // A box whose text is not wholly a number shows a red frame and what it is
 // read as; the value is computed as before.
-TEST_F(TForm1Test, ABoxThatIsNotWhollyANumberShowsWhatItIsReadAs) {
-  QLineEdit* box = form->Edit(EditId::Edit1);
-  Type(EditId::Edit1, "46,5");
+TEST_F(QtMainWindowTest, ABoxThatIsNotWhollyANumberShowsWhatItIsReadAs) {
+  QLineEdit* box = form->Edit(BoxRole::LatDegrees);
+  Type(BoxRole::LatDegrees, "46,5");
   EXPECT_TRUE(box->styleSheet().contains(QStringLiteral("red")));
   EXPECT_EQ(ToBytes(box->toolTip()), "\u201C46,5\u201D is read as 46");
   EXPECT_EQ(state->LatDeg, 46);
   EXPECT_FALSE(state->LatValid);
-  Type(EditId::Edit1, "46.5");
+  Type(BoxRole::LatDegrees, "46.5");
   EXPECT_TRUE(box->styleSheet().isEmpty());
   EXPECT_TRUE(box->toolTip().isEmpty());
   EXPECT_TRUE(state->LatValid);
 }
 
-TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
+TEST_F(QtMainWindowTest, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   const std::string grid =
       folder.Write("grid.txt", "44.125 45.5 15.25 16.5 1.375 1.25\r\n12.3456 1\r\n2 -0.5\r\n");
   Click(1, grid);
-  EXPECT_EQ(WholeCaption(LabelId::Label7), grid);
-  EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
+  EXPECT_EQ(WholeCaption(CaptionRole::GridFileName), grid);
+  EXPECT_EQ(Caption(CaptionRole::North), "   45.50");
   ASSERT_EQ(dialogs.calls.size(), 1u);
-  EXPECT_EQ(dialogs.calls[0].first, DialogId::OpenDialog1);
+  EXPECT_EQ(dialogs.calls[0].first, DialogRole::GridFile);
   EXPECT_EQ(dialogs.calls[0].second, "*.*");
 
   Click(2, folder.Write("points.txt", "P1 45.5 15.25 100.0\r\nFAR 1 1 1\r\n"));
-  EXPECT_EQ(Caption(LabelId::Label18), "");
+  EXPECT_EQ(Caption(CaptionRole::PointStatus), "");
   const std::string result = folder.File("result.txt");
   Click(3, result);
   EXPECT_EQ(ReadWholeFile(result), "          P1   45.50000   15.25000   100.000    12.346\r\n");
-  EXPECT_EQ(Caption(LabelId::Label17), "Some points outside grid area");
-  EXPECT_EQ(WholeCaption(LabelId::Label12), result);
-  EXPECT_EQ(dialogs.calls.back().first, DialogId::SaveDialog1);
+  EXPECT_EQ(Caption(CaptionRole::RunStatus), "Some points outside grid area");
+  EXPECT_EQ(WholeCaption(CaptionRole::ResultFileName), result);
+  EXPECT_EQ(dialogs.calls.back().first, DialogRole::ResultFile);
   EXPECT_EQ(dialogs.calls.back().second, "*.*");
 
   // An error: one box, and the labels show what the handler wrote before it.
@@ -367,13 +374,13 @@ TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "File not found.");
   EXPECT_EQ(dialogs.titles[0], ApplicationTitle());
-  EXPECT_EQ(WholeCaption(LabelId::Label7), missing);
-  EXPECT_EQ(Caption(LabelId::Label8), "not a valid grid file");
-  EXPECT_EQ(Caption(LabelId::Label1), "   45.50");
+  EXPECT_EQ(WholeCaption(CaptionRole::GridFileName), missing);
+  EXPECT_EQ(Caption(CaptionRole::GridStatus), "not a valid grid file");
+  EXPECT_EQ(Caption(CaptionRole::North), "   45.50");
   Click(2, folder.Write("bad.txt", "A 1 x 3\r\n"));
   ASSERT_EQ(dialogs.errors.size(), 2u);
   EXPECT_EQ(dialogs.errors[1], "Invalid numeric input.");
-  EXPECT_EQ(Caption(LabelId::Label18), "not a valid point file");
+  EXPECT_EQ(Caption(CaptionRole::PointStatus), "not a valid point file");
   // Afterwards the window goes on: a cancelled grid dialog closes the point
   // file that the error left open.
   Click(1, std::nullopt);
@@ -381,13 +388,13 @@ TEST_F(TForm1Test, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   EXPECT_EQ(dialogs.errors.size(), 2u);
 }
 
-TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
+TEST_F(QtMainWindowTest, TabGoesFromLatitudeToLongitudeDegrees) {
   form->show();
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  const EditId order[] = {EditId::Edit1, EditId::Edit2, EditId::Edit3,
-                          EditId::Edit4, EditId::Edit5, EditId::Edit6};
-  form->Edit(EditId::Edit1)->setFocus();
+  const BoxRole order[] = {BoxRole::LatDegrees, BoxRole::LonDegrees, BoxRole::LatMinutes,
+                           BoxRole::LonMinutes, BoxRole::LatSeconds, BoxRole::LonSeconds};
+  form->Edit(BoxRole::LatDegrees)->setFocus();
   for (std::size_t i = 1; i < std::size(order); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit(order[i])) << i;
@@ -401,7 +408,7 @@ TEST_F(TForm1Test, TabGoesFromLatitudeToLongitudeDegrees) {
   EXPECT_EQ(QApplication::focusWidget(), form->Button(1));
 }
 
-TEST_F(TForm1Test, EnterPressesTheFocusedButton) {
+TEST_F(QtMainWindowTest, EnterPressesTheFocusedButton) {
   form->show();
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -412,9 +419,9 @@ TEST_F(TForm1Test, EnterPressesTheFocusedButton) {
   form->Button(1)->setFocus();
   QTest::keyClick(form->Button(1), Qt::Key_Space);
   ASSERT_EQ(dialogs.calls.size(), 3u);
-  EXPECT_EQ(dialogs.calls[0].first, DialogId::OpenDialog2);
-  EXPECT_EQ(dialogs.calls[1].first, DialogId::SaveDialog1);
-  EXPECT_EQ(dialogs.calls[2].first, DialogId::OpenDialog1);
+  EXPECT_EQ(dialogs.calls[0].first, DialogRole::PointFile);
+  EXPECT_EQ(dialogs.calls[1].first, DialogRole::ResultFile);
+  EXPECT_EQ(dialogs.calls[2].first, DialogRole::GridFile);
 }
 
 // Black pixels along the row a focus frame would take inside the button.
@@ -426,7 +433,7 @@ int DarkPixelsOnFrameRow(QWidget* button) {
   return dark;
 }
 
-TEST_F(TForm1Test, TheFocusedButtonShowsAFrameFromStartUp) {
+TEST_F(QtMainWindowTest, TheFocusedButtonShowsAFrameFromStartUp) {
   form->show();
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+#include "form/form_controls.h"
 #include "program/dispatch.h"
 #include "program/form_dialogs.h"
 #include "program/form_view.h"
@@ -22,20 +23,20 @@ namespace quorvel {
 // The program's one window. It builds the controls and forwards their events
 // to the handlers through the shared dispatch; the handlers see it only as a
 // FormView.
-class TForm1 : public QWidget, public FormView {
+class QtMainWindow : public QWidget, public FormView {
   Q_OBJECT
 
  public:
-  // Builds the controls, then runs initbool on the state.
-  TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent = nullptr);
+  // Builds the controls, then runs ResetAtStartUp on the state.
+  QtMainWindow(ProgramState& state, FormDialogs& dialogs, QWidget* parent = nullptr);
 
-  void SetCaption(LabelId label, const std::string& caption) override;
-  std::string EditText(EditId edit) override;
-  bool ExecuteDialog(DialogId dialog, std::string& fileName) override;
+  void SetCaption(CaptionRole label, const std::string& caption) override;
+  std::string EditText(BoxRole edit) override;
+  bool ExecuteDialog(DialogRole dialog, std::string& fileName) override;
   void ShowError(const std::string& text, const std::string& title) override;
 
-  QLabel* Label(LabelId label) const { return labels_[static_cast<int>(label) - 1]; }
-  QLineEdit* Edit(EditId edit) const { return edits_[static_cast<int>(edit) - 1]; }
+  QLabel* Label(CaptionRole label) const { return labels_[layout::LabelNumber(label) - 1]; }
+  QLineEdit* Edit(BoxRole edit) const { return edits_[layout::EditNumber(edit) - 1]; }
   QPushButton* Button(int number) const { return buttons_[number - 1]; }
   QWidget* Client() const { return client_; }
   QWidget* Splitter() const { return splitter1_; }

@@ -1,4 +1,4 @@
-#include "window/tform1.h"
+#include "window/qt_main_window.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -61,7 +61,7 @@ class ShapeControl : public QWidget {
 };
 
 Handler ButtonHandler(int index) {
-  static constexpr Handler handlers[] = {Button1Click, Button2Click, Button3Click};
+  static constexpr Handler handlers[] = {SelectGrid, SelectPointFile, OutputToFile};
   return handlers[index];
 }
 
@@ -75,7 +75,7 @@ void FitLabel(QLabel* label) {
 
 }  // namespace
 
-TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
+QtMainWindow::QtMainWindow(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
     : QWidget(parent), state_(state), dialogs_(dialogs) {
   LoadWindowResources();
   setWindowTitle(QStringLiteral("Quorvel"));
@@ -103,10 +103,10 @@ TForm1::TForm1(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
 
   resize(ClientWidth, ClientHeight);
   move(WindowLeft, WindowTop);
-  initbool(state_);
+  ResetAtStartUp(state_);
 }
 
-void TForm1::BuildGraphicControls() {
+void QtMainWindow::BuildGraphicControls() {
   // The picture at its natural size from the control's top-left corner; on a
   // screen at 200 % its twice as large painting, so that it is as sharp as
   // the screen, not the small one enlarged.
@@ -146,7 +146,7 @@ void TForm1::BuildGraphicControls() {
   }
 }
 
-void TForm1::BuildButtonsAndEdits() {
+void QtMainWindow::BuildButtonsAndEdits() {
   const QFont font = ControlFont(13, false);
   for (int i = 0; i < 3; ++i) {
     const InputControl& place = ButtonPlaces[i];
@@ -167,7 +167,7 @@ void TForm1::BuildButtonsAndEdits() {
     edit->setFont(font);
     // Every change of the text: typing, deleting, pasting.
     connect(edit, &QLineEdit::textChanged, this, [this, i, edit] {
-      Run(EditChangeHandler(static_cast<EditId>(i + 1)));
+      Run(BoxChangeHandler(layout::RoleOfEdit(i + 1)));
       // A text that is not wholly a number: a red frame, and what it is read as.
       const BoxReading reading = ReadBoxText(ToBytes(edit->text()));
       edit->setStyleSheet(
@@ -191,10 +191,10 @@ void TForm1::BuildButtonsAndEdits() {
   buttons_[0]->setFocus();
 }
 
-void TForm1::BuildMethodChoice(const QFont& font) {
+void QtMainWindow::BuildMethodChoice(const QFont& font) {
   const GraphicControl& style = *std::find_if(
       std::begin(GraphicControls), std::end(GraphicControls),
-      [](const GraphicControl& control) { return control.label == LabelId::Label19; });
+      [](const GraphicControl& control) { return control.label == CaptionRole::ValueHeading; });
   auto* caption = new QLabel(ToQString(MethodCaption), client_);
   caption->setGeometry(MethodCaptionPlace.left, MethodCaptionPlace.top, MethodCaptionPlace.width,
                        MethodCaptionPlace.height);
@@ -216,12 +216,12 @@ void TForm1::BuildMethodChoice(const QFont& font) {
   });
 }
 
-void TForm1::Run(Handler handler) {
+void QtMainWindow::Run(Handler handler) {
   Dispatch(handler, state_, *this);
   if (map_ != nullptr) map_->StateChanged();
 }
 
-void TForm1::ShowMap() {
+void QtMainWindow::ShowMap() {
   if (map_ == nullptr) {
     map_ = new MapWindow(state_, this);
     map_->Canvas()->onPick = [this](double lat, double lon) { FillKeyboardBoxes(lat, lon); };
@@ -239,20 +239,20 @@ void TForm1::ShowMap() {
   map_->activateWindow();
 }
 
-void TForm1::FillKeyboardBoxes(double lat, double lon) {
+void QtMainWindow::FillKeyboardBoxes(double lat, double lon) {
   // Each box's own change handler runs, as if the text were typed.
   const std::array<std::string, 6> texts = KeyboardTexts(lat, lon);
   for (int i = 0; i < 6; ++i) edits_[i]->setText(ToQString(texts[i]));
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
     splitter1_->resize(splitter1_->width(), client_->height());
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::SetCaption(LabelId label, const std::string& caption) {
+void QtMainWindow::SetCaption(CaptionRole label, const std::string& caption) {
   QLabel* control = Label(label);
   const QString text = ToQString(DisplayedCaption(caption));
   // A file's name too long for its room is shortened in the middle, and
@@ -265,13 +265,13 @@ void TForm1::SetCaption(LabelId label, const std::string& caption) {
   FitLabel(control);
 }
 
-std::string TForm1::EditText(EditId edit) { return ToBytes(Edit(edit)->text()); }
+std::string QtMainWindow::EditText(BoxRole edit) { return ToBytes(Edit(edit)->text()); }
 
-bool TForm1::ExecuteDialog(DialogId dialog, std::string& fileName) {
+bool QtMainWindow::ExecuteDialog(DialogRole dialog, std::string& fileName) {
   return dialogs_.Execute(dialog, fileName);
 }
 
-void TForm1::ShowError(const std::string& text, const std::string& title) {
+void QtMainWindow::ShowError(const std::string& text, const std::string& title) {
   dialogs_.ShowError(text, title);
 }
 
