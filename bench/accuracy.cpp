@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
               "largest error", "RMS error");
   for (int k = 1; k < argc; ++k) {
     const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
-    state->LookUpGridFilesInPlace = true;
+    state->Grid.LookUpInPlace = true;
     const quorvel::FileArgument files[3] = {{argv[k]}, {"-"}, {"-"}};
     std::ostream statuses(nullptr);
     if (!quorvel::SelectGridFor(*state, files, statuses, std::cerr)) return 1;
-    const LoadedGrid& grid = state->Grid;
+    const LoadedGrid& grid = state->Grid.Loaded;
     LoadedGrid thinned;
     if (!Thinned(grid, thinned)) {
       std::fprintf(stderr, "error: %s: a regional grid needs an odd number of rows and columns\n",

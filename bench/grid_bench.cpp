@@ -60,7 +60,7 @@ void BM_SelectGrid3000x3000(benchmark::State& bench) {
   quorvel::ResetAtStartUp(state);
   for (auto _ : bench) {
     quorvel::Dispatch(quorvel::SelectGrid, state, form);
-    if (!state.GridValid) bench.SkipWithError("grid not loaded");
+    if (!state.Grid.Valid) bench.SkipWithError("grid not loaded");
   }
 }
 BENCHMARK(BM_SelectGrid3000x3000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -70,7 +70,7 @@ void BM_Interpolate(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
   quorvel::ResetAtStartUp(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   std::mt19937 random(5);
   std::uniform_real_distribution<float> lat(10.0f, 40.0f), lon(0.0f, 30.0f);
   std::vector<std::pair<float, float>> points(1 << 16);
@@ -80,7 +80,7 @@ void BM_Interpolate(benchmark::State& bench) {
   for (auto _ : bench) {
     const auto [pointLat, pointLon] = points[i++ & (points.size() - 1)];
     benchmark::DoNotOptimize(
-        lookup(state.Grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
+        lookup(state.Grid.Loaded.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
   }
 }
 BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);
@@ -91,12 +91,12 @@ void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
   quorvel::ResetAtStartUp(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   const quorvel::MapView view = quorvel::FitView(quorvel::MapContents(state), 800, 600);
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+    quorvel::ShadeGrid(state.Grid.Loaded, quorvel::InterpolationMethod::Bilinear, view, range,
                        quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -108,7 +108,7 @@ void BM_MapRange3000x3000(benchmark::State& bench) {
   ScriptedForm form(FullGridFile());
   quorvel::ProgramState& state = State();
   quorvel::ResetAtStartUp(state);
-  if (!state.GridValid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
   for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
 }
 BENCHMARK(BM_MapRange3000x3000)->Unit(benchmark::kMillisecond);
@@ -129,8 +129,8 @@ quorvel::ProgramState& OneMinuteGlobalGrid() {
       }
     }
     auto made = std::make_unique<quorvel::ProgramState>();
-    quorvel::LoadedGrid::FromImage(std::move(image), made->Grid);
-    made->GridValid = true;
+    quorvel::LoadedGrid::FromImage(std::move(image), made->Grid.Loaded);
+    made->Grid.Valid = true;
     return made;
   }();
   return *state;
@@ -145,7 +145,7 @@ void BM_ShadeMap1MinuteGlobalInto800x600(benchmark::State& bench) {
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
   for (auto _ : bench) {
-    quorvel::ShadeGrid(state.Grid, quorvel::InterpolationMethod::Bilinear, view, range,
+    quorvel::ShadeGrid(state.Grid.Loaded, quorvel::InterpolationMethod::Bilinear, view, range,
                        quorvel::ColourSpan::WholeGrid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }

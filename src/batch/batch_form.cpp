@@ -32,7 +32,7 @@ std::string WithSystemText(const std::string& message, const std::string& system
 }
 
 void BatchForm::ShowGridProblem() {
-  err_ << "error: grid file " << files_[0].Shown() << ": " << state_.GridFileProblem << '\n';
+  err_ << "error: grid file " << files_[0].Shown() << ": " << state_.Grid.Problem << '\n';
 }
 
 namespace {
@@ -45,7 +45,7 @@ void WarnOfSpacing(const LoadedGrid& grid, const FileArgument& file, std::ostrea
 
 }  // namespace
 
-void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid, files_[0], err_); }
+void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid.Loaded, files_[0], err_); }
 
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
                                       std::ostream& statusOut, std::ostream& err) {
@@ -68,7 +68,7 @@ std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPla
 
 void BatchForm::ShowPointFileProblem(const char* hint) {
   err_ << "error: point file " << files_[1].Shown() << ": not a valid point file";
-  if (!state_.PointFileProblem.empty()) err_ << ": " << state_.PointFileProblem;
+  if (!state_.Points.Problem.empty()) err_ << ": " << state_.Points.Problem;
   err_ << hint << '\n';
 }
 
@@ -78,39 +78,27 @@ std::string BatchForm::Concerning(const HandlerFailure& failure) const {
     case Command::SelectGrid:
       return "grid file " + files_[0].Shown();
     case Command::SelectPointFile:
-      return state_.PointLine > 0 ? points + ", line " + std::to_string(state_.PointLine) : points;
+      return state_.Points.Line > 0 ? points + ", line " + std::to_string(state_.Points.Line)
+                                    : points;
     case Command::OutputToFile:
       if (failure.type == FailureType::FloatingPoint) {
         return "grid file " + files_[0].Shown() + ", at the point of " + points + ", line " +
-               std::to_string(state_.PointLine);
+               std::to_string(state_.Points.Line);
       }
       return files_[2].given == "-" ? "standard output" : "result file " + files_[2].given;
   }
   return "";
 }
 
-namespace {
-
-struct StatusLabel {
-  CaptionRole label;
-  const char* prefix;
-};
-
-constexpr StatusLabel StatusLabels[] = {{CaptionRole::GridStatus, "grid: "},
-                                        {CaptionRole::PointStatus, "points: "},
-                                        {CaptionRole::RunStatus, "run: "}};
-
-}  // namespace
-
-void PrintStatuses(const BatchForm& form, std::ostream& out) {
-  for (const StatusLabel& status : StatusLabels) {
-    const auto found = form.Captions().find(status.label);
-    if (found == form.Captions().end()) continue;
-    // The grid's status says what the grid choice found of the grid, not of
-    // a file that could not be read.
-    const std::string& text =
-        status.label == CaptionRole::GridStatus ? form.State().GridStatus : found->second;
-    if (!text.empty()) out << status.prefix << text << '\n';
+void PrintStatuses(const ProgramState& state, std::ostream& out) {
+  const struct {
+    const std::optional<std::string>& text;
+    const char* prefix;
+  } statuses[] = {{state.Report.GridStatus, "grid: "},
+                  {state.Report.PointStatus, "points: "},
+                  {state.Report.RunStatus, "run: "}};
+  for (const auto& status : statuses) {
+    if (status.text && !status.text->empty()) out << status.prefix << *status.text << '\n';
   }
   out.flush();
 }
@@ -121,11 +109,11 @@ bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ost
   BatchForm form(state, files, err);
   form.StartCommand(Command::SelectGrid);
   const bool noError = Dispatch(SelectGrid, state, form);
-  PrintStatuses(form, statusOut);
+  PrintStatuses(state, statusOut);
   if (!noError) return false;
-  if (!state.GridValid) form.ShowGridProblem();
-  if (state.GridValid) form.ShowGridWarning();
-  return state.GridValid;
+  if (!state.Grid.Valid) form.ShowGridProblem();
+  if (state.Grid.Valid) form.ShowGridWarning();
+  return state.Grid.Valid;
 }
 
 }  // namespace quorvel

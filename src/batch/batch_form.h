@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,16 +27,10 @@ class BatchForm : public FormView {
   BatchForm(const ProgramState& state, const FileArgument (&files)[3], std::ostream& err)
       : state_(state), files_(files), err_(err) {}
 
-  void StartCommand(Command command) {
-    command_ = command;
-    captions_.clear();
-  }
-  const std::map<CaptionRole, std::string>& Captions() const { return captions_; }
-  const ProgramState& State() const { return state_; }
+  void StartCommand(Command command) { command_ = command; }
 
-  void SetCaption(CaptionRole label, const std::string& caption) override {
-    captions_[label] = caption;
-  }
+  // The statuses are printed from what the command reports, not from here.
+  void SetCaption(CaptionRole, const std::string&) override {}
   std::string EditText(BoxRole) override { return ""; }
   bool ExecuteDialog(DialogRole, std::string& fileName) override;
   void ShowError(const std::string&, const std::string&) override;
@@ -57,7 +50,6 @@ class BatchForm : public FormView {
   const FileArgument (&files_)[3];
   std::ostream& err_;
   Command command_ = Command::SelectGrid;
-  std::map<CaptionRole, std::string> captions_;
 };
 
 // A failure's message with the operating system's own words after it, when
@@ -79,6 +71,6 @@ std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPla
 
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.
-void PrintStatuses(const BatchForm& form, std::ostream& out);
+void PrintStatuses(const ProgramState& state, std::ostream& out);
 
 }  // namespace quorvel

@@ -16,8 +16,8 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
              std::ostream& err) {
   const BatchCall call = ParseBatchArguments(args);
   // The command ends with its run: its grid file need not be copied.
-  state.LookUpGridFilesInPlace = true;
-  state.Method = call.method;
+  state.Grid.LookUpInPlace = true;
+  state.Grid.Method = call.method;
   switch (call.road) {
     case BatchCall::Road::Help:
       out << BatchUsage() << '\n';
@@ -56,18 +56,18 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
   for (const auto& command : commands) {
     form.StartCommand(command.command);
     const bool noError = Dispatch(command.handler, state, form);
-    PrintStatuses(form, statusOut);
+    PrintStatuses(state, statusOut);
     if (noError && command.command == Command::SelectGrid) {
-      if (state.GridValid) form.ShowGridWarning();
-      if (!state.GridValid) form.ShowGridProblem();
+      if (state.Grid.Valid) form.ShowGridWarning();
+      if (!state.Grid.Valid) form.ShowGridProblem();
     }
-    if (noError && command.command == Command::SelectPointFile && !state.PointsOk) {
+    if (noError && command.command == Command::SelectPointFile && !state.Points.Ok) {
       // A table that is full: the stream road has no such limit.
-      form.ShowPointFileProblem(state.PointFileProblem.starts_with("more than ")
+      form.ShowPointFileProblem(state.Points.Problem.starts_with("more than ")
                                     ? "; quorvel-batch --stream reads any number of points"
                                     : "");
     }
-    if (!noError || !state.GridValid || !state.PointsOk) return BatchFailed;
+    if (!noError || !state.Grid.Valid || !state.Points.Ok) return BatchFailed;
   }
   return BatchWritten;
 }

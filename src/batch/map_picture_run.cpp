@@ -100,7 +100,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   startDrawing();
 
   const std::unique_ptr<ProgramState> state(new ProgramState());
-  state->Method = method;
+  state->Grid.Method = method;
   const FileArgument files[3] = {
       {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,
@@ -110,15 +110,15 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err);
   if (!grid) return BatchFailed;
   ResetAtStartUp(*state);
-  state->Grid = std::move(*grid);
-  state->GridValid = true;
-  state->GridFileName = files[0].ChannelName();
+  state->Grid.Loaded = std::move(*grid);
+  state->Grid.Valid = true;
+  state->Grid.FileName = files[0].ChannelName();
   if (names.size() == 3) {
     BatchForm form(*state, files, err);
     form.StartCommand(Command::SelectPointFile);
     const bool noError = Dispatch(SelectPointFile, *state, form);
-    if (noError && !state->PointsOk) form.ShowPointFileProblem();
-    if (!noError || !state->PointsOk) return BatchFailed;
+    if (noError && !state->Points.Ok) form.ShowPointFileProblem();
+    if (!noError || !state->Points.Ok) return BatchFailed;
   }
   std::string png;
   try {

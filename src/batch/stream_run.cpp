@@ -103,13 +103,13 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   const Clock::time_point start = Clock::now();
   std::ostream& statusOut = options.result.given == "-" ? err : out;
   const FileArgument files[3] = {options.grid, options.points, options.result};
-  TextChannel& input = state.PointFile;
-  TextChannel& output = state.OutputFile;
+  TextChannel& input = state.Points.File;
+  TextChannel& output = state.Result.File;
   const int workers = options.workers > 0 ? options.workers : Cores();
-  const PointFileRoad pointFileRoad(state.Grid, state.Method);
+  const PointFileRoad pointFileRoad(state.Grid.Loaded, state.Grid.Method);
   std::optional<TableRowRoad> tableRoad;
   if (options.table.in != PointLayout::Points) {
-    tableRoad.emplace(state.Grid, state.Method, options.table);
+    tableRoad.emplace(state.Grid.Loaded, state.Grid.Method, options.table);
   }
   const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
   const bool csv = options.table.in == PointLayout::Csv;
@@ -150,8 +150,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
 
-  state.PointFileName = options.points.ChannelName();
-  state.OutputFileName = options.result.ChannelName();
+  state.Points.FileName = options.points.ChannelName();
+  state.Result.FileName = options.result.ChannelName();
   const std::string pointFile = "point file " + options.points.Shown();
   const std::string resultFile = options.result.given == "-"
                                      ? std::string("standard output")
@@ -167,7 +167,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     RestorePendingIo(pointFileOpen);
     CheckIo();
     if (!pipeline) {
-      AssignName(input, state.PointFileName);
+      AssignName(input, state.Points.FileName);
       OpenRead(input);
       CheckIo();
       std::string rest;
@@ -191,7 +191,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       totals.lines = header.lines;
       pipeline->GridPlaced();
       concerning = &resultFile;
-      AssignName(output, state.OutputFileName);
+      AssignName(output, state.Result.FileName);
       OpenWrite(output);
       CheckIo();
       if (tableRoad && options.table.out == PointLayout::Csv) {
@@ -256,7 +256,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
                   static_cast<long long>(totals.outside));
     // Grids of the text format have no nodes without data.
     char noData[64] = "";
-    if (state.Grid.Format() != GridFormat::Text) {
+    if (state.Grid.Loaded.Format() != GridFormat::Text) {
       std::snprintf(noData, sizeof noData, ", %lld with no data",
                     static_cast<long long>(totals.noData));
     }

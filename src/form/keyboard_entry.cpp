@@ -30,16 +30,16 @@ enum class Axis { Latitude, Longitude };
 struct KeyBox {
   BoxRole edit;
   Axis axis;
-  double ProgramState::*part;
+  double KeyboardValues::*part;
 };
 
 constexpr KeyBox KeyBoxes[] = {
-    {BoxRole::LatDegrees, Axis::Latitude, &ProgramState::LatDeg},
-    {BoxRole::LatMinutes, Axis::Latitude, &ProgramState::LatMin},
-    {BoxRole::LatSeconds, Axis::Latitude, &ProgramState::LatSec},
-    {BoxRole::LonDegrees, Axis::Longitude, &ProgramState::LonDeg},
-    {BoxRole::LonMinutes, Axis::Longitude, &ProgramState::LonMin},
-    {BoxRole::LonSeconds, Axis::Longitude, &ProgramState::LonSec},
+    {BoxRole::LatDegrees, Axis::Latitude, &KeyboardValues::LatDeg},
+    {BoxRole::LatMinutes, Axis::Latitude, &KeyboardValues::LatMin},
+    {BoxRole::LatSeconds, Axis::Latitude, &KeyboardValues::LatSec},
+    {BoxRole::LonDegrees, Axis::Longitude, &KeyboardValues::LonDeg},
+    {BoxRole::LonMinutes, Axis::Longitude, &KeyboardValues::LonMin},
+    {BoxRole::LonSeconds, Axis::Longitude, &KeyboardValues::LonSec},
 };
 
 // At or below " " by the order of unsigned character codes: the empty text,
@@ -62,8 +62,8 @@ double Coordinate(double degrees, double minutes, double seconds) {
 // The value at the keyboard's point, its coordinates rounded to 32-bit floats,
 // by the method chosen.
 float ValueAtKeyPoint(const ProgramState& state) {
-  return ValueOrOutside(
-      state.Grid.ValueAt(StoreSingle(state.KeyLat), StoreSingle(state.KeyLon), state.Method));
+  return ValueOrOutside(state.Grid.Loaded.ValueAt(
+      StoreSingle(state.Keyboard.KeyLat), StoreSingle(state.Keyboard.KeyLon), state.Grid.Method));
 }
 
 // The value at the keyboard's point in Label15, or the words for a point
@@ -78,28 +78,31 @@ void ShowKeyValue(ProgramState& state, FormView& form) {
 }
 
 void EditChange(ProgramState& state, FormView& form, const KeyBox& box) {
-  state.BoxChanged = true;
+  state.Keyboard.BoxChanged = true;
   const bool latitude = box.axis == Axis::Latitude;
-  std::string& text = latitude ? state.LatText : state.LonText;
+  std::string& text = latitude ? state.Keyboard.LatText : state.Keyboard.LonText;
   text = form.EditText(box.edit);
 
   ParsedNumber parsed = ParseNumber(text);
-  state.*box.part = StoreDouble(parsed.value);
+  state.Keyboard.*box.part = StoreDouble(parsed.value);
   if (IsBlank(text)) {
-    state.*box.part = 0;
+    state.Keyboard.*box.part = 0;
     parsed.errorPos = 0;
   }
   const bool converted = parsed.errorPos == 0;
   if (converted) {
     if (latitude) {
-      state.KeyLat = Coordinate(state.LatDeg, state.LatMin, state.LatSec);
+      state.Keyboard.KeyLat =
+          Coordinate(state.Keyboard.LatDeg, state.Keyboard.LatMin, state.Keyboard.LatSec);
     } else {
-      state.KeyLon = Coordinate(state.LonDeg, state.LonMin, state.LonSec);
+      state.Keyboard.KeyLon =
+          Coordinate(state.Keyboard.LonDeg, state.Keyboard.LonMin, state.Keyboard.LonSec);
     }
   }
-  (latitude ? state.LatValid : state.LonValid) = converted;
+  (latitude ? state.Keyboard.LatValid : state.Keyboard.LonValid) = converted;
 
-  if (state.GridValid && state.LatValid && state.LonValid) ShowKeyValue(state, form);
+  if (state.Grid.Valid && state.Keyboard.LatValid && state.Keyboard.LonValid)
+    ShowKeyValue(state, form);
 }
 
 void EditChange(ProgramState& state, FormView& form, BoxRole edit) {
@@ -120,8 +123,8 @@ BoxReading ReadBoxText(std::string_view text) {
 }
 
 void RefreshKeyboardValue(ProgramState& state, FormView& form) {
-  if (!state.BoxChanged) return;
-  if (state.GridValid && state.LatValid && state.LonValid) {
+  if (!state.Keyboard.BoxChanged) return;
+  if (state.Grid.Valid && state.Keyboard.LatValid && state.Keyboard.LonValid) {
     ShowKeyValue(state, form);
   } else {
     form.SetCaption(CaptionRole::KeyboardValue, std::string(18, ' '));  // as at start-up

@@ -6,6 +6,7 @@
 #include "number_text/format_fixed.h"
 #include "number_text/io_failure.h"
 #include "number_text/text_channel.h"
+#include "program/status_report.h"
 
 namespace quorvel {
 
@@ -41,57 +42,61 @@ void ShowUnknownHeader(FormView& form) {
 }
 
 // The header shown, and the statuses of a grid that is being loaded.
-void ShowPassedHeader(const GridHeader& header, FormView& form) {
+void ShowPassedHeader(const GridHeader& header, ProgramState& state, FormView& form) {
   ShowHeader(header, form);
-  form.SetCaption(CaptionRole::GridStatus, "");
-  form.SetCaption(CaptionRole::RunStatus, "");
+  ShowStatus(state, form, CaptionRole::GridStatus, "");
+  ShowStatus(state, form, CaptionRole::RunStatus, "");
 }
 
 }  // namespace
 
 void SelectGrid(ProgramState& state, FormView& form) {
-  CloseLeftOpen(state.PointFile, state.PointFileOpen);
-  CloseLeftOpen(state.OutputFile, state.OutputFileOpen);
+  CloseLeftOpen(state.Points.File, state.Points.FileOpen);
+  CloseLeftOpen(state.Result.File, state.Result.FileOpen);
 
   std::string fileName = "*.*";
   if (!form.ExecuteDialog(DialogRole::GridFile, fileName)) return;
-  ++state.GridLoads;
+  ++state.Grid.Loads;
   // A grid too large for memory is refused before any of its values is read;
   // the grid loaded before then stays loaded, as if it had not been chosen.
-  const bool wasValid = state.GridValid;
-  const std::string previousName = state.GridFileName;
+  const bool wasValid = state.Grid.Valid;
+  const std::string previousName = state.Grid.FileName;
   form.SetCaption(CaptionRole::GridStatus, NotAValidGridFile);
-  state.GridValid = false;
-  state.GridStatus.clear();
-  state.GridFileProblem.clear();
-  state.GridFileName = fileName;
-  form.SetCaption(CaptionRole::GridFileName, state.GridFileName);
+  state.Grid.Valid = false;
+  state.Grid.Problem.clear();
+  state.Grid.FileName = fileName;
+  form.SetCaption(CaptionRole::GridFileName, state.Grid.FileName);
 
   GridOpenOptions options;
-  options.lookUpInPlace = state.LookUpGridFilesInPlace;
+  options.lookUpInPlace = state.Grid.LookUpInPlace;
   // A text grid's header is shown as soon as it has passed its rules.
-  options.headerPassed = [&form](const GridHeader& header) { ShowPassedHeader(header, form); };
+  options.headerPassed = [&state, &form](const GridHeader& header) {
+    ShowPassedHeader(header, state, form);
+  };
   try {
-    state.Grid = OpenGrid(state.GridFileName, options);
+    state.Grid.Loaded = OpenGrid(state.Grid.FileName, options);
   } catch (const GridOpenError& error) {
     if (error.Kind() == GridOpenFailure::TooLarge) {
-      state.GridValid = wasValid;
-      state.GridFileName = previousName;
+      state.Grid.Valid = wasValid;
+      state.Grid.FileName = previousName;
       if (wasValid) {
         form.SetCaption(CaptionRole::GridFileName, previousName);
         form.SetCaption(CaptionRole::GridStatus, "");
       }
       throw;
     }
-    state.GridStatus = error.Status();
+    // A file that could not be read, or a grid too large for memory, is no
+    // grid that is not valid: only the caption says so, as it did since the
+    // choice.
+    state.Report.GridStatus = error.Status();
     if (!error.Status().empty()) form.SetCaption(CaptionRole::GridStatus, error.Status());
     if (error.BoundsRefused()) ShowUnknownHeader(form);
     if (!error.ToldByStatus()) throw;
-    state.GridFileProblem = error.what();
+    state.Grid.Problem = error.what();
     return;
   }
-  state.GridValid = true;
-  ShowPassedHeader(state.Grid.OuterNodes(), form);
+  state.Grid.Valid = true;
+  ShowPassedHeader(state.Grid.Loaded.OuterNodes(), state, form);
 }
 
 }  // namespace quorvel

@@ -88,25 +88,25 @@ MapFrame PlotFrame(int width, int height) {
 }
 
 ValueRange LoadedGridRange(const ProgramState& state) {
-  if (!state.GridValid) return {};
-  const GridSummary summary = SummarizeGrid(state.Grid);
+  if (!state.Grid.Valid) return {};
+  const GridSummary summary = SummarizeGrid(state.Grid.Loaded);
   return {summary.minimum, summary.maximum};
 }
 
 double MapLongitude(const ProgramState& state, double lon) {
-  return state.GridValid && std::isfinite(lon) ? state.Grid.LongitudeInSpan(lon) : lon;
+  return state.Grid.Valid && std::isfinite(lon) ? state.Grid.Loaded.LongitudeInSpan(lon) : lon;
 }
 
 GeoBox MapContents(const ProgramState& state) {
   GeoBox box;
-  if (state.GridValid) {
+  if (state.Grid.Valid) {
     // The bounds the lookups use: a seam column's eastern edge included.
-    const GridHeader& bounds = state.Grid.Bounds();
+    const GridHeader& bounds = state.Grid.Loaded.Bounds();
     box.Include(bounds.south, bounds.west);
     box.Include(bounds.north, bounds.east);
   }
-  for (std::int32_t k = 1; k <= state.PointCount; ++k) {
-    box.Include(state.Points.Lat(k), MapLongitude(state, state.Points.Lon(k)));
+  for (std::int32_t k = 0; k < state.Points.Count; ++k) {
+    box.Include(state.Points[k].Lat, MapLongitude(state, state.Points[k].Lon));
   }
   return box;
 }
@@ -200,25 +200,25 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
   scene.height = height;
   scene.frame = PlotFrame(width, height);
   scene.view = view;
-  if (!state.GridValid) scene.message = "no grid loaded";
+  if (!state.Grid.Valid) scene.message = "no grid loaded";
   // The grid file's name without its folders, so that a saved picture says
   // what it shows.
-  if (state.GridValid) {
-    const std::size_t slash = state.GridFileName.find_last_of("/\\");
+  if (state.Grid.Valid) {
+    const std::size_t slash = state.Grid.FileName.find_last_of("/\\");
     scene.title =
-        slash == std::string::npos ? state.GridFileName : state.GridFileName.substr(slash + 1);
+        slash == std::string::npos ? state.Grid.FileName : state.Grid.FileName.substr(slash + 1);
   }
   scene.graticule = Graticule(view);
 
-  if (state.GridValid && !std::isnan(range.minimum)) {
+  if (state.Grid.Valid && !std::isnan(range.minimum)) {
     scene.colourBar = ColourBarTicks(range);
     scene.colourBarCaption =
-        GridFormatRowOf(state.Grid.Format()).geoidHeights ? "geoid height (m)" : "value";
+        GridFormatRowOf(state.Grid.Loaded.Format()).geoidHeights ? "geoid height (m)" : "value";
   }
   auto kind = [&state](float lat, float lon) {
-    if (!state.GridValid) return MapPoint::Kind::Outside;
+    if (!state.Grid.Valid) return MapPoint::Kind::Outside;
     try {
-      switch (state.Grid.ValueAt(lat, lon, state.Method).kind) {
+      switch (state.Grid.Loaded.ValueAt(lat, lon, state.Grid.Method).kind) {
         case GridValue::Kind::Outside:
           return MapPoint::Kind::Outside;
         case GridValue::Kind::NoData:
@@ -231,16 +231,16 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
     }
     return MapPoint::Kind::Inside;
   };
-  if (state.LatValid && state.LonValid) {
-    scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.KeyLon)), view.YOf(state.KeyLat),
-                               "", MapPoint::Kind::Inside};
+  if (state.Keyboard.LatValid && state.Keyboard.LonValid) {
+    scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.Keyboard.KeyLon)),
+                               view.YOf(state.Keyboard.KeyLat), "", MapPoint::Kind::Inside};
   }
-  PointLook(state.PointCount, scene.pointRadius, scene.pointOpacity);
-  for (std::int32_t k = 1; k <= state.PointCount; ++k) {
-    const float lat = state.Points.Lat(k), lon = state.Points.Lon(k);
+  PointLook(state.Points.Count, scene.pointRadius, scene.pointOpacity);
+  for (std::int32_t k = 0; k < state.Points.Count; ++k) {
+    const float lat = state.Points[k].Lat, lon = state.Points[k].Lon;
     std::string name;
-    if (names && state.PointCount <= MostNamedPoints) {
-      const std::string& raw = state.Points.PointName[static_cast<std::size_t>(k - 1)];
+    if (names && state.Points.Count <= MostNamedPoints) {
+      const std::string& raw = state.Points[k].Name;
       const std::size_t first = raw.find_first_not_of(' ');
       if (first != std::string::npos)
         name = raw.substr(first, raw.find_last_not_of(' ') + 1 - first);

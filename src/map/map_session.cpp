@@ -16,17 +16,17 @@ constexpr double ClickSlack = 3;
 
 void MapSession::TakeNewFiles() {
   // Another interpolation method: the same view, shaded again.
-  if (state_.Method != method_) shaded_ = false;
-  method_ = state_.Method;
-  if (state_.GridLoads == gridLoads_ && state_.PointLoads == pointLoads_) return;
-  if (state_.GridLoads != gridLoads_) gridRange_ = LoadedGridRange(state_);
-  gridLoads_ = state_.GridLoads;
-  pointLoads_ = state_.PointLoads;
+  if (state_.Grid.Method != method_) shaded_ = false;
+  method_ = state_.Grid.Method;
+  if (state_.Grid.Loads == gridLoads_ && state_.Points.Loads == pointLoads_) return;
+  if (state_.Grid.Loads != gridLoads_) gridRange_ = LoadedGridRange(state_);
+  gridLoads_ = state_.Grid.Loads;
+  pointLoads_ = state_.Points.Loads;
   fitted_ = shaded_ = false;
 }
 
 bool MapSession::StateChanged() {
-  const bool newGrid = state_.GridLoads != gridLoads_;
+  const bool newGrid = state_.Grid.Loads != gridLoads_;
   TakeNewFiles();
   return newGrid;
 }
@@ -122,8 +122,9 @@ void MapSession::Prepare(int width, int height) {
     shading_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height),
                     MapBackground);
     range_ = gridRange_;
-    if (state_.GridValid)
-      range_ = ShadeGrid(state_.Grid, state_.Method, view_, gridRange_, colours_, shading_.data());
+    if (state_.Grid.Valid)
+      range_ = ShadeGrid(state_.Grid.Loaded, state_.Grid.Method, view_, gridRange_, colours_,
+                         shading_.data());
     shaded_ = true;
   }
   scene_ = BuildScene(state_, view_, range_, width, height, names_);

@@ -41,11 +41,11 @@ std::string HoverText(const ProgramState& state, double lat, double lon) {
   std::snprintf(position, sizeof position, "lat %.6f (%s)   lon %.6f (%s)", lat,
                 DegreesMinutesSecondsText(lat).c_str(), lon,
                 DegreesMinutesSecondsText(lon).c_str());
-  if (!state.GridValid) return position;
+  if (!state.Grid.Valid) return position;
   std::string value;
   try {
-    const GridValue v =
-        state.Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon), state.Method);
+    const GridValue v = state.Grid.Loaded.ValueAt(static_cast<float>(lat), static_cast<float>(lon),
+                                                  state.Grid.Method);
     value = v.kind == GridValue::Kind::Outside  ? "outside the grid"
             : v.kind == GridValue::Kind::NoData ? "no data at point"
                                                 : "value " + Trimmed(FormatFixed(v.value, 10, 3));

@@ -154,7 +154,7 @@ void MapWindow::StateChanged() {
 
 void MapWindow::UpdateTitle() {
   // The name the grid was chosen by, without its folders.
-  const QString name = QFileInfo(QString::fromLocal8Bit(state_.GridFileName.c_str())).fileName();
+  const QString name = QFileInfo(QString::fromLocal8Bit(state_.Grid.FileName.c_str())).fileName();
   setWindowTitle(QStringLiteral("Grid map \u2013 ") + name);
 }
 

@@ -4,6 +4,7 @@
 #include "number_text/io_failure.h"
 #include "os/same_file.h"
 #include "program/dispatch.h"
+#include "program/status_report.h"
 
 namespace quorvel {
 
@@ -14,46 +15,47 @@ namespace {
 // entry's limit, which lies lower.
 constexpr float ResultFileOutsideLimit = -9.0e8f;
 
-void WriteResultLine(TextChannel& file, PointTable& points, std::int32_t k, float value) {
+void WriteResultLine(TextChannel& file, const PointEntry& point, float value) {
   WriteText(file, "  ");
-  WriteText(file, points.Name(k));
-  WriteNumber(file, points.Lat(k), 11, 5);
-  WriteNumber(file, points.Lon(k), 11, 5);
-  WriteNumber(file, points.Value(k), 10, 3);
+  WriteText(file, point.Name);
+  WriteNumber(file, point.Lat, 11, 5);
+  WriteNumber(file, point.Lon, 11, 5);
+  WriteNumber(file, point.Value, 10, 3);
   WriteNumber(file, value, 10, 3);
   WriteLineEnd(file);
   CheckIo();
 }
 
 void WriteResultFile(ProgramState& state) {
-  AssignName(state.OutputFile, state.OutputFileName);
-  OpenWrite(state.OutputFile);
+  AssignName(state.Result.File, state.Result.FileName);
+  OpenWrite(state.Result.File);
   CheckIo();
-  for (std::int32_t k = 1; k <= state.PointCount; ++k) {
-    state.PointLine = k;
-    const GridValue v = state.Grid.ValueAt(state.Points.Lat(k), state.Points.Lon(k), state.Method);
+  for (std::int32_t k = 0; k < state.Points.Count; ++k) {
+    state.Points.Line = k + 1;
+    const PointEntry& point = state.Points[k];
+    const GridValue v = state.Grid.Loaded.ValueAt(point.Lat, point.Lon, state.Grid.Method);
     if (GetsAResultLine(v)) {
-      WriteResultLine(state.OutputFile, state.Points, k, v.value);
-      state.NoneInside = false;
+      WriteResultLine(state.Result.File, point, v.value);
+      state.Result.NoneInside = false;
     } else {
-      state.SomeOutside = true;
+      state.Result.SomeOutside = true;
     }
   }
-  CloseChannel(state.OutputFile);
+  CloseChannel(state.Result.File);
   CheckIo();
 }
 
 }  // namespace
 
 void RefuseAnInputAsResult(const ProgramState& state) {
-  RefuseAnInputAsOutput(state, state.OutputFileName, "result file");
+  RefuseAnInputAsOutput(state, state.Result.FileName, "result file");
 }
 
 void RefuseAnInputAsOutput(const ProgramState& state, const std::string& output, const char* what) {
   const struct {
     const std::string& name;
     const char* what;
-  } inputs[] = {{state.GridFileName, "grid file"}, {state.PointFileName, "point file"}};
+  } inputs[] = {{state.Grid.FileName, "grid file"}, {state.Points.FileName, "point file"}};
   for (const auto& input : inputs) {
     // An empty name is the standard input, told by the open file itself.
     const bool same =
@@ -85,33 +87,35 @@ void AppendResultLine(std::string& out, std::string_view name, float lat, float 
 void OutputToFile(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
   if (!form.ExecuteDialog(DialogRole::ResultFile, fileName)) return;
-  state.OutputFileOpen = true;
-  state.NoneInside = true;
-  state.SomeOutside = false;
-  state.OutputFileName = fileName;
-  form.SetCaption(CaptionRole::ResultFileName, state.OutputFileName);
+  state.Result.FileOpen = true;
+  state.Result.NoneInside = true;
+  state.Result.SomeOutside = false;
+  state.Result.FileName = fileName;
+  form.SetCaption(CaptionRole::ResultFileName, state.Result.FileName);
 
-  if (state.GridValid && state.PointsOk) {
-    form.SetCaption(CaptionRole::RunStatus, "");
+  if (state.Grid.Valid && state.Points.Ok) {
+    ShowStatus(state, form, CaptionRole::RunStatus, "");
     RefuseAnInputAsResult(state);
     // A run that fails in any way leaves the old result file as it was.
     try {
       WriteResultFile(state);
     } catch (...) {
-      DiscardWrite(state.OutputFile);
+      DiscardWrite(state.Result.File);
       throw;
     }
   }
 
   // Each later status replaces an earlier one.
-  if (state.SomeOutside) form.SetCaption(CaptionRole::RunStatus, "Some points outside grid area");
-  if (state.NoneInside) form.SetCaption(CaptionRole::RunStatus, "No points inside grid area");
-  if (!state.PointsOk) {
-    form.SetCaption(CaptionRole::RunStatus, "no point file selected");
-    form.SetCaption(CaptionRole::PointStatus, "not a valid pointfile");
+  if (state.Result.SomeOutside)
+    ShowStatus(state, form, CaptionRole::RunStatus, "Some points outside grid area");
+  if (state.Result.NoneInside)
+    ShowStatus(state, form, CaptionRole::RunStatus, "No points inside grid area");
+  if (!state.Points.Ok) {
+    ShowStatus(state, form, CaptionRole::RunStatus, "no point file selected");
+    ShowStatus(state, form, CaptionRole::PointStatus, "not a valid pointfile");
   }
-  if (!state.GridValid) form.SetCaption(CaptionRole::RunStatus, "no valid grid selected");
-  state.OutputFileOpen = false;
+  if (!state.Grid.Valid) ShowStatus(state, form, CaptionRole::RunStatus, "no valid grid selected");
+  state.Result.FileOpen = false;
 }
 
 }  // namespace quorvel

@@ -1,11 +1,13 @@
 #include "points/select_point_file.h"
 
 #include <string>
+#include <vector>
 
 #include "number_text/float_failure.h"
 #include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
 #include "program/dispatch.h"
+#include "program/status_report.h"
 
 namespace quorvel {
 
@@ -15,10 +17,11 @@ const char* const NotAValidPointFile = "not a valid point file";
 
 // Why a read that no error ended leaves the table not valid: the line and
 // what was wrong with it, for the batch command's message.
-std::string ProblemOf(const PointTable& points, std::int32_t count, bool tableFull) {
+std::string ProblemOf(const PointSet& points, bool tableFull) {
   if (tableFull) return "more than " + std::to_string(MaxPoints) + " points";
-  if (count == 0) return "the file holds no point";
-  return "line " + std::to_string(count) + ": " + FailedNameProblem(points.PointName[count - 1]);
+  if (points.Count == 0) return "the file holds no point";
+  return "line " + std::to_string(points.Count) + ": " +
+         FailedNameProblem(points[points.Count - 1].Name);
 }
 
 }  // namespace
@@ -104,30 +107,30 @@ void ReadPointName(TextChannel& channel, std::string& name, bool& ok) {
 void SelectPointFile(ProgramState& state, FormView& form) {
   std::string fileName = "*.*";
   if (form.ExecuteDialog(DialogRole::PointFile, fileName)) {
-    ++state.PointLoads;
-    form.SetCaption(CaptionRole::PointStatus, NotAValidPointFile);
-    state.PointFileOpen = true;
-    state.PointsOk = false;
-    state.PointLine = 0;
+    ++state.Points.Loads;
+    ShowStatus(state, form, CaptionRole::PointStatus, NotAValidPointFile);
+    state.Points.FileOpen = true;
+    state.Points.Ok = false;
+    state.Points.Line = 0;
     bool nameOk = true;
-    state.PointFileName = fileName;
-    AssignName(state.PointFile, state.PointFileName);
-    OpenRead(state.PointFile);
+    state.Points.FileName = fileName;
+    AssignName(state.Points.File, state.Points.FileName);
+    OpenRead(state.Points.File);
     CheckIo();
-    form.SetCaption(CaptionRole::PointFileName, state.PointFileName);
-    const TextStart start = SkipByteOrderMark(state.PointFile);
+    form.SetCaption(CaptionRole::PointFileName, state.Points.FileName);
+    const TextStart start = SkipByteOrderMark(state.Points.File);
     CheckIo();
     if (start == TextStart::Utf16) {
-      CloseChannel(state.PointFile);
+      CloseChannel(state.Points.File);
       CheckIo();
-      state.PointFileOpen = false;
+      state.Points.FileOpen = false;
       throw CommandRefused(Utf16Refusal);
     }
 
     std::int32_t k = 0;
     bool tableFull = false;
     for (;;) {
-      const bool atEnd = AtEnd(state.PointFile);
+      const bool atEnd = AtEnd(state.Points.File);
       CheckIo();
       if (atEnd || !nameOk) break;
       // The table is full and data follows: answered like a failed name.
@@ -136,27 +139,31 @@ void SelectPointFile(ProgramState& state, FormView& form) {
         nameOk = false;
         break;
       }
+      // Entry k is read over, or added after those of earlier files.
+      std::vector<PointEntry>& table = state.Points.Table;
+      if (static_cast<std::size_t>(k) == table.size()) table.emplace_back();
+      PointEntry& point = table[static_cast<std::size_t>(k)];
       ++k;
-      state.PointLine = k;
-      ReadPointName(state.PointFile, state.Points.Name(k), nameOk);
-      ReadPointNumbers(state.PointFile, state.Points.Lat(k), state.Points.Lon(k),
-                       state.Points.Value(k));
+      state.Points.Line = k;
+      ReadPointName(state.Points.File, point.Name, nameOk);
+      ReadPointNumbers(state.Points.File, point.Lat, point.Lon, point.Value);
     }
-    state.PointCount = k;
-    CloseChannel(state.PointFile);
+    state.Points.Count = k;
+    state.Points.Table.resize(static_cast<std::size_t>(k));
+    CloseChannel(state.Points.File);
     CheckIo();
-    state.PointFileOpen = false;
-    if (nameOk && state.PointCount > 0) {
-      state.PointsOk = true;
-      form.SetCaption(CaptionRole::PointStatus, "");
-      form.SetCaption(CaptionRole::RunStatus, "");
-      for (std::int32_t j = 1; j <= state.PointCount; ++j) RightJustifyName(state.Points.Name(j));
-      state.PointFileProblem.clear();
+    state.Points.FileOpen = false;
+    if (nameOk && state.Points.Count > 0) {
+      state.Points.Ok = true;
+      ShowStatus(state, form, CaptionRole::PointStatus, "");
+      ShowStatus(state, form, CaptionRole::RunStatus, "");
+      for (PointEntry& point : state.Points.Table) RightJustifyName(point.Name);
+      state.Points.Problem.clear();
     } else {
-      state.PointFileProblem = ProblemOf(state.Points, state.PointCount, tableFull);
+      state.Points.Problem = ProblemOf(state.Points, tableFull);
     }
   }
-  if (!state.PointsOk) form.SetCaption(CaptionRole::PointStatus, NotAValidPointFile);
+  if (!state.Points.Ok) ShowStatus(state, form, CaptionRole::PointStatus, NotAValidPointFile);
 }
 
 }  // namespace quorvel

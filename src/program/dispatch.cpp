@@ -16,6 +16,7 @@ const std::string& ApplicationTitle() {
 bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
   HandlerFailure& failure = state.LastFailure;
   failure = HandlerFailure();
+  state.Report = CommandReport();
   try {
     handler(state, form);
     return true;

@@ -3,14 +3,14 @@
 namespace quorvel {
 
 void ResetAtStartUp(ProgramState& state) {
-  state.LatDeg = state.LatMin = state.LatSec = 0.0;
-  state.LonDeg = state.LonMin = state.LonSec = 0.0;
-  state.GridValid = false;
-  state.LatValid = false;
-  state.LonValid = false;
-  state.PointsOk = true;
-  state.PointFileOpen = false;
-  state.OutputFileOpen = false;
+  state.Keyboard.LatDeg = state.Keyboard.LatMin = state.Keyboard.LatSec = 0.0;
+  state.Keyboard.LonDeg = state.Keyboard.LonMin = state.Keyboard.LonSec = 0.0;
+  state.Grid.Valid = false;
+  state.Keyboard.LatValid = false;
+  state.Keyboard.LonValid = false;
+  state.Points.Ok = true;
+  state.Points.FileOpen = false;
+  state.Result.FileOpen = false;
 }
 
 }  // namespace quorvel

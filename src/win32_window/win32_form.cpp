@@ -186,7 +186,7 @@ void Win32Form::BuildControls() {
   for (const char* choice : MethodChoices) {
     ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widened(choice).c_str()));
   }
-  ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Method), 0);
+  ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Grid.Method), 0);
   ::SetFocus(buttons_[0]);
 }
 
@@ -277,9 +277,9 @@ void Win32Form::Run(Handler handler) {
 
 void Win32Form::SelectGridAtStart(const std::string& fileName) {
   presetAnswer_ = fileName;
-  const std::uint32_t gridLoads = state_.GridLoads;
+  const std::uint32_t gridLoads = state_.Grid.Loads;
   Run(SelectGrid);
-  if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
+  if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
   presetAnswer_.clear();
 }
 
@@ -424,9 +424,9 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       const int id = LOWORD(w);
       const int code = HIWORD(w);
       if (id > ButtonIdBase && id <= ButtonIdBase + 3 && code == BN_CLICKED) {
-        const std::uint32_t gridLoads = state_.GridLoads;
+        const std::uint32_t gridLoads = state_.Grid.Loads;
         Run(ButtonHandler(id - ButtonIdBase - 1));
-        if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
+        if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
         return 0;
       }
       if (id == ShowMapId && code == BN_CLICKED) {
@@ -441,7 +441,8 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       if (id == MethodChoiceId && code == CBN_SELCHANGE) {
         const LRESULT chosen = ::SendMessageW(method_, CB_GETCURSEL, 0, 0);
-        state_.Method = chosen == 1 ? InterpolationMethod::Bicubic : InterpolationMethod::Bilinear;
+        state_.Grid.Method =
+            chosen == 1 ? InterpolationMethod::Bicubic : InterpolationMethod::Bilinear;
         // The keyboard's value, looked up again by the method.
         Run(RefreshKeyboardValue);
         return 0;

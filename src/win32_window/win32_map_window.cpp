@@ -105,7 +105,7 @@ void Win32MapWindow::StateChanged() {
 
 void Win32MapWindow::UpdateTitle() {
   // The name the grid was chosen by, without its folders.
-  const std::string& path = state_.GridFileName;
+  const std::string& path = state_.Grid.FileName;
   const std::size_t slash = path.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   ::SetWindowTextW(window_, (L"Grid map \u2013 " + Widened(name)).c_str());

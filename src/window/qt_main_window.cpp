@@ -154,9 +154,9 @@ void QtMainWindow::BuildButtonsAndEdits() {
     button->setGeometry(place.left, place.top, place.width, place.height);
     button->setFont(font);
     connect(button, &QPushButton::clicked, this, [this, i] {
-      const std::uint32_t gridLoads = state_.GridLoads;
+      const std::uint32_t gridLoads = state_.Grid.Loads;
       Run(ButtonHandler(i));
-      if (state_.GridLoads != gridLoads) Run(RefreshKeyboardValue);
+      if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
     });
     buttons_[i] = button;
   }
@@ -208,9 +208,9 @@ void QtMainWindow::BuildMethodChoice(const QFont& font) {
                        MethodChoicePlace.height);
   method_->setFont(font);
   for (const char* choice : MethodChoices) method_->addItem(ToQString(choice));
-  method_->setCurrentIndex(static_cast<int>(state_.Method));
+  method_->setCurrentIndex(static_cast<int>(state_.Grid.Method));
   connect(method_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    state_.Method = static_cast<InterpolationMethod>(index);
+    state_.Grid.Method = static_cast<InterpolationMethod>(index);
     // The keyboard's value and the map, looked up again by the method.
     Run(RefreshKeyboardValue);
   });

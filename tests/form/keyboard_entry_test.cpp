@@ -27,11 +27,11 @@ class KeyboardEntryTest : public ProgramFixture {
 };
 
 TEST_F(KeyboardEntryTest, FactorsAreTheNearestExtendedValues) {
-  state->LatMin = 1;
-  state->LatSec = 1;
+  state->Keyboard.LatMin = 1;
+  state->Keyboard.LatSec = 1;
   form.SetEditText(BoxRole::LatDegrees, "0");
   ASSERT_TRUE(Type(BoxRole::LatDegrees, "0"));
-  EXPECT_EQ(state->KeyLat, static_cast<double>(1.0L / 60 + 1.0L / 3600));
+  EXPECT_EQ(state->Keyboard.KeyLat, static_cast<double>(1.0L / 60 + 1.0L / 3600));
   EXPECT_EQ(0x8888888888888889p-69L, 1.0L / 60);
   EXPECT_EQ(0x91A2B3C4D5E6F809p-75L, 1.0L / 3600);
 }
@@ -58,22 +58,22 @@ TEST_F(KeyboardEntryTest, WorkedExample) {
       {BoxRole::LonDegrees, "13", 13, 50.75, 13.5, true, true, "point outside grid"},
       {BoxRole::LonDegrees, "  ", 0, 50.75, 13.5, true, false, "point outside grid"},
   };
-  double ProgramState::*parts[] = {&ProgramState::LatDeg, &ProgramState::LonDeg,
-                                   &ProgramState::LatMin, &ProgramState::LonMin,
-                                   &ProgramState::LatSec, &ProgramState::LonSec};
+  double KeyboardValues::*parts[] = {&KeyboardValues::LatDeg, &KeyboardValues::LonDeg,
+                                     &KeyboardValues::LatMin, &KeyboardValues::LonMin,
+                                     &KeyboardValues::LatSec, &KeyboardValues::LonSec};
   int number = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(++number);
     ASSERT_TRUE(Type(row.edit, row.text));
-    EXPECT_EQ((*state).*parts[static_cast<int>(row.edit) - 1], row.part);
-    EXPECT_EQ(state->KeyLat, row.keyLat);
-    EXPECT_EQ(state->KeyLon, row.keyLon);
-    EXPECT_EQ(state->LatValid, row.latValid);
-    EXPECT_EQ(state->LonValid, row.lonValid);
+    EXPECT_EQ(state->Keyboard.*parts[static_cast<int>(row.edit) - 1], row.part);
+    EXPECT_EQ(state->Keyboard.KeyLat, row.keyLat);
+    EXPECT_EQ(state->Keyboard.KeyLon, row.keyLon);
+    EXPECT_EQ(state->Keyboard.LatValid, row.latValid);
+    EXPECT_EQ(state->Keyboard.LonValid, row.lonValid);
     EXPECT_EQ(Shown(), row.shown);
   }
-  EXPECT_EQ(state->LonText, "  ");
-  EXPECT_EQ(state->LatText, "0");
+  EXPECT_EQ(state->Keyboard.LonText, "  ");
+  EXPECT_EQ(state->Keyboard.LatText, "0");
 }
 
 TEST_F(KeyboardEntryTest, ConversionsAndTheBlankRule) {
@@ -93,8 +93,8 @@ TEST_F(KeyboardEntryTest, ConversionsAndTheBlankRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(Type(BoxRole::LatMinutes, c.text));
-    EXPECT_EQ(state->LatMin, c.part);
-    EXPECT_EQ(state->LatValid, c.converted);
+    EXPECT_EQ(state->Keyboard.LatMin, c.part);
+    EXPECT_EQ(state->Keyboard.LatValid, c.converted);
   }
 }
 
@@ -111,19 +111,19 @@ TEST_F(KeyboardEntryTest, PartsEnterWithTheirOwnSigns) {
     ASSERT_TRUE(Type(BoxRole::LonDegrees, c.deg));
     ASSERT_TRUE(Type(BoxRole::LonMinutes, c.min));
     ASSERT_TRUE(Type(BoxRole::LonSeconds, c.sec));
-    EXPECT_EQ(state->KeyLon, c.coordinate) << c.deg << " " << c.min << " " << c.sec;
+    EXPECT_EQ(state->Keyboard.KeyLon, c.coordinate) << c.deg << " " << c.min << " " << c.sec;
   }
-  EXPECT_EQ(static_cast<float>(state->KeyLon), 45.5f);
+  EXPECT_EQ(static_cast<float>(state->Keyboard.KeyLon), 45.5f);
 }
 
 TEST_F(KeyboardEntryTest, NothingIsShownWithoutAGridOrBothCoordinates) {
   ASSERT_TRUE(Type(BoxRole::LatDegrees, "50"));
   ASSERT_TRUE(Type(BoxRole::LonDegrees, "10"));
-  EXPECT_TRUE(state->LatValid && state->LonValid);
+  EXPECT_TRUE(state->Keyboard.LatValid && state->Keyboard.LonValid);
   EXPECT_EQ(Shown(), StartupValue);
   EXPECT_TRUE(form.CaptionLog().empty());
   ASSERT_TRUE(SelectGridText(ExampleGrid));
-  state->LonValid = false;
+  state->Keyboard.LonValid = false;
   ASSERT_TRUE(Type(BoxRole::LatDegrees, "50.5"));
   EXPECT_EQ(Shown(), StartupValue);
   ASSERT_TRUE(Type(BoxRole::LonMinutes, "0"));
@@ -153,15 +153,15 @@ TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
   // Step 2: a number beyond the range of a double.
   EXPECT_FALSE(Type(BoxRole::LatMinutes, "1e400"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
-  EXPECT_EQ(state->LatMin, 0);
-  EXPECT_EQ(state->KeyLat, 50.25);
-  EXPECT_TRUE(state->LatValid);
+  EXPECT_EQ(state->Keyboard.LatMin, 0);
+  EXPECT_EQ(state->Keyboard.KeyLat, 50.25);
+  EXPECT_TRUE(state->Keyboard.LatValid);
   // Step 4: infinite parts of opposite signs.
   ASSERT_TRUE(Type(BoxRole::LonMinutes, "1e5200"));
   EXPECT_EQ(Shown(), "point outside grid");
   EXPECT_FALSE(Type(BoxRole::LonSeconds, "-1e5200"));
   EXPECT_EQ(LastError(), "Invalid floating point operation.");
-  EXPECT_TRUE(std::isinf(state->KeyLon));
+  EXPECT_TRUE(std::isinf(state->Keyboard.KeyLon));
   ASSERT_TRUE(Type(BoxRole::LonMinutes, "0"));
   ASSERT_TRUE(Type(BoxRole::LonSeconds, "0"));
   EXPECT_EQ(Shown(), "     6.000");
@@ -172,8 +172,8 @@ TEST_F(KeyboardEntryTest, FloatingPointFailuresAtTheirSteps) {
   ASSERT_TRUE(Type(BoxRole::LatDegrees, "1e4"));
   EXPECT_FALSE(Type(BoxRole::LatDegrees, "1e40"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
-  EXPECT_EQ(state->KeyLat, 1e40);
-  EXPECT_TRUE(state->LatValid);
+  EXPECT_EQ(state->Keyboard.KeyLat, 1e40);
+  EXPECT_TRUE(state->Keyboard.LatValid);
   EXPECT_FALSE(Type(BoxRole::LonDegrees, "11"));  // every later change fails alike
   ASSERT_TRUE(Type(BoxRole::LatDegrees, "51"));
   ASSERT_TRUE(Type(BoxRole::LonDegrees, "11"));
@@ -199,9 +199,9 @@ TEST_F(KeyboardEntryTest, ASumBeyondTheRangeOfADouble) {
   ASSERT_TRUE(Type(BoxRole::LatSeconds, "x"));
   EXPECT_FALSE(Type(BoxRole::LatMinutes, "1e308"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
-  EXPECT_EQ(state->KeyLat, 1.79e308);
-  EXPECT_FALSE(state->LatValid);
-  EXPECT_EQ(state->LatMin, 1e308);
+  EXPECT_EQ(state->Keyboard.KeyLat, 1.79e308);
+  EXPECT_FALSE(state->Keyboard.LatValid);
+  EXPECT_EQ(state->Keyboard.LatMin, 1e308);
 }
 
 // What a box's text is read as, for the red frame and its tooltip: only a

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::fuzz::Program& program = quorvel::fuzz::ProgramWithExampleGrid();
   quorvel::ProgramState& s = *program.state;
   quorvel::ResetAtStartUp(s);
-  s.KeyLat = s.KeyLon = 0;
+  s.Keyboard.KeyLat = s.Keyboard.KeyLon = 0;
 
   quorvel::testing::FakeForm form;
   std::size_t i = 0;

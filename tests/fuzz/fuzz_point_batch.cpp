@@ -25,18 +25,19 @@ std::string ReadFile(const std::string& path) {
 std::string ExpectedResult(quorvel::ProgramState& s, bool& someOutside) {
   std::string expected;
   someOutside = false;
-  for (std::int32_t k = 1; k <= s.PointCount; ++k) {
-    const quorvel::GridValue lookup = quorvel::Interpolate(s.Grid.Nodes(), 50.0f, 51.0f, 10.0f,
-                                                           12.0f, s.Points.Lat(k), s.Points.Lon(k));
+  for (std::int32_t k = 1; k <= s.Points.Count; ++k) {
+    const quorvel::GridValue lookup =
+        quorvel::Interpolate(s.Grid.Loaded.Nodes(), 50.0f, 51.0f, 10.0f, 12.0f, s.Points[k - 1].Lat,
+                             s.Points[k - 1].Lon);
     const float v = lookup.value;
     if (!lookup.HasValue() || !(v > -9.0e8f)) {
       someOutside = true;
       continue;
     }
-    expected += "  " + s.Points.Name(k) + quorvel::FormatFixed(s.Points.Lat(k), 11, 5) +
-                quorvel::FormatFixed(s.Points.Lon(k), 11, 5) +
-                quorvel::FormatFixed(s.Points.Value(k), 10, 3) + quorvel::FormatFixed(v, 10, 3) +
-                "\r\n";
+    expected += "  " + s.Points[k - 1].Name + quorvel::FormatFixed(s.Points[k - 1].Lat, 11, 5) +
+                quorvel::FormatFixed(s.Points[k - 1].Lon, 11, 5) +
+                quorvel::FormatFixed(s.Points[k - 1].Value, 10, 3) +
+                quorvel::FormatFixed(v, 10, 3) + "\r\n";
   }
   return expected;
 }
@@ -51,18 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool read = quorvel::Dispatch(quorvel::SelectPointFile, s, form);
 
   FUZZ_CHECK(quorvel::PendingIoCode() == 0);
-  FUZZ_CHECK(s.PointCount >= 0 && s.PointCount <= quorvel::MaxPoints);
+  FUZZ_CHECK(s.Points.Count >= 0 && s.Points.Count <= quorvel::MaxPoints);
   if (!read) {
-    FUZZ_CHECK(!s.PointsOk && s.PointFileOpen);
+    FUZZ_CHECK(!s.Points.Ok && s.Points.FileOpen);
     FUZZ_CHECK(form.Caption(quorvel::CaptionRole::PointStatus) == "not a valid point file");
     return 0;
   }
-  if (!s.PointsOk) {
+  if (!s.Points.Ok) {
     FUZZ_CHECK(form.Caption(quorvel::CaptionRole::PointStatus) == "not a valid point file");
     return 0;
   }
-  FUZZ_CHECK(s.PointCount >= 1);
-  for (std::int32_t k = 1; k <= s.PointCount; ++k) FUZZ_CHECK(s.Points.Name(k).size() >= 10);
+  FUZZ_CHECK(s.Points.Count >= 1);
+  for (std::int32_t k = 1; k <= s.Points.Count; ++k) FUZZ_CHECK(s.Points[k - 1].Name.size() >= 10);
 
   const std::string result = program.folder + "/result.txt";
   form.AnswerNextDialog(result);
@@ -76,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(status == (someOutside ? "Some points outside grid area" : ""));
   }
-  FUZZ_CHECK(!s.OutputFileOpen);
+  FUZZ_CHECK(!s.Result.FileOpen);
   return 0;
 }

@@ -45,7 +45,7 @@ struct Program {
   void LoadExampleGrid() {
     testing::FakeForm form;
     form.AnswerNextDialog(Write("example.grd", "50 51 10 12 0.5 1\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n"));
-    if (!Dispatch(quorvel::SelectGrid, *state, form) || !state->GridValid) std::abort();
+    if (!Dispatch(quorvel::SelectGrid, *state, form) || !state->Grid.Valid) std::abort();
   }
 
   std::unique_ptr<ProgramState> state;

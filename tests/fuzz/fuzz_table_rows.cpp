@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto method =
       data[0] & 32 ? quorvel::InterpolationMethod::Bicubic : quorvel::InterpolationMethod::Bilinear;
-  quorvel::TableRowRoad road(program.state->Grid, method, options);
+  quorvel::TableRowRoad road(program.state->Grid.Loaded, method, options);
   std::string rows = file;
   if (options.in == quorvel::PointLayout::Csv) {
     quorvel::CsvRecord header;

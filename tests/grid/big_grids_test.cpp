@@ -91,21 +91,21 @@ class BigGridsTest : public testing::ProgramFixture {
     for (const std::string& copy : copies) {
       SCOPED_TRACE(copy);
       ASSERT_TRUE(SelectGrid(copy)) << LastError();
-      ASSERT_TRUE(state->GridValid);
-      EXPECT_EQ(state->Grid.Rows(), s.rows);
-      EXPECT_EQ(state->Grid.FileColumns(), s.columns);
+      ASSERT_TRUE(state->Grid.Valid);
+      EXPECT_EQ(state->Grid.Loaded.Rows(), s.rows);
+      EXPECT_EQ(state->Grid.Loaded.FileColumns(), s.columns);
       std::vector<float> values;
       for (int k = 0; k < 5000; ++k) {
         const double lat =
             s.south + (s.rows - 1) * s.step * (k * 0.618034 - std::floor(k * 0.618034));
         const double lon = west + (east - west) * (k * 0.414214 - std::floor(k * 0.414214));
-        values.push_back(
-            ValueOrOutside(state->Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon))));
+        values.push_back(ValueOrOutside(
+            state->Grid.Loaded.ValueAt(static_cast<float>(lat), static_cast<float>(lon))));
       }
       if (first.empty()) first = values;
       EXPECT_EQ(values, first);
       const double worst =
-          testing::ExpectAgreesWithCct(state->Grid, gtx, folder.Path(), 1000, 2008, s.south,
+          testing::ExpectAgreesWithCct(state->Grid.Loaded, gtx, folder.Path(), 1000, 2008, s.south,
                                        s.south + (s.rows - 1) * s.step, west, east);
       std::printf("%s: largest difference from cct %.6f m\n", copy.c_str(), worst);
     }

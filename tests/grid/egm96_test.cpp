@@ -21,10 +21,10 @@ TEST_F(Egm96Test, AgreesWithProjWithinHalfAMillimetre) {
     GTEST_SKIP() << "needs proj-bin and proj-data";
   }
   ASSERT_TRUE(SelectGrid(Egm96));
-  ASSERT_TRUE(state->GridValid);
+  ASSERT_TRUE(state->Grid.Valid);
   // Longitudes beyond -180..180 too: they are brought into the grid's span.
-  const double worst =
-      testing::ExpectAgreesWithCct(state->Grid, Egm96, folder.Path(), 1000, 96, -90, 90, -200, 380);
+  const double worst = testing::ExpectAgreesWithCct(state->Grid.Loaded, Egm96, folder.Path(), 1000,
+                                                    96, -90, 90, -200, 380);
   std::printf("largest difference from cct: %.6f m\n", worst);
 }
 

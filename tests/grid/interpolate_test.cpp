@@ -22,8 +22,8 @@ class InterpolateTest : public ProgramFixture {
   }
   // On the loaded grid, with the bounds as the callers pass them.
   float At(float lat, float lon) const {
-    const GridHeader& h = state->Grid.Bounds();
-    return ValueOrOutside(Interpolate(state->Grid.Nodes(), static_cast<float>(h.south),
+    const GridHeader& h = state->Grid.Loaded.Bounds();
+    return ValueOrOutside(Interpolate(state->Grid.Loaded.Nodes(), static_cast<float>(h.south),
                                       static_cast<float>(h.north), static_cast<float>(h.west),
                                       static_cast<float>(h.east), lat, lon));
   }
@@ -74,7 +74,7 @@ TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
 
 TEST_F(InterpolateTest, AGridOfOneRowServesEveryLatitude) {
   ASSERT_TRUE(SelectGridText("50 50.4 10 12 1 1\r\n1 2 3\r\n"));
-  ASSERT_EQ(state->Grid.Rows(), 1);
+  ASSERT_EQ(state->Grid.Loaded.Rows(), 1);
   EXPECT_EQ(At(50.2f, 11.5f), 2.5f);
   EXPECT_EQ(At(50.0f, 10.0f), 1.0f);
   EXPECT_EQ(At(50.4f, 12.0f), 3.0f);

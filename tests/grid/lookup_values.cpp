@@ -28,14 +28,14 @@ int main(int argc, char** argv) {
   quorvel::ResetAtStartUp(state);
   quorvel::testing::FakeForm form;
   form.AnswerNextDialog(argv[1]);
-  if (!quorvel::Dispatch(quorvel::SelectGrid, state, form) || !state.GridValid) {
+  if (!quorvel::Dispatch(quorvel::SelectGrid, state, form) || !state.Grid.Valid) {
     std::fprintf(stderr, "error: grid file %s not loaded\n", argv[1]);
     return 1;
   }
   double lon = 0, lat = 0;
   while (std::scanf("%lf %lf", &lon, &lat) == 2) {
     const quorvel::GridValue v =
-        state.Grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon), *method);
+        state.Grid.Loaded.ValueAt(static_cast<float>(lat), static_cast<float>(lon), *method);
     if (v.HasValue()) {
       std::printf("%.7f\n", static_cast<double>(v.value));
     } else {

@@ -40,13 +40,13 @@ const std::string GlobalGtx =
 
 TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Format(), GridFormat::Gtx);
+  EXPECT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Gtx);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
   // The labels show the outer nodes and steps, not the seam.
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"    0.00", "   20.00", " -180.00",
                                                       "   90.00", "  10.000", "  90.000"}));
-  EXPECT_EQ(state->Grid.Columns(), 5);
+  EXPECT_EQ(state->Grid.Loaded.Columns(), 5);
   const struct {
     float lat, lon, value;
   } cases[] = {
@@ -65,7 +65,7 @@ TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
 TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
   // 350 to 370 degrees east: across the prime meridian.
   ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, 6})));
-  EXPECT_EQ(state->Grid.Columns(), 3);
+  EXPECT_EQ(state->Grid.Loaded.Columns(), 3);
   EXPECT_EQ(At(40, 5), 2.5f);
   EXPECT_EQ(At(40, 365), 2.5f);
   EXPECT_EQ(At(40, -5), 1.5f);
@@ -111,7 +111,7 @@ TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   EXPECT_FALSE(SelectGtx(GlobalGtx.substr(0, GlobalGtx.size() - 4)));
   EXPECT_EQ(LastError(), "not a valid GTX grid: the values end after 11 of 12 nodes (3 rows of 4)");
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
   EXPECT_EQ(HeaderLabels(), std::vector<std::string>(6, " ?"));
 }
@@ -121,16 +121,16 @@ TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
 // refused before its values are read, the grid loaded before staying loaded.
 TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
   ASSERT_TRUE(SelectGtx(GtxBytes(-80, 0, 0.01, 1, 3001, 2, std::vector<float>(6002, 2.5f))));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Rows(), 3001);
+  EXPECT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.Loaded.Rows(), 3001);
   EXPECT_EQ(At(-70.005f, 0.5f), 2.5f);
   ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 0.09, 2, 4000, std::vector<float>(8000, 1))));
-  EXPECT_EQ(state->Grid.Columns(), 4001);  // the seam column
+  EXPECT_EQ(state->Grid.Loaded.Columns(), 4001);  // the seam column
   EXPECT_EQ(At(0.5f, 359.95f), 1);
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer takes far more
   // 10801 x 21600 values (890 MB) under a limit of 64 MB.
-  const std::string loaded = state->GridFileName;
+  const std::string loaded = state->Grid.FileName;
   // A sparse file of the full size: its values take no room on the disk.
   const std::string huge = folder.Write(
       "huge.gtx", GtxBytes(-90, -180, 1 / 60.0, 1 / 60.0, 10801, 21600, {}).substr(0, 40));
@@ -146,8 +146,8 @@ TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
   EXPECT_EQ(LastError(),
             "the grid's 10801 x 21600 values need 890 MB, more than the 64 MB this process may "
             "use.");
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->GridFileName, loaded);
+  EXPECT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.FileName, loaded);
   EXPECT_EQ(form.Caption(CaptionRole::GridFileName), loaded);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
 #endif
@@ -159,7 +159,7 @@ TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
       "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
       "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
       "end_of_head\n1 2 3 4\n5 6 7 -9999\n")));
-  EXPECT_EQ(state->Grid.Format(), GridFormat::Isg);
+  EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Isg);
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"   45.25", "   45.75", "   10.25",
                                                       "   11.75", "   0.500", "   0.500"}));
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
@@ -169,14 +169,14 @@ TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
 TEST_F(OtherFormatsTest, TheTextFormatKeepsItsOwnRules) {
   // A text grid has no wrap: one turn east of a node is outside.
   ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
-  EXPECT_EQ(state->Grid.Format(), GridFormat::Text);
+  EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Text);
   EXPECT_EQ(At(50, 10), 7);
   EXPECT_EQ(At(50, 370), OutsideValue);
   // Loaded after a GTX grid, likewise.
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
   EXPECT_EQ(At(50, 370), OutsideValue);
-  EXPECT_FALSE(state->Grid.WrapsLongitude());
+  EXPECT_FALSE(state->Grid.Loaded.WrapsLongitude());
 }
 
 }  // namespace

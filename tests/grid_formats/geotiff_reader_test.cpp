@@ -244,9 +244,9 @@ TEST_F(GeoTiffCommandTest, LoadsThroughSelectGridWithItsNoData) {
   GeoTiffBytes(tiff, 46, 10, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, -1},
                {.tiled = true, .compression = 8, .noData = "-1"});
   ASSERT_TRUE(SelectGrid(tiff));
-  EXPECT_EQ(state->Grid.Format(), GridFormat::GeoTiff);
+  EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::GeoTiff);
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
-  EXPECT_EQ(state->Grid.ValueAt(45.25f, 11.6f).kind, GridValue::Kind::NoData);
+  EXPECT_EQ(state->Grid.Loaded.ValueAt(45.25f, 11.6f).kind, GridValue::Kind::NoData);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ class SelectGridTest : public ProgramFixture {
   // The store as a map, north at the top: row NRows first, west to east.
   std::string StoreMap() const {
     std::string map;
-    for (int r = state->Grid.Rows(); r >= 1; --r) {
-      for (int c = 1; c <= state->Grid.Columns(); ++c) {
-        map += std::to_string(static_cast<int>(state->Grid.Node(c, r)));
-        map += c == state->Grid.Columns() ? "/" : " ";
+    for (int r = state->Grid.Loaded.Rows(); r >= 1; --r) {
+      for (int c = 1; c <= state->Grid.Loaded.Columns(); ++c) {
+        map += std::to_string(static_cast<int>(state->Grid.Loaded.Node(c, r)));
+        map += c == state->Grid.Loaded.Columns() ? "/" : " ";
       }
     }
     return map;
@@ -43,12 +43,12 @@ class SelectGridTest : public ProgramFixture {
 TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
   const std::string path = folder.Write("example.grd", ExampleGrid);
   ASSERT_TRUE(SelectGrid(path));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Rows(), 3);
-  EXPECT_EQ(state->Grid.Columns(), 3);
+  EXPECT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.Loaded.Rows(), 3);
+  EXPECT_EQ(state->Grid.Loaded.Columns(), 3);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
-  EXPECT_EQ(state->Grid.Node(1, 3), 1);
-  EXPECT_EQ(state->Grid.Node(3, 1), 9);
+  EXPECT_EQ(state->Grid.Loaded.Node(1, 3), 1);
+  EXPECT_EQ(state->Grid.Loaded.Node(3, 1), 9);
   EXPECT_EQ(form.Caption(CaptionRole::South), "   50.00");
   EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");
   EXPECT_EQ(form.Caption(CaptionRole::West), "   10.00");
@@ -58,7 +58,7 @@ TEST_F(SelectGridTest, ExampleGridFillsTheStoreAndTheLabels) {
   EXPECT_EQ(form.Caption(CaptionRole::GridFileName), path);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
   EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
-  EXPECT_EQ(state->GridFileName, path);
+  EXPECT_EQ(state->Grid.FileName, path);
   ASSERT_EQ(form.DialogCalls().size(), 1u);
   EXPECT_EQ(form.DialogCalls()[0].dialog, DialogRole::GridFile);
   EXPECT_EQ(form.DialogCalls()[0].fileNameIn, "*.*");
@@ -76,7 +76,7 @@ TEST_F(SelectGridTest, OnlyTheOrderOfTheValuesCounts) {
   };
   for (const char* layout : layouts) {
     ASSERT_TRUE(SelectGridText(layout)) << layout;
-    EXPECT_TRUE(state->GridValid);
+    EXPECT_TRUE(state->Grid.Valid);
     EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/") << layout;
   }
 }
@@ -98,7 +98,7 @@ TEST_F(SelectGridTest, AGridWithTooFewValuesIsRefused) {
     EXPECT_FALSE(SelectGridText(c.file)) << c.file;
     EXPECT_EQ(LastError(), std::string("not a valid grid file: it holds ") + c.held +
                                " of the 9 values its header asks for (3 rows of 3)");
-    EXPECT_FALSE(state->GridValid);
+    EXPECT_FALSE(state->Grid.Valid);
     EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
     EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");  // the header itself is sound
   }
@@ -129,7 +129,8 @@ TEST_F(SelectGridTest, ValuesAcrossBlocksConvertAsTheirTokens) {
   ASSERT_TRUE(SelectGridText(text));
   for (int i = 0; i < 200 * 200; ++i) {
     const float expected = StoreSingle(ParseNumber(tokens[i]).value);
-    ASSERT_EQ(state->Grid.Node(1 + i % 200, 200 - i / 200), expected) << i << " " << tokens[i];
+    ASSERT_EQ(state->Grid.Loaded.Node(1 + i % 200, 200 - i / 200), expected)
+        << i << " " << tokens[i];
   }
 }
 
@@ -172,11 +173,11 @@ TEST_F(SelectGridTest, HeaderRulesAndGridSizes) {
     ASSERT_TRUE(SelectGridText(std::string(c.header) + "\r\n" + values));
     EXPECT_EQ(form.Caption(CaptionRole::GridStatus), c.status);
     if (*c.status == '\0') {
-      EXPECT_TRUE(state->GridValid);
-      EXPECT_EQ(state->Grid.Rows(), c.rows);
-      EXPECT_EQ(state->Grid.Columns(), c.columns);
+      EXPECT_TRUE(state->Grid.Valid);
+      EXPECT_EQ(state->Grid.Loaded.Rows(), c.rows);
+      EXPECT_EQ(state->Grid.Loaded.Columns(), c.columns);
     } else {
-      EXPECT_FALSE(state->GridValid);
+      EXPECT_FALSE(state->Grid.Valid);
       ExpectHeaderShownAsUnknown();
     }
   }
@@ -186,7 +187,7 @@ TEST_F(SelectGridTest, ABrokenHeaderLeavesTheOldGridInTheStore) {
   ASSERT_TRUE(SelectGridText(ExampleGrid));
   form.SetCaption(CaptionRole::RunStatus, "Some points outside grid area");
   ASSERT_TRUE(SelectGridText("0 0 0 0 0 0\r\n5 5 5 5"));
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
   ExpectHeaderShownAsUnknown();
@@ -205,7 +206,7 @@ TEST_F(SelectGridTest, AnErrorInTheFirstPass) {
   ASSERT_EQ(form.Errors().size(), 1u);
   EXPECT_EQ(form.Errors()[0].text, "File not found.");
   EXPECT_EQ(form.Errors()[0].title, ApplicationTitle());
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
   EXPECT_EQ(form.Caption(CaptionRole::GridFileName), missing);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "not a valid grid file");
   EXPECT_EQ(form.Caption(CaptionRole::North), "   51.00");  // unchanged
@@ -227,7 +228,7 @@ TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
   form.SetCaption(CaptionRole::RunStatus, "No points inside grid area");
   EXPECT_FALSE(SelectGridText("50 52 10 12 0.5 1\r\n11 12 13 14 15 16 17 bad 19"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
   // No grid is made of the values read before the error: the one loaded
   // before stays in the record, unused while the grid is not valid.
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
@@ -237,7 +238,7 @@ TEST_F(SelectGridTest, AnErrorInTheSecondPass) {
 
   EXPECT_FALSE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3 4 1e39 6 7 8 9"));
   EXPECT_EQ(LastError(), "Floating point overflow.");
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
 }
 
 TEST_F(SelectGridTest, ACancelledDialogChangesNothing) {
@@ -245,7 +246,7 @@ TEST_F(SelectGridTest, ACancelledDialogChangesNothing) {
   const std::size_t captions = form.CaptionLog().size();
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_TRUE(state->GridValid);
+  EXPECT_TRUE(state->Grid.Valid);
   EXPECT_EQ(form.CaptionLog().size(), captions);
   EXPECT_EQ(StoreMap(), "1 2 3/4 5 6/7 8 9/");
 }
@@ -258,42 +259,42 @@ TEST_F(SelectGridTest, AnErrorLeavesNoPendingCodeForTheNextCommand) {
   EXPECT_EQ(LastError(), "Floating point overflow.");
   EXPECT_EQ(PendingIoCode(), 0);
   EXPECT_TRUE(SelectGrid(folder.Write("good.grd", ExampleGrid)));
-  EXPECT_TRUE(state->GridValid);
+  EXPECT_TRUE(state->Grid.Valid);
 }
 
 TEST_F(SelectGridTest, FilesLeftOpenByAnErrorAreClosedFirst) {
   // A point file left open in the middle of its read.
-  AssignName(state->PointFile, folder.Write("points.txt", "P1 1 2 3\r\n"));
-  OpenRead(state->PointFile);
-  state->PointFileOpen = true;
+  AssignName(state->Points.File, folder.Write("points.txt", "P1 1 2 3\r\n"));
+  OpenRead(state->Points.File);
+  state->Points.FileOpen = true;
   // A result file whose open failed: its flag is set, but nothing is open.
-  AssignName(state->OutputFile, folder.File("no-folder/result.txt"));
-  OpenWrite(state->OutputFile);
+  AssignName(state->Result.File, folder.File("no-folder/result.txt"));
+  OpenWrite(state->Result.File);
   ClearPendingIoCode();
-  state->OutputFileOpen = true;
+  state->Result.FileOpen = true;
 
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->PointFileOpen);
-  EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(state->PointFile.mode, ChannelMode::Closed);
+  EXPECT_FALSE(state->Points.FileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
+  EXPECT_EQ(state->Points.File.mode, ChannelMode::Closed);
   EXPECT_TRUE(form.Errors().empty());
 }
 
 TEST_F(SelectGridTest, AFailingCloseOfTheResultFileEndsTheCommandBeforeTheDialog) {
-  AssignName(state->OutputFile, "/dev/full");
-  OpenWrite(state->OutputFile);
-  WriteText(state->OutputFile, "buffered");
-  state->OutputFileOpen = true;
+  AssignName(state->Result.File, "/dev/full");
+  OpenWrite(state->Result.File);
+  WriteText(state->Result.File, "buffered");
+  state->Result.FileOpen = true;
   EXPECT_FALSE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_TRUE(form.DialogCalls().empty());
-  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_TRUE(state->Result.FileOpen);
   // The buffer's bytes are lost; the next command closes the file.
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+  EXPECT_FALSE(state->Result.FileOpen);
+  EXPECT_EQ(state->Result.File.mode, ChannelMode::Closed);
 }
 
 }  // namespace

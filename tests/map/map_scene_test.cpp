@@ -213,7 +213,7 @@ TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
   // north-western pixel's centre is the node at 2 N 10 E.
   const MapView view{0.0625, 13.9375, 0.125, 64, 32};
   std::vector<Rgb> pixels(64 * 32);
-  ShadeGrid(state->Grid, InterpolationMethod::Bilinear, view, range, ColourSpan::WholeGrid,
+  ShadeGrid(state->Grid.Loaded, InterpolationMethod::Bilinear, view, range, ColourSpan::WholeGrid,
             pixels.data());
   auto colourAt = [&](double lat, double lon) {
     const int x = static_cast<int>(std::floor(view.XOf(lon)));
@@ -238,9 +238,9 @@ TEST_F(MapShadingTest, ColoursFollowTheValuesAndNoDataIsGrey) {
   EXPECT_EQ(scene.colourBar.back().label, "8");
   EXPECT_EQ(scene.colourBarCaption, "geoid height (m)");
   EXPECT_FALSE(scene.crosshair);
-  state->LatValid = state->LonValid = true;
-  state->KeyLat = 1.5;
-  state->KeyLon = 11;
+  state->Keyboard.LatValid = state->Keyboard.LonValid = true;
+  state->Keyboard.KeyLat = 1.5;
+  state->Keyboard.KeyLon = 11;
   scene = BuildScene(*state, view, range, 200, 100);
   ASSERT_TRUE(scene.crosshair);
   EXPECT_DOUBLE_EQ(scene.crosshair->x, view.XOf(11));
@@ -294,21 +294,21 @@ TEST_F(MapShadingTest, TheViewsColoursSpanWhatItShows) {
   const ValueRange grid = LoadedGridRange(*state);
   const MapView corner{50.75, 11.5, 0.01, 100, 50};  // 50.5 to 51 N, 11 to 12 E
   std::vector<Rgb> pixels(100 * 50);
-  const ValueRange range = ShadeGrid(state->Grid, InterpolationMethod::Bilinear, corner, grid,
-                                     ColourSpan::View, pixels.data());
+  const ValueRange range = ShadeGrid(state->Grid.Loaded, InterpolationMethod::Bilinear, corner,
+                                     grid, ColourSpan::View, pixels.data());
   // The corner's nodes are 2, 3, 5 and 6 (rows run from the north).
   EXPECT_GE(range.minimum, 2);
   EXPECT_LE(range.maximum, 6);
   EXPECT_LT(range.minimum, range.maximum);
   EXPECT_NE(std::find(pixels.begin(), pixels.end(), ScaleColour(0)), pixels.end());
   EXPECT_NE(std::find(pixels.begin(), pixels.end(), ScaleColour(1)), pixels.end());
-  const ValueRange whole = ShadeGrid(state->Grid, InterpolationMethod::Bilinear, corner, grid,
-                                     ColourSpan::WholeGrid, pixels.data());
+  const ValueRange whole = ShadeGrid(state->Grid.Loaded, InterpolationMethod::Bilinear, corner,
+                                     grid, ColourSpan::WholeGrid, pixels.data());
   EXPECT_EQ(whole.minimum, 1);
   EXPECT_EQ(whole.maximum, 9);
   EXPECT_EQ(std::find(pixels.begin(), pixels.end(), ScaleColour(0)), pixels.end());
   const MapView beside{60, 11, 0.01, 100, 50};
-  const ValueRange none = ShadeGrid(state->Grid, InterpolationMethod::Bilinear, beside, grid,
+  const ValueRange none = ShadeGrid(state->Grid.Loaded, InterpolationMethod::Bilinear, beside, grid,
                                     ColourSpan::View, pixels.data());
   EXPECT_EQ(none.minimum, 1);
   EXPECT_EQ(none.maximum, 9);

@@ -40,7 +40,7 @@ TEST_F(OutputToFileTest, ExampleLinesToTheByte) {
   EXPECT_EQ(std::string(ExampleLines).find("\r\n"), 54u);
   EXPECT_EQ(Status(), "Some points outside grid area");
   EXPECT_EQ(form.Caption(CaptionRole::ResultFileName), folder.File("result.txt"));
-  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
   EXPECT_EQ(form.DialogCalls().back().dialog, DialogRole::ResultFile);
   EXPECT_EQ(form.DialogCalls().back().fileNameIn, "*.*");
   // A second run gives the same file.
@@ -104,7 +104,7 @@ TEST_F(OutputToFileTest, ACancelledDialogChangesNothing) {
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::OutputToFile, *state, form));
   EXPECT_TRUE(form.CaptionLog().empty());
-  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
 }
 
 TEST_F(OutputToFileTest, AResultFileThatCannotBeCreated) {
@@ -116,11 +116,11 @@ TEST_F(OutputToFileTest, AResultFileThatCannotBeCreated) {
   EXPECT_EQ(LastError(), "Invalid filename.");
   EXPECT_EQ(form.Caption(CaptionRole::ResultFileName), path);
   EXPECT_EQ(Status(), "");
-  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_TRUE(state->Result.FileOpen);
   // The next "Select grid" passes over the file that never opened.
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
 }
 
 // A run that fails in the middle (here an infinite grid value that a weight
@@ -134,7 +134,7 @@ TEST_F(OutputToFileTest, AFailedRunKeepsTheOldResult) {
   EXPECT_FALSE(last);
   EXPECT_EQ(LastError(), "Invalid floating point operation.");
   EXPECT_EQ(folder.Names(), before);
-  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_TRUE(state->Result.FileOpen);
   EXPECT_EQ(Status(), "");
   // Without the failing point the run replaces the file.
   ASSERT_TRUE(SelectPoints("A 51 10 1\r\n"));
@@ -169,13 +169,13 @@ TEST_F(OutputToFileTest, AFullDiskInTheMiddleOfTheResult) {
   form.AnswerNextDialog("/dev/full");
   EXPECT_FALSE(Dispatch(quorvel::OutputToFile, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
-  EXPECT_TRUE(state->OutputFileOpen);
-  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Writing);
+  EXPECT_TRUE(state->Result.FileOpen);
+  EXPECT_EQ(state->Result.File.mode, ChannelMode::Writing);
   EXPECT_EQ(Status(), "");
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+  EXPECT_FALSE(state->Result.FileOpen);
+  EXPECT_EQ(state->Result.File.mode, ChannelMode::Closed);
   EXPECT_EQ(form.Errors().size(), 1u);
 }
 

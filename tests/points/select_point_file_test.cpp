@@ -14,26 +14,26 @@ using testing::ProgramFixture;
 
 class SelectPointFileTest : public ProgramFixture {
  protected:
-  std::string Name(int k) { return state->Points.Name(k); }
+  std::string Name(int k) { return state->Points[k - 1].Name; }
 };
 
 TEST_F(SelectPointFileTest, ExampleFileFillsTheTableWithNamesRightJustified) {
   ASSERT_TRUE(SelectPoints(ExamplePoints));
-  EXPECT_TRUE(state->PointsOk);
-  EXPECT_FALSE(state->PointFileOpen);
-  EXPECT_EQ(state->PointCount, 3);
+  EXPECT_TRUE(state->Points.Ok);
+  EXPECT_FALSE(state->Points.FileOpen);
+  EXPECT_EQ(state->Points.Count, 3);
   EXPECT_EQ(Name(1), "        P1");
   EXPECT_EQ(Name(2), "   BASE-07");
   EXPECT_EQ(Name(3), "LONGNAME_1234");
-  PointTable& t = state->Points;
-  EXPECT_EQ(t.Lat(1), 45.5f);
-  EXPECT_EQ(t.Lon(1), 15.25f);
-  EXPECT_EQ(t.Value(1), 100.0f);
-  EXPECT_EQ(t.Lat(2), 44.125f);
-  EXPECT_EQ(t.Lon(2), 16.5f);
-  EXPECT_EQ(t.Value(2), -3.2f);
-  EXPECT_EQ(t.Lat(3), 46.0f);
-  EXPECT_EQ(t.Value(3), 0.0f);
+  const PointSet& t = state->Points;
+  EXPECT_EQ(t[0].Lat, 45.5f);
+  EXPECT_EQ(t[0].Lon, 15.25f);
+  EXPECT_EQ(t[0].Value, 100.0f);
+  EXPECT_EQ(t[1].Lat, 44.125f);
+  EXPECT_EQ(t[1].Lon, 16.5f);
+  EXPECT_EQ(t[1].Value, -3.2f);
+  EXPECT_EQ(t[2].Lat, 46.0f);
+  EXPECT_EQ(t[2].Value, 0.0f);
   EXPECT_EQ(form.Caption(CaptionRole::PointFileName), folder.File("points.txt"));
   EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "");
   EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
@@ -80,40 +80,40 @@ TEST_F(SelectPointFileTest, LineRulesAndNames) {
   for (const PointFileCase& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(SelectPoints(c.bytes));
-    EXPECT_EQ(state->PointsOk, c.ok);
-    EXPECT_EQ(state->PointCount, c.count);
+    EXPECT_EQ(state->Points.Ok, c.ok);
+    EXPECT_EQ(state->Points.Count, c.count);
     if (c.count > 0) {
       EXPECT_EQ(Name(1), c.firstName);
     }
     EXPECT_EQ(form.Caption(CaptionRole::PointStatus), c.ok ? "" : "not a valid point file");
-    EXPECT_FALSE(state->PointFileOpen);
+    EXPECT_FALSE(state->Points.FileOpen);
   }
 }
 
 TEST_F(SelectPointFileTest, SpecialNamesAndValues) {
   ASSERT_TRUE(SelectPoints("A 1 2\r\n7 3 4 5\r\nC 1 1 1\r\n"));
-  EXPECT_EQ(state->Points.Value(1), 7.0f);  // the next line's name became the value
+  EXPECT_EQ(state->Points[0].Value, 7.0f);  // the next line's name became the value
   EXPECT_EQ(Name(2), "         C");
   ASSERT_TRUE(SelectPoints("A 1 2 3\r\n\r\nB 4 5 6\r\n"));
   EXPECT_EQ(Name(2), "       \r\nB");  // the line end counts in the name's length
   ASSERT_TRUE(SelectPoints("A 1 2 3\r\nB "));
-  EXPECT_EQ(state->Points.Lat(2), 0.0f);
-  EXPECT_EQ(state->Points.Value(2), 0.0f);
+  EXPECT_EQ(state->Points[1].Lat, 0.0f);
+  EXPECT_EQ(state->Points[1].Value, 0.0f);
   // A tab after the name: the tab and what follows up to the next space
   // belong to the name.
   ASSERT_TRUE(SelectPoints("P1\t45.5 15.25 100 9\r\n"));
   EXPECT_EQ(Name(1), "   P1\t45.5");
-  EXPECT_EQ(state->Points.Lat(1), 15.25f);
+  EXPECT_EQ(state->Points[0].Lat, 15.25f);
 }
 
 TEST_F(SelectPointFileTest, ErrorsWhileReading) {
   ASSERT_TRUE(SelectPoints(ExamplePoints));
   EXPECT_FALSE(SelectPoints("A 1 2 3\r\nB 4 x 6\r\n"));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
-  EXPECT_FALSE(state->PointsOk);
-  EXPECT_TRUE(state->PointFileOpen);
-  EXPECT_EQ(state->PointCount, 3);  // unchanged
-  EXPECT_EQ(state->PointFile.mode, ChannelMode::Reading);
+  EXPECT_FALSE(state->Points.Ok);
+  EXPECT_TRUE(state->Points.FileOpen);
+  EXPECT_EQ(state->Points.Count, 3);  // unchanged
+  EXPECT_EQ(state->Points.File.mode, ChannelMode::Reading);
   EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
 
   EXPECT_FALSE(SelectPoints("A 1 2\r\nB 3 4 5\r\n"));  // a missing third number
@@ -130,9 +130,9 @@ TEST_F(SelectPointFileTest, AFileThatCannotBeOpened) {
   form.AnswerNextDialog(folder.File("missing.txt"));
   EXPECT_FALSE(Dispatch(quorvel::SelectPointFile, *state, form));
   EXPECT_EQ(LastError(), "File not found.");
-  EXPECT_FALSE(state->PointsOk);
-  EXPECT_TRUE(state->PointFileOpen);
-  EXPECT_EQ(state->PointFileName, folder.File("missing.txt"));
+  EXPECT_FALSE(state->Points.Ok);
+  EXPECT_TRUE(state->Points.FileOpen);
+  EXPECT_EQ(state->Points.FileName, folder.File("missing.txt"));
   EXPECT_EQ(form.Caption(CaptionRole::PointFileName), shown);
   EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
 }
@@ -153,13 +153,13 @@ TEST_F(SelectPointFileTest, AtMost100000Lines) {
   std::string lines;
   for (int k = 0; k < MaxPoints; ++k) lines += "P 1 2 3\r\n";
   ASSERT_TRUE(SelectPoints(lines));
-  EXPECT_TRUE(state->PointsOk);
-  EXPECT_EQ(state->PointCount, MaxPoints);
+  EXPECT_TRUE(state->Points.Ok);
+  EXPECT_EQ(state->Points.Count, MaxPoints);
   ASSERT_TRUE(SelectPoints(lines + "Q 4 5 6\r\n"));
-  EXPECT_FALSE(state->PointsOk);
-  EXPECT_EQ(state->PointCount, MaxPoints);
+  EXPECT_FALSE(state->Points.Ok);
+  EXPECT_EQ(state->Points.Count, MaxPoints);
   EXPECT_EQ(form.Caption(CaptionRole::PointStatus), "not a valid point file");
-  EXPECT_FALSE(state->PointFileOpen);
+  EXPECT_FALSE(state->Points.FileOpen);
 }
 
 }  // namespace

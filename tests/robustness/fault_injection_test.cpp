@@ -59,7 +59,7 @@ TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
   }
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_EQ(state->LastFailure.systemText, "File too large");
-  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_TRUE(state->Result.FileOpen);
   EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "");
   // The old result is whole, and nothing of the failed run is left.
   EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
@@ -67,8 +67,8 @@ TEST_F(FaultInjectionTest, ADiskThatFillsUpInTheMiddleOfTheResult) {
   // The next "Select grid" passes over the result file, which is let go.
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(state->OutputFile.mode, ChannelMode::Closed);
+  EXPECT_FALSE(state->Result.FileOpen);
+  EXPECT_EQ(state->Result.File.mode, ChannelMode::Closed);
 }
 
 TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
@@ -81,7 +81,7 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
     ASSERT_TRUE(copy.Holds());
     EXPECT_FALSE(OutputTo(result));
     EXPECT_EQ(LastError(), "I/O error 32.");
-    EXPECT_TRUE(state->OutputFileOpen);
+    EXPECT_TRUE(state->Result.FileOpen);
   }
   {
     SecondCopy copy(points);
@@ -89,14 +89,14 @@ TEST_F(FaultInjectionTest, FilesHeldByASecondRunningCopy) {
     form.AnswerNextDialog(points);
     EXPECT_FALSE(Dispatch(quorvel::SelectPointFile, *state, form));
     EXPECT_EQ(LastError(), "I/O error 32.");
-    EXPECT_FALSE(state->PointsOk);
+    EXPECT_FALSE(state->Points.Ok);
   }
   // Once the other copy has ended, both files open (the point file anew: the
   // other copy replaced it).
   folder.Write("held-points.txt", "P2 50.5 11 1\r\n");
   form.AnswerNextDialog(points);
   EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
-  EXPECT_TRUE(state->PointsOk);
+  EXPECT_TRUE(state->Points.Ok);
   EXPECT_TRUE(OutputTo(result)) << LastError();
   EXPECT_EQ(ReadWholeFile(result), "          P2   50.50000   11.00000     1.000     5.000\r\n");
 }
@@ -108,8 +108,8 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   const std::string grid = folder.Write("grid.txt", ExampleGrid);
   form.OnNextCaption(CaptionRole::RunStatus, [&] { std::remove(grid.c_str()); });
   EXPECT_TRUE(SelectGrid(grid));
-  EXPECT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Node(1, 1), 7);
+  EXPECT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.Loaded.Node(1, 1), 7);
 
   folder.Write("grid.txt", ExampleGrid);
   form.OnNextCaption(CaptionRole::RunStatus, [&] {
@@ -117,8 +117,8 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
     std::rename(other.c_str(), grid.c_str());
   });
   EXPECT_TRUE(SelectGrid(grid));
-  EXPECT_EQ(state->Grid.Bounds().south, 50);
-  EXPECT_EQ(state->Grid.Node(3, 1), 9);
+  EXPECT_EQ(state->Grid.Loaded.Bounds().south, 50);
+  EXPECT_EQ(state->Grid.Loaded.Node(3, 1), 9);
 
   // Cut short after the first block was read: the values after the cut are
   // missing, and the grid is refused.
@@ -127,7 +127,7 @@ TEST_F(FaultInjectionTest, AGridFileChangedWhileItLoads) {
   folder.Write("grid.txt", large);
   form.OnNextCaption(CaptionRole::RunStatus, [&] { ::truncate(grid.c_str(), 100000); });
   EXPECT_FALSE(SelectGrid(grid));
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
   EXPECT_EQ(LastError(),
             "not a valid grid file: it holds 9999 of the 10201 values its header asks for (101 "
             "rows of 101)");

@@ -36,21 +36,21 @@ TEST_F(InjectedFaultsTest, AFullDiskInTheMiddleOfTheResultKeepsTheOldOne) {
 }
 
 TEST_F(InjectedFaultsTest, AFailingCloseOfTheResultFileEndsSelectGridBeforeTheDialog) {
-  AssignName(state->OutputFile, folder.File("result.txt"));
-  OpenWrite(state->OutputFile);
-  WriteText(state->OutputFile, "buffered");
-  state->OutputFileOpen = true;
+  AssignName(state->Result.File, folder.File("result.txt"));
+  OpenWrite(state->Result.File);
+  WriteText(state->Result.File, "buffered");
+  state->Result.FileOpen = true;
   file_system::FailWritesAfter(0);
   EXPECT_FALSE(Dispatch(quorvel::SelectGrid, *state, form));
   EXPECT_EQ(LastError(), "I/O error 112.");
   EXPECT_TRUE(form.DialogCalls().empty());
-  EXPECT_TRUE(state->OutputFileOpen);
+  EXPECT_TRUE(state->Result.FileOpen);
   // The buffer's bytes are lost; the next command closes the file, and the
   // name it created goes with the failed write.
   file_system::StopFailingWrites();
   form.AnswerNextDialog(std::nullopt);
   EXPECT_TRUE(Dispatch(quorvel::SelectGrid, *state, form));
-  EXPECT_FALSE(state->OutputFileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
   EXPECT_TRUE(folder.Names().empty());
 }
 

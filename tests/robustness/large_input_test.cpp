@@ -23,7 +23,7 @@ TEST_F(ProgramFixture, ATokenOf10MegabytesIsReadIn64CharacterPieces) {
   grid = "50 51 10 12 0.5 1\r\n" + std::string(10 << 20, '.');
   EXPECT_FALSE(SelectGridText(grid));
   EXPECT_EQ(LastError(), "Invalid numeric input.");
-  EXPECT_FALSE(state->GridValid);
+  EXPECT_FALSE(state->Grid.Valid);
 }
 
 TEST_F(ProgramFixture, APointNameOf1Megabyte) {
@@ -33,8 +33,8 @@ TEST_F(ProgramFixture, APointNameOf1Megabyte) {
   // The name fails; the rest of it reads as numbers, zeros here.
   form.AnswerNextDialog(folder.Write("points.txt", std::string(1 << 20, '0') + " 1 2 3\r\n"));
   EXPECT_TRUE(Dispatch(quorvel::SelectPointFile, *state, form));
-  EXPECT_FALSE(state->PointsOk);
-  EXPECT_EQ(state->Points.Name(1).size(), 255u);
+  EXPECT_FALSE(state->Points.Ok);
+  EXPECT_EQ(state->Points[0].Name.size(), 255u);
 }
 
 // Every value of a full grid at the limits of a 32-bit float.
@@ -52,15 +52,15 @@ TEST_F(ProgramFixture, AFullGridOfExtremeValues) {
     std::fclose(file);
   }
   ASSERT_TRUE(SelectGrid(path));
-  ASSERT_TRUE(state->GridValid);
-  EXPECT_EQ(state->Grid.Rows(), 3000);
-  EXPECT_EQ(state->Grid.Columns(), 3000);
-  EXPECT_EQ(state->Grid.Node(1, 3000), 3.4028235e38f);
-  EXPECT_EQ(state->Grid.Node(3000, 1), 1.4e-45f);
-  EXPECT_EQ(state->Grid.Node(2, 3000), -3.4028235e38f);
+  ASSERT_TRUE(state->Grid.Valid);
+  EXPECT_EQ(state->Grid.Loaded.Rows(), 3000);
+  EXPECT_EQ(state->Grid.Loaded.Columns(), 3000);
+  EXPECT_EQ(state->Grid.Loaded.Node(1, 3000), 3.4028235e38f);
+  EXPECT_EQ(state->Grid.Loaded.Node(3000, 1), 1.4e-45f);
+  EXPECT_EQ(state->Grid.Loaded.Node(2, 3000), -3.4028235e38f);
   for (float lat : {0.0f, 0.004f, 12.345f, 29.99f}) {
     for (float lon : {0.0f, 7.777f, 29.985f}) {
-      const GridValue v = state->Grid.ValueAt(lat, lon);
+      const GridValue v = state->Grid.Loaded.ValueAt(lat, lon);
       EXPECT_TRUE(v.HasValue() && std::isfinite(v.value)) << lat << " " << lon;
     }
   }

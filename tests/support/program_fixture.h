@@ -63,7 +63,9 @@ class ProgramFixture : public ::testing::Test {
 
   // The lookup at a point of the loaded grid, as the result file and the
   // keyboard entry compare it: the outside value outside, a NaN for no data.
-  float At(float lat, float lon) const { return ValueOrOutside(state->Grid.ValueAt(lat, lon)); }
+  float At(float lat, float lon) const {
+    return ValueOrOutside(state->Grid.Loaded.ValueAt(lat, lon));
+  }
 
   std::string LastError() const {
     return form.Errors().empty() ? std::string() : form.Errors().back().text;

@@ -32,12 +32,12 @@ class MapWindowTest : public ::testing::Test {
   void LoadGrid(const std::string& bytes) {
     dialogs.answers.push_back(folder.Write("grid.txt", bytes));
     QTest::mouseClick(form->Button(1), Qt::LeftButton);
-    ASSERT_TRUE(state->GridValid);
+    ASSERT_TRUE(state->Grid.Valid);
   }
   void LoadPoints(const std::string& bytes) {
     dialogs.answers.push_back(folder.Write("points.txt", bytes));
     QTest::mouseClick(form->Button(2), Qt::LeftButton);
-    ASSERT_TRUE(state->PointsOk);
+    ASSERT_TRUE(state->Points.Ok);
   }
   MapWindow* OpenMap() {
     QTest::mouseClick(form->ShowMapButton(), Qt::LeftButton);
@@ -138,9 +138,9 @@ TEST_F(MapWindowTest, AClickFillsTheKeyboardBoxesAndShowsTheValue) {
   for (int e = 0; e < 6; ++e) {
     EXPECT_EQ(ToBytes(form->Edit(layout::RoleOfEdit(e + 1))->text()), texts[e]) << e;
   }
-  EXPECT_TRUE(state->LatValid && state->LonValid);
-  EXPECT_NEAR(state->KeyLat, 50.5, view.degreesPerPixel);
-  EXPECT_NEAR(state->KeyLon, 11, view.degreesPerPixel);
+  EXPECT_TRUE(state->Keyboard.LatValid && state->Keyboard.LonValid);
+  EXPECT_NEAR(state->Keyboard.KeyLat, 50.5, view.degreesPerPixel);
+  EXPECT_NEAR(state->Keyboard.KeyLon, 11, view.degreesPerPixel);
   // The value shown is the keyboard entry's own, as if typed.
   const std::string shown = ToBytes(form->Label(CaptionRole::KeyboardValue)->text());
   EXPECT_NEAR(std::stod(shown), 5, 0.1) << shown;

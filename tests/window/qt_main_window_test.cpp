@@ -120,13 +120,13 @@ TEST_F(QtMainWindowTest, StartUpState) {
   EXPECT_EQ(form->Picture()->pixmap().size(), QSize(922, 691));
   EXPECT_EQ(form->Splitter()->geometry(), QRect(0, 0, 3, 659));
   // ResetAtStartUp ran, and no change event was raised while the window was built.
-  EXPECT_FALSE(state->GridValid);
-  EXPECT_FALSE(state->LatValid);
-  EXPECT_FALSE(state->LonValid);
-  EXPECT_TRUE(state->PointsOk);
-  EXPECT_FALSE(state->PointFileOpen);
-  EXPECT_FALSE(state->OutputFileOpen);
-  EXPECT_EQ(state->LatText, "");
+  EXPECT_FALSE(state->Grid.Valid);
+  EXPECT_FALSE(state->Keyboard.LatValid);
+  EXPECT_FALSE(state->Keyboard.LonValid);
+  EXPECT_TRUE(state->Points.Ok);
+  EXPECT_FALSE(state->Points.FileOpen);
+  EXPECT_FALSE(state->Result.FileOpen);
+  EXPECT_EQ(state->Keyboard.LatText, "");
 }
 
 TEST_F(QtMainWindowTest, LabelsSizeThemselvesToTheirText) {
@@ -201,7 +201,7 @@ TEST_F(QtMainWindowTest, TheWindowScrollsWhenSmallerAndTheSplitterSpansTheHeight
 // The worked example on the real boxes, one change a row, read after each.
 TEST_F(QtMainWindowTest, KeyboardWorkedExample) {
   Click(1, folder.Write("grid.txt", ExampleGrid));
-  ASSERT_TRUE(state->GridValid);
+  ASSERT_TRUE(state->Grid.Valid);
   const struct {
     BoxRole edit;
     QString text;
@@ -225,8 +225,8 @@ TEST_F(QtMainWindowTest, KeyboardWorkedExample) {
     EXPECT_EQ(form->Edit(row.edit)->text(), row.text);
     EXPECT_EQ(Caption(CaptionRole::KeyboardValue), row.shown);
   }
-  EXPECT_EQ(state->LatMin, 45);
-  EXPECT_FALSE(state->LonValid);
+  EXPECT_EQ(state->Keyboard.LatMin, 45);
+  EXPECT_FALSE(state->Keyboard.LonValid);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -234,18 +234,18 @@ TEST_F(QtMainWindowTest, KeyboardEdgeCases) {
   Click(1, folder.Write("grid.txt", ExampleGrid));
   Type(BoxRole::LatDegrees, "50");
   Type(BoxRole::LonDegrees, " ");  // one space: converted, 0
-  EXPECT_TRUE(state->LonValid);
+  EXPECT_TRUE(state->Keyboard.LonValid);
   EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
   Type(BoxRole::LonDegrees, "  ");  // two spaces: not converted
-  EXPECT_FALSE(state->LonValid);
+  EXPECT_FALSE(state->Keyboard.LonValid);
   Type(BoxRole::LonDegrees, ".");
-  EXPECT_TRUE(state->LonValid);
-  EXPECT_EQ(state->LonDeg, 0);
+  EXPECT_TRUE(state->Keyboard.LonValid);
+  EXPECT_EQ(state->Keyboard.LonDeg, 0);
   Type(BoxRole::LonDegrees, ",");
-  EXPECT_FALSE(state->LonValid);
+  EXPECT_FALSE(state->Keyboard.LonValid);
   Type(BoxRole::LonDegrees, "-45");
   Type(BoxRole::LonMinutes, "30");
-  EXPECT_EQ(state->KeyLon, -44.5);
+  EXPECT_EQ(state->Keyboard.KeyLon, -44.5);
   EXPECT_TRUE(dialogs.errors.empty());
 
   // Pasted in one change: one error box; the box keeps its text.
@@ -255,7 +255,7 @@ TEST_F(QtMainWindowTest, KeyboardEdgeCases) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
   EXPECT_EQ(form->Edit(BoxRole::LonMinutes)->text(), "1e400");
-  EXPECT_EQ(state->LonMin, 30);
+  EXPECT_EQ(state->Keyboard.LonMin, 30);
   // Typed key by key, the same text passes through 1e40, which fails when it
   // is passed on as a 32-bit float.
   Type(BoxRole::LonMinutes, "0");
@@ -266,7 +266,7 @@ TEST_F(QtMainWindowTest, KeyboardEdgeCases) {
   EXPECT_EQ(dialogs.errors[0], "Floating point overflow.");
   // As left by 1e4, which lies north of the grid.
   EXPECT_EQ(Caption(CaptionRole::KeyboardValue), "point outside grid");
-  EXPECT_EQ(state->KeyLat, 1e40);
+  EXPECT_EQ(state->Keyboard.KeyLat, 1e40);
 }
 
 // Label15 belongs to the grid loaded: a new grid shows its own value for the
@@ -300,8 +300,8 @@ TEST_F(QtMainWindowTest, TheMethodChoiceLooksTheKeyboardPointUpAgain) {
   const std::string bilinear = Caption(CaptionRole::KeyboardValue);
   EXPECT_EQ(bilinear, "     7.000");  // (7 + 8 + 4 + 9) / 4
   choice->setCurrentIndex(1);
-  EXPECT_EQ(state->Method, InterpolationMethod::Bicubic);
-  const GridValue bicubic = state->Grid.ValueAt(50.25f, 10.5f, InterpolationMethod::Bicubic);
+  EXPECT_EQ(state->Grid.Method, InterpolationMethod::Bicubic);
+  const GridValue bicubic = state->Grid.Loaded.ValueAt(50.25f, 10.5f, InterpolationMethod::Bicubic);
   ASSERT_TRUE(bicubic.HasValue());
   EXPECT_NE(bicubic.value, 7.0f);
   EXPECT_EQ(Caption(CaptionRole::KeyboardValue), FormatFixed(bicubic.value, 10, 3));
@@ -340,12 +340,12 @@ TEST_F(QtMainWindowTest, ABoxThatIsNotWhollyANumberShowsWhatItIsReadAs) {
   Type(BoxRole::LatDegrees, "46,5");
   EXPECT_TRUE(box->styleSheet().contains(QStringLiteral("red")));
   EXPECT_EQ(ToBytes(box->toolTip()), "\u201C46,5\u201D is read as 46");
-  EXPECT_EQ(state->LatDeg, 46);
-  EXPECT_FALSE(state->LatValid);
+  EXPECT_EQ(state->Keyboard.LatDeg, 46);
+  EXPECT_FALSE(state->Keyboard.LatValid);
   Type(BoxRole::LatDegrees, "46.5");
   EXPECT_TRUE(box->styleSheet().isEmpty());
   EXPECT_TRUE(box->toolTip().isEmpty());
-  EXPECT_TRUE(state->LatValid);
+  EXPECT_TRUE(state->Keyboard.LatValid);
 }
 
 TEST_F(QtMainWindowTest, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
@@ -384,7 +384,7 @@ TEST_F(QtMainWindowTest, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   // Afterwards the window goes on: a cancelled grid dialog closes the point
   // file that the error left open.
   Click(1, std::nullopt);
-  EXPECT_FALSE(state->PointFileOpen);
+  EXPECT_FALSE(state->Points.FileOpen);
   EXPECT_EQ(dialogs.errors.size(), 2u);
 }
 
