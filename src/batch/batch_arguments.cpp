@@ -1,8 +1,12 @@
 #include "batch/batch_arguments.h"
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
+
+#include "grid/interpolation_methods.h"
+#include "grid_formats/grid_format_table.h"
 
 namespace quorvel {
 
@@ -26,75 +30,92 @@ std::string WrongCall(const FileArgument (&files)[3]) {
 
 }  // namespace
 
-const char* BatchUsage() {
-  return "usage: quorvel-batch [--method bilinear|bicubic] GRID_FILE POINT_FILE RESULT_FILE\n"
-         "       quorvel-batch --stream [--quiet] [--method bilinear|bicubic]\n"
-         "                     GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
-         "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS]\n"
-         "                     [--method bilinear|bicubic] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
-         "       quorvel-batch --info GRID_FILE\n"
-         "       quorvel-batch --help | --version\n"
-         "\n"
-         "GRID_FILE is a text grid, or a GTX, ISG 2.0 or GeoTIFF geoid grid, told by\n"
-         "its content. Points next to a node with no data get no line and count as\n"
-         "outside; --info prints the grid's format, bounds, steps, size, no-data\n"
-         "count, minimum and maximum.\n"
-         "\n"
-         "Loads the grid and writes, for every point of the point file inside the grid,\n"
-         "one line to the result file. The first form reads the point file whole into\n"
-         "a table of at most 100000 points, as the window does. --stream reads any\n"
-         "number of points and writes their lines as it goes, on every core; POINT_FILE\n"
-         "and RESULT_FILE default to -. Both give the same bytes.\n"
-         "\n"
-         "--method bicubic interpolates by Keys' cubic convolution over the 4 x 4 nodes\n"
-         "around each point, as GMT grdtrack -nc does, instead of bilinearly between\n"
-         "the 2 x 2 around it (the default): more accurate on a smooth field, such as a\n"
-         "geoid, and still exact at the nodes. A no-data node is left out; the point\n"
-         "gets no line when the nodes left weigh less than half.\n"
-         "\n"
-         "CSV and xyz point files (streamed, in any of the forms):\n"
-         "  --in csv          a header row, then rows separated by commas, semicolons or\n"
-         "                    tabs (told from the header), quoted as RFC 4180 has it\n"
-         "  --in xyz          whitespace columns lon lat [h], longitude first; # comments\n"
-         "  --out csv|xyz     the result's layout, by default the input's: csv keeps\n"
-         "                    every row as it is and adds the value, empty where there\n"
-         "                    is none; xyz writes lon lat [h] value, NaN where none\n"
-         "  --lat COL, --lon COL, --height COL\n"
-         "                    a CSV column by its header name or its number from 1;\n"
-         "                    by default found by names such as Latitude, lat, phi;\n"
-         "                    Longitude, lon, long, lambda; Ellipsoidal height, h_ell,\n"
-         "                    height, h, elevation\n"
-         "  --value-name NAME the value column's name in a CSV result (default N)\n"
-         "  --decimals N      decimals of the values written (default 4, 0.1 mm)\n"
-         "  --to-orthometric  ellipsoidal heights h to heights above the geoid:\n"
-         "                    H = h - N, in a column H (xyz: in place of h)\n"
-         "  --to-ellipsoidal  heights above the geoid H to ellipsoidal heights:\n"
-         "                    h = H + N, in a column h (xyz: in place of H)\n"
-         "Coordinates: decimal degrees (-46.5, 46.5S, N46.5) or degrees, minutes and\n"
-         "seconds (46°30'20.5\"N, 46d30m20.5s, 46:30:20.5N, 46 30 20.5 N). Numbers in\n"
-         "the C locale: a point is the decimal mark. Example: h = 300.000 m where\n"
-         "N = 47.302 m gives --to-orthometric H = 252.698 m.\n"
-         "\n"
-         "Files:\n"
-         "  grid file    text: six numbers (southern and northern latitude, western and\n"
-         "               eastern longitude, latitude and longitude step, in decimal\n"
-         "               degrees), then the values row by row from north to south, each\n"
-         "               row from west to east; or a GTX, ISG 2.0 or GeoTIFF grid\n"
-         "  point file   one point a line: a name, its latitude and longitude in\n"
-         "               decimal degrees and one further number (such as a height)\n"
-         "  result file  one line for each point inside the grid: the name, then the\n"
-         "               latitude and longitude (11 characters, 5 decimals each), the\n"
-         "               further number and the grid's value (10 characters, 3 decimals)\n"
-         "\n"
-         "- as GRID_FILE or POINT_FILE reads standard input (one of them); - as\n"
-         "RESULT_FILE writes standard output, and the statuses then go to standard\n"
-         "error. A result file is replaced only when the whole run succeeded; a\n"
-         "result on standard output keeps the lines before a failure. --stream shows\n"
-         "its progress when standard error is a terminal and ends with a summary line\n"
-         "on standard error; --quiet leaves out both.\n"
-         "\n"
-         "Exit status: 0 the result was written (also with points outside the grid),\n"
-         "1 a file or a line failed, 2 a wrong call.";
+std::string WithTables(std::string text) {
+  const struct {
+    const char* mark;
+    std::string names;
+  } marks[] = {{"{methods}", MethodNames("|")}, {"{formats}", GridFormatNames()}};
+  for (const auto& mark : marks) {
+    for (std::size_t at = text.find(mark.mark); at != std::string::npos;
+         at = text.find(mark.mark, at + mark.names.size())) {
+      text.replace(at, std::strlen(mark.mark), mark.names);
+    }
+  }
+  return text;
+}
+
+const std::string& BatchUsage() {
+  static const std::string usage = WithTables(
+      "usage: quorvel-batch [--method {methods}] GRID_FILE POINT_FILE RESULT_FILE\n"
+      "       quorvel-batch --stream [--quiet] [--method {methods}]\n"
+      "                     GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+      "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS]\n"
+      "                     [--method {methods}] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
+      "       quorvel-batch --info GRID_FILE\n"
+      "       quorvel-batch --help | --version\n"
+      "\n"
+      "GRID_FILE is a grid file whose format is told by its content:\n"
+      "  {formats}.\n"
+      "Points next to a node with no data get no line and count as outside; --info\n"
+      "prints the grid's format, bounds, steps, size, no-data count, minimum and\n"
+      "maximum.\n"
+      "\n"
+      "Loads the grid and writes, for every point of the point file inside the grid,\n"
+      "one line to the result file. The first form reads the point file whole into\n"
+      "a table of at most 100000 points, as the window does. --stream reads any\n"
+      "number of points and writes their lines as it goes, on every core; POINT_FILE\n"
+      "and RESULT_FILE default to -. Both give the same bytes.\n"
+      "\n"
+      "--method bicubic interpolates by Keys' cubic convolution over the 4 x 4 nodes\n"
+      "around each point, as GMT grdtrack -nc does, instead of bilinearly between\n"
+      "the 2 x 2 around it (the default): more accurate on a smooth field, such as a\n"
+      "geoid, and still exact at the nodes. A no-data node is left out; the point\n"
+      "gets no line when the nodes left weigh less than half.\n"
+      "\n"
+      "CSV and xyz point files (streamed, in any of the forms):\n"
+      "  --in csv          a header row, then rows separated by commas, semicolons or\n"
+      "                    tabs (told from the header), quoted as RFC 4180 has it\n"
+      "  --in xyz          whitespace columns lon lat [h], longitude first; # comments\n"
+      "  --out csv|xyz     the result's layout, by default the input's: csv keeps\n"
+      "                    every row as it is and adds the value, empty where there\n"
+      "                    is none; xyz writes lon lat [h] value, NaN where none\n"
+      "  --lat COL, --lon COL, --height COL\n"
+      "                    a CSV column by its header name or its number from 1;\n"
+      "                    by default found by names such as Latitude, lat, phi;\n"
+      "                    Longitude, lon, long, lambda; Ellipsoidal height, h_ell,\n"
+      "                    height, h, elevation\n"
+      "  --value-name NAME the value column's name in a CSV result (default N)\n"
+      "  --decimals N      decimals of the values written (default 4, 0.1 mm)\n"
+      "  --to-orthometric  ellipsoidal heights h to heights above the geoid:\n"
+      "                    H = h - N, in a column H (xyz: in place of h)\n"
+      "  --to-ellipsoidal  heights above the geoid H to ellipsoidal heights:\n"
+      "                    h = H + N, in a column h (xyz: in place of H)\n"
+      "Coordinates: decimal degrees (-46.5, 46.5S, N46.5) or degrees, minutes and\n"
+      "seconds (46°30'20.5\"N, 46d30m20.5s, 46:30:20.5N, 46 30 20.5 N). Numbers in\n"
+      "the C locale: a point is the decimal mark. Example: h = 300.000 m where\n"
+      "N = 47.302 m gives --to-orthometric H = 252.698 m.\n"
+      "\n"
+      "Files:\n"
+      "  grid file    text: six numbers (southern and northern latitude, western and\n"
+      "               eastern longitude, latitude and longitude step, in decimal\n"
+      "               degrees), then the values row by row from north to south, each\n"
+      "               row from west to east; or a grid of another format above\n"
+      "  point file   one point a line: a name, its latitude and longitude in\n"
+      "               decimal degrees and one further number (such as a height)\n"
+      "  result file  one line for each point inside the grid: the name, then the\n"
+      "               latitude and longitude (11 characters, 5 decimals each), the\n"
+      "               further number and the grid's value (10 characters, 3 decimals)\n"
+      "\n"
+      "- as GRID_FILE or POINT_FILE reads standard input (one of them); - as\n"
+      "RESULT_FILE writes standard output, and the statuses then go to standard\n"
+      "error. A result file is replaced only when the whole run succeeded; a\n"
+      "result on standard output keeps the lines before a failure. --stream shows\n"
+      "its progress when standard error is a terminal and ends with a summary line\n"
+      "on standard error; --quiet leaves out both.\n"
+      "\n"
+      "Exit status: 0 the result was written (also with points outside the grid),\n"
+      "1 a file or a line failed, 2 a wrong call.");
+  return usage;
 }
 
 const char* BatchVersion() { return "quorvel-batch " QUORVEL_VERSION; }
@@ -149,9 +170,9 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
     } else if (valued("--method")) {
       const std::optional<InterpolationMethod> method = MethodNamed(value);
       if (!method) {
-        throw std::invalid_argument(
-            value.empty() ? std::string("--method needs a value: bilinear or bicubic")
-                          : "unknown --method value " + value + "; give bilinear or bicubic");
+        throw std::invalid_argument(value.empty() ? "--method needs a value: " + MethodNames(" or ")
+                                                  : "unknown --method value " + value + "; give " +
+                                                        MethodNames(" or "));
       }
       call.method = *method;
     } else if (valued("--in")) {

@@ -35,7 +35,11 @@ struct BatchCall {
 // --version and an unknown option decides; "--" ends the options.
 BatchCall ParseBatchArguments(const std::vector<std::string>& args);
 
-const char* BatchUsage();
+const std::string& BatchUsage();
+
+// The text with the names of the interpolation methods in place of
+// "{methods}" (joined by "|") and of the grid formats in place of "{formats}".
+std::string WithTables(std::string text);
 const char* BatchVersion();
 
 }  // namespace quorvel

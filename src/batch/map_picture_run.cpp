@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "batch/batch_arguments.h"
 #include "batch/batch_form.h"
 #include "batch/batch_run.h"
 #include "grid/interpolation_method.h"
+#include "grid/interpolation_methods.h"
 #include "map/picture_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
@@ -25,22 +27,24 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
-const char* MapPictureUsage() {
-  return "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-         "                   [--names] [--method bilinear|bicubic]\n"
-         "       quorvel-map --help\n"
-         "\n"
-         "Draws the grid as the map window shows it: its values on a colour scale with a\n"
-         "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
-         "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
-         "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
-         "and \"Select point file\" read them; - reads standard input. The colours span\n"
-         "the whole grid's values, or with --colours view the values the picture shows.\n"
-         "With --names the points are named beside them, when there are at most 50.\n"
-         "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
-         "convolution, as quorvel-batch --method looks them up.\n"
-         "\n"
-         "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.";
+const std::string& MapPictureUsage() {
+  static const std::string usage = WithTables(
+      "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
+      "                   [--names] [--method {methods}]\n"
+      "       quorvel-map --help\n"
+      "\n"
+      "Draws the grid as the map window shows it: its values on a colour scale with a\n"
+      "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
+      "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
+      "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
+      "and \"Select point file\" read them; - reads standard input. The colours span\n"
+      "the whole grid's values, or with --colours view the values the picture shows.\n"
+      "With --names the points are named beside them, when there are at most 50.\n"
+      "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
+      "convolution, as quorvel-batch --method looks them up.\n"
+      "\n"
+      "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
+  return usage;
 }
 
 int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -69,7 +73,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
       const std::optional<InterpolationMethod> named =
           MethodNamed(i + 1 < args.size() ? args[++i] : "");
       if (!named) {
-        err << "error: --method needs bilinear or bicubic\n" << MapPictureUsage() << '\n';
+        err << "error: --method needs " << MethodNames(" or ") << '\n' << MapPictureUsage() << '\n';
         return BatchWrongCall;
       }
       method = *named;

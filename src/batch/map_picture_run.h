@@ -24,6 +24,6 @@ using MapPainter = std::function<std::string(const ProgramState& state, int widt
 int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const std::function<void()>& startDrawing, const MapPainter& paint);
 
-const char* MapPictureUsage();
+const std::string& MapPictureUsage();
 
 }  // namespace quorvel

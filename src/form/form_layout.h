@@ -77,17 +77,17 @@ struct InputControl {
 
 inline constexpr InputControl ButtonPlaces[] = {
     {184, 32, 121, 33}, {592, 224, 121, 33}, {592, 336, 121, 33}};
+// In the order of FormController::ButtonClicked's commands.
 inline constexpr const char* ButtonCaptions[] = {"Select grid", "Select point file",
                                                  "Output to file"};
 // In the free space below "Output to file".
 inline constexpr InputControl ShowMapPlace = {592, 456, 121, 33};
 // The interpolation method's choice and its caption (styled as "Grid
 // Value"), in the free space below the keyboard entry; after "Show map" in
-// the tab order. The choices in the order of InterpolationMethod.
+// the tab order. The choices are the methods' table, in its order.
 inline constexpr InputControl MethodCaptionPlace = {72, 460, 56, 16};
 inline constexpr const char* MethodCaption = "Method";
 inline constexpr InputControl MethodChoicePlace = {160, 456, 121, 24};
-inline constexpr const char* MethodChoices[] = {"bilinear", "bicubic"};
 // Edit1 to Edit6.
 inline constexpr InputControl EditPlaces[] = {{160, 224, 57, 24}, {160, 304, 57, 24},
                                               {232, 224, 41, 24}, {232, 304, 41, 24},

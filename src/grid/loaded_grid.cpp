@@ -98,7 +98,7 @@ void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) cons
   const float* node = nodes_.values + nodes_.Index(c, r);
   processor::Prefetch(node);
   if (r < nodes_.rows) processor::Prefetch(node + nodes_.stride);
-  if (method == InterpolationMethod::Bicubic) {
+  if (MethodRow(method).rowsAround > 2) {
     // The rows below and above those two, from the column before.
     const float* first = c > 1 ? node - 1 : node;
     if (r > 1) processor::Prefetch(first - nodes_.stride);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "grid/bicubic.h"
 #include "grid/interpolate.h"
 #include "grid/interpolation_method.h"
+#include "grid/interpolation_methods.h"
 #include "grid_formats/grid_format.h"
 #include "grid_formats/grid_header.h"
 #include "grid_formats/grid_image.h"
@@ -74,9 +74,7 @@ class LoadedGrid {
   // The same by the method asked for.
   GridValue ValueAt(float lat, float lon, InterpolationMethod method) const {
     if (wrapLongitude_ && (lon < west_ || lon > east_)) lon = WrappedLongitude(lon);
-    return method == InterpolationMethod::Bicubic
-               ? InterpolateBicubic(nodes_, south_, north_, west_, east_, lat, lon)
-               : Interpolate(nodes_, south_, north_, west_, east_, lat, lon);
+    return MethodRow(method).atFloats(nodes_, south_, north_, west_, east_, lat, lon);
   }
 
   // The value at a point given in double precision, placed between the
@@ -88,13 +86,11 @@ class LoadedGrid {
       if (std::isfinite(wrapped)) lon = wrapped;
     }
     const GridHeader& b = bounds_;
-    return method == InterpolationMethod::Bicubic
-               ? InterpolateBicubicPrecisely(nodes_, b.south, b.north, b.west, b.east, lat, lon)
-               : InterpolatePrecisely(nodes_, b.south, b.north, b.west, b.east, lat, lon);
+    return MethodRow(method).atDoubles(nodes_, b.south, b.north, b.west, b.east, lat, lon);
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
-  // there by the method: two rows for bilinear, four for bicubic. Only a
+  // there by the method: the rows of nodes it reads around the point. Only a
   // hint: it changes no value and raises nothing.
   void Prefetch(float lat, float lon, InterpolationMethod method) const;
 

@@ -77,28 +77,44 @@ const char* GridFormatName(GridFormat format) {
   return format == GridFormat::Unknown ? "unknown" : GridFormatRowOf(format).name;
 }
 
-std::string NoFormatClaims() {
-  // Named in the order of the formats' list, not of their claims.
+std::vector<const GridFormatRow*> GridFormatsListed() {
   std::vector<const GridFormatRow*> rows;
   for (const GridFormatRow& row : Table) rows.push_back(&row);
   std::sort(rows.begin(), rows.end(),
             [](const GridFormatRow* a, const GridFormatRow* b) { return a->format < b->format; });
-  std::string told, named;
-  for (const GridFormatRow* row : rows) {
+  return rows;
+}
+
+namespace {
+
+// "a, b, c or d".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string GridFormatNames() {
+  std::vector<std::string> names;
+  for (const GridFormatRow* row : GridFormatsListed()) names.push_back(row->name);
+  return Listed(names);
+}
+
+std::string NoFormatClaims() {
+  std::vector<std::string> told, named;
+  for (const GridFormatRow* row : GridFormatsListed()) {
     if (row->knownAs != nullptr) {
-      told += told.empty() ? row->knownAs : std::string(" or ") + row->knownAs;
+      told.push_back(row->knownAs);
+    } else {
+      named.push_back(row->name);
     }
   }
-  std::size_t left = 0;
-  for (const GridFormatRow* row : rows) left += row->knownAs == nullptr ? 1 : 0;
-  for (const GridFormatRow* row : rows) {
-    if (row->knownAs != nullptr) continue;
-    --left;
-    named += row->name;
-    if (left > 1) named += ", ";
-    if (left == 1) named += " or ";
-  }
-  return "it is neither " + told + " nor a " + named + " file";
+  return "it is neither " + Listed(told) + " nor a " + Listed(named) + " file";
 }
 
 }  // namespace quorvel

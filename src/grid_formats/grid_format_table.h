@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "grid_formats/grid_file_reading.h"
 #include "grid_formats/grid_format.h"
@@ -53,6 +54,14 @@ GridFormat DetectGridFormat(std::string_view start);
 const GridFormatRow& GridFormatRowOf(GridFormat format);
 // The format's name as the user reads it; "unknown" for Unknown.
 const char* GridFormatName(GridFormat format);
+
+// Every format in the order of their list (the order of GridFormat), as the
+// user is told of them.
+std::vector<const GridFormatRow*> GridFormatsListed();
+
+// The formats' names in the order of their list: "text, GTX, ISG 2.0 or
+// GeoTIFF".
+std::string GridFormatNames();
 
 // Why a file no format claims is refused: "it is neither a text grid (six
 // numbers first) nor a GTX, ISG 2.0 or GeoTIFF file".

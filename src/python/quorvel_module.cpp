@@ -8,8 +8,10 @@
 #include <string>
 
 #include "grid/interpolation_method.h"
+#include "grid/interpolation_methods.h"
 #include "grid/many_points.h"
 #include "grid/open_grid.h"
+#include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
 #include "python/grid_file.h"
 
@@ -38,7 +40,7 @@ py::object Shaped(Doubles values) {
 
 InterpolationMethod MethodOf(const std::string& name) {
   const std::optional<InterpolationMethod> method = MethodNamed(name);
-  if (!method) throw py::value_error("method " + name + ": bilinear or bicubic");
+  if (!method) throw py::value_error("method " + name + ": " + MethodNames(" or "));
   return *method;
 }
 
@@ -124,6 +126,12 @@ PYBIND11_MODULE(quorvel, module) {
       "Values of a regular latitude/longitude grid (a geoid model or any scalar field) at "
       "points,\nby the same lookups as the quorvel-batch command.";
   module.attr("__version__") = QUORVEL_VERSION;
+  // The names the methods and formats go by, from their tables.
+  py::list methods, formats;
+  for (const InterpolationMethodRow& row : InterpolationMethodTable) methods.append(row.name);
+  for (const GridFormatRow* row : GridFormatsListed()) formats.append(row->name);
+  module.attr("methods") = py::tuple(methods);
+  module.attr("formats") = py::tuple(formats);
 
   py::register_exception_translator([](std::exception_ptr failure) {
     try {

@@ -48,11 +48,6 @@ UINT WindowDpi(HWND window) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-Handler ButtonHandler(int index) {
-  static constexpr Handler handlers[] = {SelectGrid, SelectPointFile, OutputToFile};
-  return handlers[index];
-}
-
 const GraphicControl* LabelControl(CaptionRole label) {
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind == Kind::Label && control.label == label) return &control;
@@ -62,7 +57,11 @@ const GraphicControl* LabelControl(CaptionRole label) {
 
 }  // namespace
 
-Win32Form::Win32Form(ProgramState& state, HINSTANCE instance) : state_(state), instance_(instance) {
+Win32Form::Win32Form(ProgramState& state, HINSTANCE instance)
+    : state_(state), controller_(state, *this), instance_(instance) {
+  controller_.OnStateChanged([this] {
+    if (map_ != nullptr) map_->StateChanged();
+  });
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = OwnerProcedure<Win32Form>;
@@ -183,8 +182,9 @@ void Win32Form::BuildControls() {
       MethodChoicePlace.height * 4, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodChoiceId)), instance_, nullptr);
   ::SendMessageW(method_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (const char* choice : MethodChoices) {
-    ::SendMessageW(method_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widened(choice).c_str()));
+  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+    ::SendMessageW(method_, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(Widened(choice.name).c_str()));
   }
   ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Grid.Method), 0);
   ::SetFocus(buttons_[0]);
@@ -270,16 +270,9 @@ void Win32Form::ShowBoxReading(int index) {
   ::InvalidateRect(window_, &frame, TRUE);
 }
 
-void Win32Form::Run(Handler handler) {
-  Dispatch(handler, state_, *this);
-  if (map_ != nullptr) map_->StateChanged();
-}
-
 void Win32Form::SelectGridAtStart(const std::string& fileName) {
   presetAnswer_ = fileName;
-  const std::uint32_t gridLoads = state_.Grid.Loads;
-  Run(SelectGrid);
-  if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
+  controller_.ButtonClicked(0);  // "Select grid", its dialog answered
   presetAnswer_.clear();
 }
 
@@ -424,9 +417,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       const int id = LOWORD(w);
       const int code = HIWORD(w);
       if (id > ButtonIdBase && id <= ButtonIdBase + 3 && code == BN_CLICKED) {
-        const std::uint32_t gridLoads = state_.Grid.Loads;
-        Run(ButtonHandler(id - ButtonIdBase - 1));
-        if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
+        controller_.ButtonClicked(id - ButtonIdBase - 1);
         return 0;
       }
       if (id == ShowMapId && code == BN_CLICKED) {
@@ -435,16 +426,13 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       // Every change of a box's text: typing, deleting, pasting, setting it.
       if (id > EditIdBase && id <= EditIdBase + 6 && code == EN_CHANGE && ready_) {
-        Run(BoxChangeHandler(layout::RoleOfEdit(id - EditIdBase)));
+        controller_.BoxChanged(layout::RoleOfEdit(id - EditIdBase));
         ShowBoxReading(id - EditIdBase - 1);
         return 0;
       }
       if (id == MethodChoiceId && code == CBN_SELCHANGE) {
         const LRESULT chosen = ::SendMessageW(method_, CB_GETCURSEL, 0, 0);
-        state_.Grid.Method =
-            chosen == 1 ? InterpolationMethod::Bicubic : InterpolationMethod::Bilinear;
-        // The keyboard's value, looked up again by the method.
-        Run(RefreshKeyboardValue);
+        if (chosen >= 0) controller_.MethodChosen(static_cast<int>(chosen));
         return 0;
       }
       break;

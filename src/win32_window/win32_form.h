@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "form/form_controller.h"
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -52,7 +53,6 @@ class Win32Form : public FormView {
   void BuildControls();
   void Paint();
   HFONT Font(int height, bool bold);
-  void Run(Handler handler);
   // Places, sizes and fonts every control at the window's scale.
   void LayOut();
   // A length of the layout, at 96 pixels per inch, at the window's scale.
@@ -67,6 +67,7 @@ class Win32Form : public FormView {
   void ShowBoxReading(int index);
 
   ProgramState& state_;
+  FormController controller_;
   HINSTANCE instance_;
   HWND window_ = nullptr;
   HBITMAP picture_ = nullptr;

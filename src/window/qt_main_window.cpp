@@ -60,11 +60,6 @@ class ShapeControl : public QWidget {
   }
 };
 
-Handler ButtonHandler(int index) {
-  static constexpr Handler handlers[] = {SelectGrid, SelectPointFile, OutputToFile};
-  return handlers[index];
-}
-
 // An auto-sized label: as wide as its text, its left edge fixed, and at least
 // as high as its font's lines, so that no descender is cut.
 void FitLabel(QLabel* label) {
@@ -76,7 +71,10 @@ void FitLabel(QLabel* label) {
 }  // namespace
 
 QtMainWindow::QtMainWindow(ProgramState& state, FormDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), state_(state), dialogs_(dialogs) {
+    : QWidget(parent), state_(state), dialogs_(dialogs), controller_(state, *this) {
+  controller_.OnStateChanged([this] {
+    if (map_ != nullptr) map_->StateChanged();
+  });
   LoadWindowResources();
   setWindowTitle(QStringLiteral("Quorvel"));
   setWindowIcon(QIcon(QStringLiteral(":/quorvel/icon.png")));
@@ -153,11 +151,7 @@ void QtMainWindow::BuildButtonsAndEdits() {
     auto* button = new WindowButton(ToQString(ButtonCaptions[i]), client_);
     button->setGeometry(place.left, place.top, place.width, place.height);
     button->setFont(font);
-    connect(button, &QPushButton::clicked, this, [this, i] {
-      const std::uint32_t gridLoads = state_.Grid.Loads;
-      Run(ButtonHandler(i));
-      if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
-    });
+    connect(button, &QPushButton::clicked, this, [this, i] { controller_.ButtonClicked(i); });
     buttons_[i] = button;
   }
   for (int i = 0; i < 6; ++i) {
@@ -167,7 +161,7 @@ void QtMainWindow::BuildButtonsAndEdits() {
     edit->setFont(font);
     // Every change of the text: typing, deleting, pasting.
     connect(edit, &QLineEdit::textChanged, this, [this, i, edit] {
-      Run(BoxChangeHandler(layout::RoleOfEdit(i + 1)));
+      controller_.BoxChanged(layout::RoleOfEdit(i + 1));
       // A text that is not wholly a number: a red frame, and what it is read as.
       const BoxReading reading = ReadBoxText(ToBytes(edit->text()));
       edit->setStyleSheet(
@@ -207,18 +201,12 @@ void QtMainWindow::BuildMethodChoice(const QFont& font) {
   method_->setGeometry(MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
                        MethodChoicePlace.height);
   method_->setFont(font);
-  for (const char* choice : MethodChoices) method_->addItem(ToQString(choice));
+  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+    method_->addItem(ToQString(choice.name));
+  }
   method_->setCurrentIndex(static_cast<int>(state_.Grid.Method));
-  connect(method_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    state_.Grid.Method = static_cast<InterpolationMethod>(index);
-    // The keyboard's value and the map, looked up again by the method.
-    Run(RefreshKeyboardValue);
-  });
-}
-
-void QtMainWindow::Run(Handler handler) {
-  Dispatch(handler, state_, *this);
-  if (map_ != nullptr) map_->StateChanged();
+  connect(method_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { controller_.MethodChosen(index); });
 }
 
 void QtMainWindow::ShowMap() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+#include "form/form_controller.h"
 #include "form/form_controls.h"
 #include "program/dispatch.h"
 #include "program/form_dialogs.h"
@@ -53,12 +54,12 @@ class QtMainWindow : public QWidget, public FormView {
   void BuildGraphicControls();
   void BuildButtonsAndEdits();
   void BuildMethodChoice(const QFont& font);
-  void Run(Handler handler);
   void ShowMap();
   void FillKeyboardBoxes(double lat, double lon);
 
   ProgramState& state_;
   FormDialogs& dialogs_;
+  FormController controller_;
   QScrollArea* scroll_ = nullptr;
   QWidget* client_ = nullptr;
   QLabel* image2_ = nullptr;

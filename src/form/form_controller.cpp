@@ -1,0 +1,41 @@
+#include "form/form_controller.h"
+
+#include <cstdint>
+
+#include "form/keyboard_entry.h"
+#include "grid/interpolation_methods.h"
+#include "grid_selection/select_grid.h"
+#include "points/output_to_file.h"
+#include "points/select_point_file.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr Handler ButtonCommands[] = {SelectGrid, SelectPointFile, OutputToFile};
+
+}  // namespace
+
+bool FormController::Run(Handler handler) {
+  const bool noError = Dispatch(handler, state_, form_);
+  if (changed_) changed_();
+  return noError;
+}
+
+void FormController::ButtonClicked(int index) {
+  const std::uint32_t gridLoads = state_.Grid.Loads;
+  Run(ButtonCommands[index]);
+  // A grid chosen, loaded or refused: the keyboard's value is that of the
+  // grid now loaded, or none.
+  if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
+}
+
+void FormController::BoxChanged(BoxRole box) { Run(BoxChangeHandler(box)); }
+
+void FormController::MethodChosen(int index) {
+  state_.Grid.Method = InterpolationMethodTable[index].method;
+  // The keyboard's value and the map, looked up again by the method.
+  Run(RefreshKeyboardValue);
+}
+
+}  // namespace quorvel
