@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "number_text/format_fixed.h"
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace {
 

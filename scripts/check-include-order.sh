@@ -1,36 +1,42 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ includes a header from a folder above its own.
-# The folders build on each other in one direction:
-#   os <- number_text <- grid_formats, point_formats <- grid <- program
-#   <- grid_selection, points <- map <- form <- map_window
-#   <- window, batch <- map_command, win32_window, screenshot, python
-# and the folders of one step, side by side, do not include each other.
-# The build refuses such an include too: each folder's library sees only the
-# headers of the libraries it links (src/CMakeLists.txt).
+# Fails when a file under src/ includes a header from a folder that the
+# include rules do not let its folder see. The rules are the build's own
+# (include_rules.txt in a build folder, written by src/CMakeLists.txt from the
+# libraries each folder's target links): a folder may include from itself and
+# from the folders of the libraries it links, directly or through theirs.
+# usage: check-include-order.sh BUILD_FOLDER/include_rules.txt
 set -euo pipefail
+if (($# != 1)) || [[ ! -f $1 ]]; then
+  echo "usage: $0 BUILD_FOLDER/include_rules.txt" >&2
+  exit 2
+fi
+rules_file=$(realpath "$1")
 cd "$(dirname "$0")/../src"
 
-declare -A level=([os]=0 [number_text]=1 [grid_formats]=2 [point_formats]=2 [grid]=3 [program]=4
-  [grid_selection]=5 [points]=5 [map]=6 [form]=7 [map_window]=8 [window]=9 [batch]=9
-  [map_command]=10 [win32_window]=10 [screenshot]=10
-  [python]=10)
+declare -A allowed=()
+while IFS=: read -r folder below; do
+  allowed[$folder]=" $folder $below "
+done <"$rules_file"
+
 status=0
+declare -A unchecked=()
 while IFS= read -r line; do
   file=${line%%:*}
   included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
   from=${file%%/*}
   to=${included%%/*}
-  for folder in "$from" "$to"; do
-    if [[ -d $folder && -z ${level[$folder]+set} ]]; then
-      echo "src/$folder has no place in the layout above; give it one" >&2
-      status=1
-    fi
-  done
-  [[ -n ${level[$from]+set} && -n ${level[$to]+set} ]] || continue
-  if ((level[$to] > level[$from])) || { ((level[$to] == level[$from])) && [[ $to != "$from" ]]; }; then
-    echo "src/$file includes $included, from a folder above its own" >&2
+  [[ -d $to ]] || continue  # a header of the system's or a library's
+  if [[ -z ${allowed[$from]+set} ]]; then
+    unchecked[$from]=1  # not built in this configuration (the Windows window here)
+    continue
+  fi
+  if [[ ${allowed[$from]} != *" $to "* ]]; then
+    echo "src/$file includes $included, from a folder its library does not link" >&2
     status=1
   fi
 done < <(grep -rHn --include='*.h' --include='*.cpp' '#include "' . | sed 's#^\./##; s#:[0-9]*:#:#')
+for folder in "${!unchecked[@]}"; do
+  echo "src/$folder is not built here: its includes are left to the build that builds it"
+done
 if ((status == 0)); then echo "includes run one way"; fi
 exit $status

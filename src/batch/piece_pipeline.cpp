@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "number_text/io_failure.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

@@ -14,8 +14,8 @@
 #include "batch/piece_reader.h"
 #include "batch/piece_road.h"
 #include "batch/point_stream.h"
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

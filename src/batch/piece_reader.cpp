@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "number_text/io_failure.h"
 #include "os/file_system.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

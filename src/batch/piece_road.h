@@ -4,7 +4,7 @@
 
 #include "batch/point_stream.h"
 #include "grid/loaded_grid.h"
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

@@ -1,9 +1,9 @@
 #include "batch/point_stream.h"
 
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "grid/loaded_grid.h"
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

@@ -7,11 +7,11 @@
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
 #include "batch/table_row_road.h"
-#include "number_text/io_failure.h"
 #include "os/parallel_bands.h"
 #include "point_formats/field_error.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

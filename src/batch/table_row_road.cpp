@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "point_formats/coordinate_text.h"
 #include "point_formats/csv_record.h"
 #include "point_formats/field_error.h"
 #include "point_formats/value_text.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

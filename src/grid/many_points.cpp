@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "number_text/extended.h"
-#include "number_text/io_failure.h"
 #include "os/parallel_bands.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include "grid_formats/grid_file_reading.h"
 #include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

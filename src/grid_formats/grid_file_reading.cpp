@@ -1,7 +1,7 @@
 #include "grid_formats/grid_file_reading.h"
 
 #include "grid_formats/grid_image.h"
-#include "number_text/io_failure.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

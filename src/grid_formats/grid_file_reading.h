@@ -7,8 +7,8 @@
 
 #include "grid_formats/byte_source.h"
 #include "grid_formats/grid_header.h"
-#include "number_text/text_channel.h"
 #include "os/mapped_file.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

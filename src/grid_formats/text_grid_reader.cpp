@@ -7,9 +7,9 @@
 #include "grid_formats/header_rules.h"
 #include "grid_formats/text_grid_values.h"
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
 #include "number_text/real_to_int.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

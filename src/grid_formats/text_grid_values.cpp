@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
 #include "number_text/token_pieces.h"
 #include "os/parallel_bands.h"
 #include "os/worker_crew.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "grid_formats/grid_image.h"
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 
 #include "grid/open_grid.h"
 #include "number_text/format_fixed.h"
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
 #include "program/status_report.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

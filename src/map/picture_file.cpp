@@ -1,9 +1,9 @@
 #include "map/picture_file.h"
 
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

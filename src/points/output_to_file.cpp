@@ -1,10 +1,10 @@
 #include "points/output_to_file.h"
 
 #include "number_text/format_fixed.h"
-#include "number_text/io_failure.h"
 #include "os/same_file.h"
 #include "program/dispatch.h"
 #include "program/status_report.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

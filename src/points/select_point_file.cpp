@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "number_text/parse_number.h"
 #include "program/dispatch.h"
 #include "program/status_report.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

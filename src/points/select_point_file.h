@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "number_text/text_channel.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

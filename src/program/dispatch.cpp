@@ -3,8 +3,8 @@
 #include <new>
 
 #include "grid/open_grid.h"
-#include "number_text/io_failure.h"
 #include "os/executable_path.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

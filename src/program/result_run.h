@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 

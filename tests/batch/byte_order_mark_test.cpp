@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "batch/batch_run.h"
-#include "number_text/io_failure.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "batch/batch_run.h"
 #include "batch/stream_run.h"
-#include "number_text/io_failure.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "grid_selection/select_grid.h"
-#include "number_text/io_failure.h"
 #include "program/dispatch.h"
 #include "program/program_state.h"
 #include "support/fake_form.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel::fuzz {
 

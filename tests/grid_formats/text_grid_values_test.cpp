@@ -14,9 +14,9 @@
 
 #include "grid_formats/header_rules.h"
 #include "number_text/float_failure.h"
-#include "number_text/io_failure.h"
 #include "number_text/real_to_int.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "grid_selection/select_grid.h"
-#include "number_text/io_failure.h"
 #include "points/output_to_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
 #include "program/program_state.h"
 #include "support/fake_form.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel::testing {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel::testing {
 

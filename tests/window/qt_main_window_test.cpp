@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "number_text/format_fixed.h"
-#include "number_text/io_failure.h"
 #include "support/program_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 #include "window/qt_text.h"
 
 namespace quorvel {

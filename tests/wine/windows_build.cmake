@@ -17,9 +17,9 @@ add_executable(quorvel_tests
   map/map_scene_test.cpp
   number_text/float_failure_test.cpp
   number_text/format_fixed_test.cpp
-  number_text/io_failure_test.cpp
+  text_files/io_failure_test.cpp
   number_text/parse_number_test.cpp
-  number_text/text_channel_sharing_test.cpp
+  text_files/text_channel_sharing_test.cpp
   points/select_point_file_test.cpp
   robustness/injected_faults_test.cpp
   form/keyboard_entry_test.cpp

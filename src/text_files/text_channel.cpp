@@ -1,14 +1,14 @@
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "number_text/format_fixed.h"
-#include "number_text/io_failure.h"
-#include "number_text/os_error_codes.h"
 #include "number_text/parse_number.h"
 #include "os/file_system.h"
+#include "text_files/io_failure.h"
+#include "text_files/os_error_codes.h"
 
 namespace quorvel {
 

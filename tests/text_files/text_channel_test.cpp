@@ -1,4 +1,4 @@
-#include "number_text/text_channel.h"
+#include "text_files/text_channel.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "number_text/io_failure.h"
 #include "support/second_copy.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 namespace {

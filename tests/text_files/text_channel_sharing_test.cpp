@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "number_text/io_failure.h"
-#include "number_text/text_channel.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
 
 namespace quorvel {
 namespace {

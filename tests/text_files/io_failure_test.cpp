@@ -1,4 +1,4 @@
-#include "number_text/io_failure.h"
+#include "text_files/io_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "number_text/io_failure.h"
+#include "text_files/io_failure.h"
 
 #include <cstring>
 
-#include "number_text/os_error_codes.h"
+#include "text_files/os_error_codes.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "number_text/io_failure.h"
-#include "number_text/os_error_codes.h"
+#include "text_files/io_failure.h"
+#include "text_files/os_error_codes.h"
 
 namespace quorvel {
 
