@@ -36,6 +36,11 @@ bool Thinned(const LoadedGrid& grid, LoadedGrid& thinned) {
   image.lonStep = 2 * (grid.OuterNodes().east - grid.OuterNodes().west) / (grid.FileColumns() - 1);
   image.rows = grid.Rows() / 2 + 1;
   image.columns = circle ? grid.FileColumns() / 2 : grid.FileColumns() / 2 + 1;
+  // A text grid is placed by its header alone: the thinned one keeps the
+  // outer nodes, and with them the bounds, at twice the steps.
+  image.textHeader = grid.Bounds();
+  image.textHeader.latStep = image.latStep;
+  image.textHeader.lonStep = image.lonStep;
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
   for (std::int32_t r = 0; r < image.rows; ++r) {
