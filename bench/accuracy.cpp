@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 
-#include "batch/batch_form.h"
 #include "grid/interpolation_method.h"
 #include "grid/loaded_grid.h"
+#include "grid/open_grid.h"
+#include "grid_formats/header_rules.h"
 
 namespace {
 
@@ -36,6 +36,11 @@ bool Thinned(const LoadedGrid& grid, LoadedGrid& thinned) {
   image.lonStep = 2 * (grid.OuterNodes().east - grid.OuterNodes().west) / (grid.FileColumns() - 1);
   image.rows = grid.Rows() / 2 + 1;
   image.columns = circle ? grid.FileColumns() / 2 : grid.FileColumns() / 2 + 1;
+  // A text grid is placed by its header alone: the thinned one keeps the
+  // outer nodes, and with them the bounds, at twice the steps.
+  image.textHeader = grid.Bounds();
+  image.textHeader.latStep = image.latStep;
+  image.textHeader.lonStep = image.lonStep;
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
   for (std::int32_t r = 0; r < image.rows; ++r) {
@@ -43,6 +48,28 @@ bool Thinned(const LoadedGrid& grid, LoadedGrid& thinned) {
       image.At(r, c) = grid.Node(2 * c + 1, 2 * r + 1);
   }
   return LoadedGrid::FromImage(std::move(image), thinned) == quorvel::ImageFit::Loaded;
+}
+
+// The grid file, opened as the batch command opens it, with what that prints
+// on the standard error: a failure, or a text grid's warning that its
+// spacing does not divide its span. "-" is the standard input.
+bool Opened(const std::string& given, LoadedGrid& grid) {
+  quorvel::GridOpenOptions options;
+  options.lookUpInPlace = true;
+  try {
+    grid = quorvel::OpenGrid(given == "-" ? std::string() : given, options);
+  } catch (const quorvel::GridOpenError& error) {
+    std::cerr << "error: " << error.Described() << '\n';
+    return false;
+  }
+  if (grid.Format() == quorvel::GridFormat::Text) {
+    const std::string warning = quorvel::SpacingWarning(grid.Bounds());
+    if (!warning.empty()) {
+      std::cerr << "warning: grid file " << (given == "-" ? "standard input" : given) << ": "
+                << warning << '\n';
+    }
+  }
+  return true;
 }
 
 struct Errors {
@@ -61,12 +88,8 @@ int main(int argc, char** argv) {
   std::printf("%-24s %-9s %8s %14s %12s\n", "grid (every other node)", "method", "nodes",
               "largest error", "RMS error");
   for (int k = 1; k < argc; ++k) {
-    const std::unique_ptr<quorvel::ProgramState> state(new quorvel::ProgramState());
-    state->Grid.LookUpInPlace = true;
-    const quorvel::FileArgument files[3] = {{argv[k]}, {"-"}, {"-"}};
-    std::ostream statuses(nullptr);
-    if (!quorvel::SelectGridFor(*state, files, statuses, std::cerr)) return 1;
-    const LoadedGrid& grid = state->Grid.Loaded;
+    LoadedGrid grid;
+    if (!Opened(argv[k], grid)) return 1;
     LoadedGrid thinned;
     if (!Thinned(grid, thinned)) {
       std::fprintf(stderr, "error: %s: a regional grid needs an odd number of rows and columns\n",

@@ -1,4 +1,4 @@
-// A full "Select grid" of a 3000 x 3000 grid file, Interpolate per call, and
+// Opening a 3000 x 3000 grid file with OpenGrid, Interpolate per call, and
 // the map's shading of that grid, and of a global grid at 1' (10801 x 21600
 // nodes, 0.9 GB of values), into an 800 x 600 view.
 #include <benchmark/benchmark.h>
@@ -6,39 +6,15 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_inputs.h"
 #include "grid/interpolate.h"
-#include "grid_selection/select_grid.h"
+#include "grid/open_grid.h"
 #include "map/map_scene.h"
-#include "program/dispatch.h"
 
 namespace {
-
-using quorvel::BoxRole;
-using quorvel::CaptionRole;
-using quorvel::DialogRole;
-
-// Answers every dialog with one file and fails on any error box.
-class ScriptedForm : public quorvel::FormView {
- public:
-  explicit ScriptedForm(std::string file) : file_(std::move(file)) {}
-  void SetCaption(CaptionRole, const std::string&) override {}
-  std::string EditText(BoxRole) override { return ""; }
-  bool ExecuteDialog(DialogRole, std::string& fileName) override {
-    fileName = file_;
-    return true;
-  }
-  void ShowError(const std::string& text, const std::string&) override {
-    throw std::runtime_error(text);
-  }
-
- private:
-  std::string file_;
-};
 
 const std::string& FullGridFile() {
   static const std::string path = [] {
@@ -49,28 +25,34 @@ const std::string& FullGridFile() {
   return path;
 }
 
-quorvel::ProgramState& State() {
-  static quorvel::ProgramState state;
-  return state;
-}
-
-void BM_SelectGrid3000x3000(benchmark::State& bench) {
-  ScriptedForm form(FullGridFile());
-  quorvel::ProgramState& state = State();
-  quorvel::ResetAtStartUp(state);
+void BM_OpenGrid3000x3000(benchmark::State& bench) {
+  const std::string& path = FullGridFile();
   for (auto _ : bench) {
-    quorvel::Dispatch(quorvel::SelectGrid, state, form);
-    if (!state.Grid.Valid) bench.SkipWithError("grid not loaded");
+    try {
+      quorvel::LoadedGrid grid = quorvel::OpenGrid(path);
+      benchmark::DoNotOptimize(grid);
+    } catch (const quorvel::GridOpenError& error) {
+      bench.SkipWithError(error.Described().c_str());
+      break;
+    }
   }
 }
-BENCHMARK(BM_SelectGrid3000x3000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenGrid3000x3000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The 3000 x 3000 grid, opened once, as the map finds it loaded.
+const quorvel::ProgramState& FullGrid() {
+  static const std::unique_ptr<quorvel::ProgramState> state = [] {
+    auto opened = std::make_unique<quorvel::ProgramState>();
+    opened->Grid.Loaded = quorvel::OpenGrid(FullGridFile());
+    opened->Grid.Valid = true;
+    return opened;
+  }();
+  return *state;
+}
 
 // Per lookup, bilinear (argument 0) or bicubic (1), at random points.
 void BM_Interpolate(benchmark::State& bench) {
-  ScriptedForm form(FullGridFile());
-  quorvel::ProgramState& state = State();
-  quorvel::ResetAtStartUp(state);
-  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  const quorvel::LoadedGrid& grid = FullGrid().Grid.Loaded;
   std::mt19937 random(5);
   std::uniform_real_distribution<float> lat(10.0f, 40.0f), lon(0.0f, 30.0f);
   std::vector<std::pair<float, float>> points(1 << 16);
@@ -79,8 +61,7 @@ void BM_Interpolate(benchmark::State& bench) {
   const auto lookup = bench.range(0) == 0 ? quorvel::Interpolate : quorvel::InterpolateBicubic;
   for (auto _ : bench) {
     const auto [pointLat, pointLon] = points[i++ & (points.size() - 1)];
-    benchmark::DoNotOptimize(
-        lookup(state.Grid.Loaded.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
+    benchmark::DoNotOptimize(lookup(grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
   }
 }
 BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);
@@ -88,10 +69,7 @@ BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);
 // One frame of the map: every pixel of an 800 x 600 view of the whole grid
 // shaded from the store in place.
 void BM_ShadeMap3000x3000Into800x600(benchmark::State& bench) {
-  ScriptedForm form(FullGridFile());
-  quorvel::ProgramState& state = State();
-  quorvel::ResetAtStartUp(state);
-  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  const quorvel::ProgramState& state = FullGrid();
   const quorvel::MapView view = quorvel::FitView(quorvel::MapContents(state), 800, 600);
   const quorvel::ValueRange range = quorvel::LoadedGridRange(state);
   std::vector<quorvel::Rgb> pixels(800 * 600);
@@ -105,10 +83,7 @@ BENCHMARK(BM_ShadeMap3000x3000Into800x600)->Unit(benchmark::kMillisecond)->MinTi
 
 // The smallest and largest value, worked out once a grid for the colour scale.
 void BM_MapRange3000x3000(benchmark::State& bench) {
-  ScriptedForm form(FullGridFile());
-  quorvel::ProgramState& state = State();
-  quorvel::ResetAtStartUp(state);
-  if (!state.Grid.Valid) quorvel::Dispatch(quorvel::SelectGrid, state, form);
+  const quorvel::ProgramState& state = FullGrid();
   for (auto _ : bench) benchmark::DoNotOptimize(quorvel::LoadedGridRange(state));
 }
 BENCHMARK(BM_MapRange3000x3000)->Unit(benchmark::kMillisecond);

@@ -18,8 +18,9 @@ struct GridOpenOptions {
   // grid before the file may change. A window keeps its grid while the file
   // may be rewritten under it, so it has the values read.
   bool lookUpInPlace = false;
-  // The most memory the grid's values may take, when less than the process
-  // may use; 0 for no limit of the caller's own.
+  // The most memory the grid's values may take when they are read into
+  // memory, if less than the process may use; 0 for no limit of the
+  // caller's own. (A file looked up in place takes none.)
   std::uint64_t memoryLimit = 0;
   // Told when a text grid's header has passed its rules, before its values
   // are read.

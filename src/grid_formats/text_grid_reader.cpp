@@ -71,13 +71,15 @@ GridImage ReadTextGrid(GridFileReading& file) {
     case HeaderVerdict::Valid:
       break;
   }
-  if (file.headerPassed) file.headerPassed(header);
-
   GridImage image;
   image.format = GridFormat::Text;
   image.textHeader = header;
   image.rows = RoundToInt(GridSizeBeforeRounding(header.south, header.north, header.latStep));
   image.columns = RoundToInt(GridSizeBeforeRounding(header.west, header.east, header.lonStep));
+  // Refused for memory before it is told as passed: the grid loaded before
+  // then stays as it is shown.
+  CheckMemoryForValues(image);
+  if (file.headerPassed) file.headerPassed(header);
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
   const std::int64_t missing = ReadTextGridValues(channel, image);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/cct_check.h"
-#include "support/program_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace quorvel {
 namespace {
@@ -74,10 +74,10 @@ void WriteIsg(const std::string& path, const Shape& s) {
   }
 }
 
-class BigGridsTest : public testing::ProgramFixture {
+class BigGridsTest : public testing::GridFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
+    GridFixture::SetUp();
     if (!testing::CctAvailable() || std::system("gdal_translate --version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "needs proj-bin and gdal-bin";
     }
@@ -90,22 +90,20 @@ class BigGridsTest : public testing::ProgramFixture {
     std::vector<float> first;
     for (const std::string& copy : copies) {
       SCOPED_TRACE(copy);
-      ASSERT_TRUE(SelectGrid(copy)) << LastError();
-      ASSERT_TRUE(state->Grid.Valid);
-      EXPECT_EQ(state->Grid.Loaded.Rows(), s.rows);
-      EXPECT_EQ(state->Grid.Loaded.FileColumns(), s.columns);
+      const LoadedGrid grid = Open(copy);
+      EXPECT_EQ(grid.Rows(), s.rows);
+      EXPECT_EQ(grid.FileColumns(), s.columns);
       std::vector<float> values;
       for (int k = 0; k < 5000; ++k) {
         const double lat =
             s.south + (s.rows - 1) * s.step * (k * 0.618034 - std::floor(k * 0.618034));
         const double lon = west + (east - west) * (k * 0.414214 - std::floor(k * 0.414214));
-        values.push_back(ValueOrOutside(
-            state->Grid.Loaded.ValueAt(static_cast<float>(lat), static_cast<float>(lon))));
+        values.push_back(testing::At(grid, static_cast<float>(lat), static_cast<float>(lon)));
       }
       if (first.empty()) first = values;
       EXPECT_EQ(values, first);
       const double worst =
-          testing::ExpectAgreesWithCct(state->Grid.Loaded, gtx, folder.Path(), 1000, 2008, s.south,
+          testing::ExpectAgreesWithCct(grid, gtx, folder.Path(), 1000, 2008, s.south,
                                        s.south + (s.rows - 1) * s.step, west, east);
       std::printf("%s: largest difference from cct %.6f m\n", copy.c_str(), worst);
     }

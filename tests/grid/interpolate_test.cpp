@@ -6,27 +6,29 @@
 #include <utility>
 
 #include "number_text/float_failure.h"
-#include "support/program_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace quorvel {
 namespace {
 
 using testing::ExampleGrid;
-using testing::ProgramFixture;
+using testing::GridFixture;
 
-class InterpolateTest : public ProgramFixture {
+class InterpolateTest : public GridFixture {
  protected:
   void SetUp() override {
-    ProgramFixture::SetUp();
-    ASSERT_TRUE(SelectGridText(ExampleGrid));
+    GridFixture::SetUp();
+    grid = OpenText(ExampleGrid);
   }
   // On the loaded grid, with the bounds as the callers pass them.
   float At(float lat, float lon) const {
-    const GridHeader& h = state->Grid.Loaded.Bounds();
-    return ValueOrOutside(Interpolate(state->Grid.Loaded.Nodes(), static_cast<float>(h.south),
+    const GridHeader& h = grid.Bounds();
+    return ValueOrOutside(Interpolate(grid.Nodes(), static_cast<float>(h.south),
                                       static_cast<float>(h.north), static_cast<float>(h.west),
                                       static_cast<float>(h.east), lat, lon));
   }
+
+  LoadedGrid grid;
 };
 
 TEST_F(InterpolateTest, WorkedExamplesToTheBit) {
@@ -66,15 +68,15 @@ TEST_F(InterpolateTest, PointsOutsideGiveTheOutsideValue) {
 }
 
 TEST_F(InterpolateTest, EqualNodesGiveTheirValueForEveryFraction) {
-  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n0.1 0.1 6\r\n0.1 0.1 9\r\n"));
+  grid = OpenText("50 51 10 12 0.5 1\r\n1 2 3\r\n0.1 0.1 6\r\n0.1 0.1 9\r\n");
   for (float lat : {50.0f, 50.1234f, 50.3f, 50.4999f}) {
     for (float lon : {10.0f, 10.377f, 10.9999f}) EXPECT_EQ(At(lat, lon), 0.1f);
   }
 }
 
 TEST_F(InterpolateTest, AGridOfOneRowServesEveryLatitude) {
-  ASSERT_TRUE(SelectGridText("50 50.4 10 12 1 1\r\n1 2 3\r\n"));
-  ASSERT_EQ(state->Grid.Loaded.Rows(), 1);
+  grid = OpenText("50 50.4 10 12 1 1\r\n1 2 3\r\n");
+  ASSERT_EQ(grid.Rows(), 1);
   EXPECT_EQ(At(50.2f, 11.5f), 2.5f);
   EXPECT_EQ(At(50.0f, 10.0f), 1.0f);
   EXPECT_EQ(At(50.4f, 12.0f), 3.0f);
@@ -82,10 +84,9 @@ TEST_F(InterpolateTest, AGridOfOneRowServesEveryLatitude) {
 }
 
 TEST_F(InterpolateTest, ValuesAtTheLimitsOfASingle) {
-  ASSERT_TRUE(
-      SelectGridText("50 51 10 11 1 1\r\n3.4028235e38 3.4028235e38 3.4028235e38 3.4028235e38\r\n"));
+  grid = OpenText("50 51 10 11 1 1\r\n3.4028235e38 3.4028235e38 3.4028235e38 3.4028235e38\r\n");
   EXPECT_EQ(At(50.5f, 10.5f), 3.4028235e38f);
-  ASSERT_TRUE(SelectGridText("50 51 10 11 1 1\r\n-3.4028235e38 3.4028235e38 1e-45 -1e-45\r\n"));
+  grid = OpenText("50 51 10 11 1 1\r\n-3.4028235e38 3.4028235e38 1e-45 -1e-45\r\n");
   EXPECT_EQ(At(50.5f, 10.5f), 0.0f);
 }
 
@@ -93,7 +94,7 @@ TEST_F(InterpolateTest, ValuesAtTheLimitsOfASingle) {
 // two infinities of opposite signs meet (inf - inf), the step is an invalid
 // operation; where it weighs, the result is that infinity.
 TEST_F(InterpolateTest, InfiniteValuesFailWhereTheRulesSay) {
-  ASSERT_TRUE(SelectGridText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n-1e6000 8 9\r\n"));
+  grid = OpenText("50 51 10 12 0.5 1\r\n1 2 3\r\n4 1e6000 6\r\n-1e6000 8 9\r\n");
   const float inf = HUGE_VALF;
   EXPECT_EQ(At(50.5f, 11.0f), inf);   // on the node
   EXPECT_EQ(At(50.25f, 11.0f), inf);  // half way to it

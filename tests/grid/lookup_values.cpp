@@ -7,16 +7,7 @@
 #include <optional>
 
 #include "grid/interpolation_method.h"
-#include "grid_selection/select_grid.h"
-#include "program/dispatch.h"
-#include "program/program_state.h"
-#include "support/fake_form.h"
-
-namespace {
-
-quorvel::ProgramState state;
-
-}  // namespace
+#include "grid/open_grid.h"
 
 int main(int argc, char** argv) {
   const std::optional<quorvel::InterpolationMethod> method =
@@ -25,17 +16,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvel_lookup_values GRID_FILE bilinear|bicubic\n");
     return 2;
   }
-  quorvel::ResetAtStartUp(state);
-  quorvel::testing::FakeForm form;
-  form.AnswerNextDialog(argv[1]);
-  if (!quorvel::Dispatch(quorvel::SelectGrid, state, form) || !state.Grid.Valid) {
-    std::fprintf(stderr, "error: grid file %s not loaded\n", argv[1]);
+  quorvel::LoadedGrid grid;
+  try {
+    grid = quorvel::OpenGrid(argv[1]);
+  } catch (const quorvel::GridOpenError& error) {
+    std::fprintf(stderr, "error: %s\n", error.Described().c_str());
     return 1;
   }
   double lon = 0, lat = 0;
   while (std::scanf("%lf %lf", &lon, &lat) == 2) {
     const quorvel::GridValue v =
-        state.Grid.Loaded.ValueAt(static_cast<float>(lat), static_cast<float>(lon), *method);
+        grid.ValueAt(static_cast<float>(lat), static_cast<float>(lon), *method);
     if (v.HasValue()) {
       std::printf("%.7f\n", static_cast<double>(v.value));
     } else {

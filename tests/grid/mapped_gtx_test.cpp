@@ -2,6 +2,7 @@
 // refusals, word for word, and the same values, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -10,42 +11,36 @@
 
 #include "grid/grid_summary.h"
 #include "grid/loaded_grid.h"
-#include "grid_formats/gtx_reader.h"
-#include "os/file_system.h"
 #include "support/grid_files.h"
-#include "support/temp_folder.h"
+#include "support/grid_fixture.h"
 
 namespace quorvel {
 namespace {
 
 using testing::GtxBytes;
 
-// The bytes as a file, mapped.
-GridImage MapGtxBytes(const std::string& bytes) {
-  const testing::TempFolder folder;
-  const std::string path = folder.Write("grid.gtx", bytes);
-  int error = 0;
-  const int handle = file_system::OpenForReading(path, error);
-  EXPECT_GE(handle, 0);
-  MappedFile file = MappedFile::Map(handle, bytes.size());
-  file_system::Close(handle);
-  EXPECT_TRUE(file);
-  return MapGtx(std::move(file));
-}
-
-std::string Refusal(GridImage (*load)(const std::string&), const std::string& bytes) {
-  try {
-    load(bytes);
-  } catch (const GridFormatError& error) {
-    return error.what();
+class MappedGtx : public testing::GridFixture {
+ protected:
+  static GridOpenOptions InPlace() {
+    GridOpenOptions options;
+    options.lookUpInPlace = true;
+    return options;
   }
-  return "(loaded)";
-}
+  std::string Refusal(const std::string& path, const GridOpenOptions& options) const {
+    try {
+      Open(path, options);
+    } catch (const GridOpenError& error) {
+      return error.what();
+    }
+    return "(loaded)";
+  }
+};
 
-GridImage ReadGtxBytes(const std::string& bytes) { return ReadGtx(bytes); }
-
-TEST(MappedGtx, RefusesWhatReadingRefusesInTheSameWords) {
+TEST_F(MappedGtx, RefusesWhatReadingRefusesInTheSameWords) {
   const std::vector<float> six(6, 1.0f);
+  // The refusals below come from the mapping only if a file is mapped when
+  // asked to be.
+  ASSERT_TRUE(OpenGtx(GtxBytes(0, 0, 1, 1, 2, 3, six), InPlace()).Nodes().gtxBytes);
   // Enough nodes to be checked in bands on every core, with infinities in the
   // last band only and in the first and the last.
   std::vector<float> many(2048 * 1024, 2.5f);
@@ -53,6 +48,7 @@ TEST(MappedGtx, RefusesWhatReadingRefusesInTheSameWords) {
   std::vector<float> twice = many;
   twice[1234] = -INFINITY;
   const std::string cases[] = {
+      // Cut within its header: no format claims it, read or mapped.
       GtxBytes(0, 0, 1, 1, 2, 3, six).substr(0, 39),
       GtxBytes(0, 0, 1, 1, 2, 3, {1, 2, 3, 4, 5}),
       GtxBytes(0, 0, 1, 1, 2, 3, six) + "xy",
@@ -63,16 +59,20 @@ TEST(MappedGtx, RefusesWhatReadingRefusesInTheSameWords) {
       GtxBytes(-89, 0, 0.001, 0.001, 2048, 1024, many),
       GtxBytes(-89, 0, 0.001, 0.001, 2048, 1024, twice),
   };
+  std::vector<std::string> paths;
   for (const std::string& bytes : cases) {
-    const std::string read = Refusal(ReadGtxBytes, bytes);
+    paths.push_back(WriteFile("gtx", bytes));
+    const std::string read = Refusal(paths.back(), {});
     EXPECT_NE(read, "(loaded)");
-    EXPECT_EQ(Refusal(MapGtxBytes, bytes), read);
+    EXPECT_EQ(Refusal(paths.back(), InPlace()), read);
   }
-  EXPECT_EQ(Refusal(MapGtxBytes, cases[7]), "the value of node 2097150 is infinite");
-  EXPECT_EQ(Refusal(MapGtxBytes, cases[8]), "the value of node 1235 is infinite");
+  EXPECT_EQ(Refusal(paths[7], InPlace()),
+            "not a valid GTX grid: the value of node 2097150 is infinite");
+  EXPECT_EQ(Refusal(paths[8], InPlace()),
+            "not a valid GTX grid: the value of node 1235 is infinite");
 }
 
-TEST(MappedGtx, LooksUpTheValuesReadingGives) {
+TEST_F(MappedGtx, LooksUpTheValuesReadingGives) {
   // A global grid of 1-degree nodes (the seam closes it), values of every
   // size and sign, some with no data.
   std::mt19937 random(20);
@@ -82,9 +82,10 @@ TEST(MappedGtx, LooksUpTheValuesReadingGives) {
   for (int k = 0; k < 40; ++k) values[random() % values.size()] = -88.8888f;
   const std::string bytes = GtxBytes(-90, -180, 1, 1, 181, 360, values);
 
-  LoadedGrid read, mapped;
-  ASSERT_EQ(LoadedGrid::FromImage(ReadGtx(bytes), read), ImageFit::Loaded);
-  ASSERT_EQ(LoadedGrid::FromImage(MapGtxBytes(bytes), mapped), ImageFit::Loaded);
+  const std::string path = WriteFile("gtx", bytes);
+  const LoadedGrid read = Open(path), mapped = Open(path, InPlace());
+  ASSERT_FALSE(read.Nodes().gtxBytes);
+  ASSERT_TRUE(mapped.Nodes().gtxBytes);
   ASSERT_EQ(mapped.Columns(), read.Columns());
   for (std::int32_t r = 1; r <= read.Rows(); ++r) {
     for (std::int32_t c = 1; c <= read.Columns(); ++c) {

@@ -1,5 +1,6 @@
-// "Select grid" on GTX, ISG and GeoTIFF files, and what the lookups, the
-// keyboard entry and the result file make of their grids.
+// GTX, ISG and text grids opened with OpenGrid and what their lookups give;
+// what "Select grid" shows of them, and what the keyboard entry and the
+// result file make of their grids.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -12,6 +13,7 @@
 #include "form/keyboard_entry.h"
 #include "grid/interpolate.h"
 #include "support/grid_files.h"
+#include "support/grid_fixture.h"
 #include "support/program_fixture.h"
 
 namespace quorvel {
@@ -20,7 +22,16 @@ namespace {
 using testing::GtxBytes;
 using testing::ProgramFixture;
 
-class OtherFormatsTest : public ProgramFixture {
+// The lookups of a grid opened with OpenGrid.
+class OtherFormatsTest : public testing::GridFixture {
+ protected:
+  float At(float lat, float lon) const { return testing::At(grid, lat, lon); }
+
+  LoadedGrid grid;
+};
+
+// What "Select grid" shows, and the commands that use its grid.
+class OtherFormatsWindowTest : public ProgramFixture {
  protected:
   bool SelectGtx(const std::string& bytes) { return SelectGrid(folder.Write("grid.gtx", bytes)); }
   std::vector<std::string> HeaderLabels() const {
@@ -38,7 +49,7 @@ class OtherFormatsTest : public ProgramFixture {
 const std::string GlobalGtx =
     GtxBytes(0, -180, 10, 90, 3, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 
-TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
+TEST_F(OtherFormatsWindowTest, AGlobalGridShowsItsOuterNodesNotItsSeam) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   EXPECT_TRUE(state->Grid.Valid);
   EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Gtx);
@@ -46,7 +57,12 @@ TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
   // The labels show the outer nodes and steps, not the seam.
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"    0.00", "   20.00", " -180.00",
                                                       "   90.00", "  10.000", "  90.000"}));
-  EXPECT_EQ(state->Grid.Loaded.Columns(), 5);
+}
+
+TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
+  grid = OpenGtx(GlobalGtx);
+  EXPECT_EQ(grid.Format(), GridFormat::Gtx);
+  EXPECT_EQ(grid.Columns(), 5);
   const struct {
     float lat, lon, value;
   } cases[] = {
@@ -64,8 +80,8 @@ TEST_F(OtherFormatsTest, AGlobalGridClosesItsSeamAndWrapsLongitudes) {
 
 TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
   // 350 to 370 degrees east: across the prime meridian.
-  ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, 6})));
-  EXPECT_EQ(state->Grid.Loaded.Columns(), 3);
+  grid = OpenGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(grid.Columns(), 3);
   EXPECT_EQ(At(40, 5), 2.5f);
   EXPECT_EQ(At(40, 365), 2.5f);
   EXPECT_EQ(At(40, -5), 1.5f);
@@ -73,12 +89,18 @@ TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
   EXPECT_EQ(At(40, 340), OutsideValue);
 }
 
+// The node at 41 N 360 E has no data.
+const std::string HoledGtx = GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, -88.8888f});
+
 TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
-  // The node at 41 N 360 E has no data.
-  ASSERT_TRUE(SelectGtx(GtxBytes(40, 350, 1, 10, 2, 3, {1, 2, 3, 4, 5, -88.8888f})));
+  grid = OpenGtx(HoledGtx);
   EXPECT_TRUE(std::isnan(At(40.5f, 365)));
   EXPECT_EQ(At(40.5f, 355), 3);
   EXPECT_TRUE(std::isnan(At(41, 370)));
+}
+
+TEST_F(OtherFormatsWindowTest, TheKeyboardEntryAndTheResultFileTellNoData) {
+  ASSERT_TRUE(SelectGtx(HoledGtx));
 
   // The keyboard entry.
   const struct {
@@ -107,7 +129,7 @@ TEST_F(OtherFormatsTest, NoDataNodesGiveNoValueAnywhere) {
   EXPECT_EQ(form.Caption(CaptionRole::RunStatus), "No points inside grid area");
 }
 
-TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
+TEST_F(OtherFormatsWindowTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
   ASSERT_TRUE(SelectGtx(GlobalGtx));
   EXPECT_FALSE(SelectGtx(GlobalGtx.substr(0, GlobalGtx.size() - 4)));
   EXPECT_EQ(LastError(), "not a valid GTX grid: the values end after 11 of 12 nodes (3 rows of 4)");
@@ -117,18 +139,21 @@ TEST_F(OtherFormatsTest, AFileItsReaderCannotTakeLeavesNoGridLoaded) {
 }
 
 // The text format's limit of 3000 rows and columns is its own: other
-// formats load at any size that fits in memory, and one that does not is
-// refused before its values are read, the grid loaded before staying loaded.
+// formats load at any size that fits in memory.
 TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
-  ASSERT_TRUE(SelectGtx(GtxBytes(-80, 0, 0.01, 1, 3001, 2, std::vector<float>(6002, 2.5f))));
-  EXPECT_TRUE(state->Grid.Valid);
-  EXPECT_EQ(state->Grid.Loaded.Rows(), 3001);
+  grid = OpenGtx(GtxBytes(-80, 0, 0.01, 1, 3001, 2, std::vector<float>(6002, 2.5f)));
+  EXPECT_EQ(grid.Rows(), 3001);
   EXPECT_EQ(At(-70.005f, 0.5f), 2.5f);
-  ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 0.09, 2, 4000, std::vector<float>(8000, 1))));
-  EXPECT_EQ(state->Grid.Loaded.Columns(), 4001);  // the seam column
+  grid = OpenGtx(GtxBytes(0, 0, 1, 0.09, 2, 4000, std::vector<float>(8000, 1)));
+  EXPECT_EQ(grid.Columns(), 4001);  // the seam column
   EXPECT_EQ(At(0.5f, 359.95f), 1);
+}
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer takes far more
+// A grid that does not fit in memory is refused before its values are read,
+// the grid loaded before staying loaded.
+TEST_F(OtherFormatsWindowTest, AGridTooLargeForMemoryLeavesTheLoadedOneLoaded) {
+  ASSERT_TRUE(SelectGtx(GtxBytes(0, 0, 1, 0.09, 2, 4000, std::vector<float>(8000, 1))));
   // 10801 x 21600 values (890 MB) under a limit of 64 MB.
   const std::string loaded = state->Grid.FileName;
   // A sparse file of the full size: its values take no room on the disk.
@@ -150,33 +175,40 @@ TEST_F(OtherFormatsTest, GridsOfAnySizeThatFitsInMemory) {
   EXPECT_EQ(state->Grid.FileName, loaded);
   EXPECT_EQ(form.Caption(CaptionRole::GridFileName), loaded);
   EXPECT_EQ(form.Caption(CaptionRole::GridStatus), "");
-#endif
 }
+#endif
 
-TEST_F(OtherFormatsTest, IsgLoadsThroughTheSameCommand) {
-  ASSERT_TRUE(SelectGrid(folder.Write(
-      "grid.isg",
-      "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
-      "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
-      "end_of_head\n1 2 3 4\n5 6 7 -9999\n")));
+// Bounds at the cell edges: the outer nodes lie a half step within them.
+const char* const IsgGrid =
+    "begin_of_head\nISG format = 2.0\nlat min = 45\nlat max = 46\nlon min = 10\n"
+    "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
+    "end_of_head\n1 2 3 4\n5 6 7 -9999\n";
+
+TEST_F(OtherFormatsWindowTest, IsgLoadsThroughTheSameCommand) {
+  ASSERT_TRUE(SelectGrid(folder.Write("grid.isg", IsgGrid)));
   EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Isg);
   EXPECT_EQ(HeaderLabels(), (std::vector<std::string>{"   45.25", "   45.75", "   10.25",
                                                       "   11.75", "   0.500", "   0.500"}));
+}
+
+TEST_F(OtherFormatsTest, IsgLooksUpBetweenItsOuterNodes) {
+  grid = Open(folder.Write("grid.isg", IsgGrid));
+  EXPECT_EQ(grid.Format(), GridFormat::Isg);
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
   EXPECT_TRUE(std::isnan(At(45.25f, 11.6f)));
 }
 
 TEST_F(OtherFormatsTest, TheTextFormatKeepsItsOwnRules) {
   // A text grid has no wrap: one turn east of a node is outside.
-  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
-  EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::Text);
+  grid = OpenText(testing::ExampleGrid);
+  EXPECT_EQ(grid.Format(), GridFormat::Text);
   EXPECT_EQ(At(50, 10), 7);
   EXPECT_EQ(At(50, 370), OutsideValue);
-  // Loaded after a GTX grid, likewise.
-  ASSERT_TRUE(SelectGtx(GlobalGtx));
-  ASSERT_TRUE(SelectGridText(testing::ExampleGrid));
+  // Loaded in place of a GTX grid, likewise.
+  grid = OpenGtx(GlobalGtx);
+  grid = OpenText(testing::ExampleGrid);
   EXPECT_EQ(At(50, 370), OutsideValue);
-  EXPECT_FALSE(state->Grid.Loaded.WrapsLongitude());
+  EXPECT_FALSE(grid.WrapsLongitude());
 }
 
 }  // namespace

@@ -11,13 +11,11 @@
 #include "program/dispatch.h"
 #include "program/program_state.h"
 #include "support/fake_form.h"
+#include "support/grid_fixture.h"
 #include "support/temp_folder.h"
 #include "text_files/io_failure.h"
 
 namespace quorvel::testing {
-
-// The example grid: 50 to 51 north, 10 to 12 east, 3 rows and 3 columns.
-inline constexpr const char* ExampleGrid = "50 51 10 12 0.5 1\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n";
 
 // The example point file, and a 2 x 2 grid whose nodes are its first two
 // points, with 12.3456 at the first and -0.5 at the second; the third point
