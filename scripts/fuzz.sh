@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs one or all of them.
 # Usage: scripts/fuzz.sh [TARGET|all] [SECONDS]   (default: all, 600 seconds each)
-# Targets: parse_number format_fixed select_grid point_batch keyboard gtx_grid
+# Targets: parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid
 #          isg_grid geotiff_grid
 # The seed corpus in tests/fuzz/corpus/TARGET is only read; what the fuzzer
 # finds goes to build-fuzz/found/TARGET, and failing inputs to
@@ -18,7 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DQUORV
 cmake --build build-fuzz -j "$(nproc)" >/dev/null
 
 if [[ "$target" == all ]]; then
-  targets=(parse_number format_fixed select_grid point_batch keyboard gtx_grid isg_grid
+  targets=(parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid isg_grid
     geotiff_grid)
 else
   targets=("$target")

@@ -25,6 +25,9 @@ int RunInfo(const FileArgument& grid, std::ostream& out, std::ostream& err) {
   const GridSummary s = SummarizeGrid(*loaded);
   out << "file        " << grid.Shown() << '\n';
   out << "format      " << s.format << '\n';
+  for (const auto& [name, text] : s.details) {
+    out << name << std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') << text << '\n';
+  }
   Row(out, "south       ", "%14.6f", s.nodes.south);
   Row(out, "north       ", "%14.6f", s.nodes.north);
   Row(out, "west        ", "%14.6f", s.nodes.west);

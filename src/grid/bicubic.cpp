@@ -87,9 +87,7 @@ class PaddedNodes {
   }
 
   Extended Inside(std::int32_t i, std::int32_t j) const {
-    return nodes_.ValueOf(nodes_.values +
-                          static_cast<std::size_t>(j) * static_cast<std::size_t>(nodes_.stride) +
-                          static_cast<std::size_t>(i));
+    return nodes_.ValueAt(static_cast<std::ptrdiff_t>(j) * nodes_.rowStep + i);
   }
 
   // The node beyond the western or eastern edge in row j of the grid's rows.
@@ -186,13 +184,11 @@ GridValue Bicubic(const GridNodes& nodes, Real south, Real north, Real west, Rea
   if (direct && x.first >= 0 && x.first + 3 < nodes.stride && y.first >= 0 &&
       y.first + 3 < nodes.rows) {
     // All sixteen inside the grid, none across the seam.
-    const float* row = nodes.values +
-                       static_cast<std::size_t>(y.first) * static_cast<std::size_t>(nodes.stride) +
-                       static_cast<std::size_t>(x.first);
+    std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y.first) * nodes.rowStep + x.first;
     bool allFinite = true;
-    for (int b = 0; b < 4; ++b, row += nodes.stride) {
+    for (int b = 0; b < 4; ++b, row += nodes.rowStep) {
       for (int a = 0; a < 4; ++a) {
-        const float value = nodes.ValueOf(row + a);
+        const float value = nodes.ValueAt(row + a);
         allFinite = allFinite && std::isfinite(value);
         z[b][a] = value;
       }

@@ -25,9 +25,9 @@ Extent ExtentOfRows(const GridNodes& nodes, std::int32_t columns, std::int32_t f
   float minimum = INFINITY, maximum = -INFINITY;
   std::int64_t noData = 0;
   for (std::int32_t r = first; r <= last; ++r) {
-    const float* row = nodes.values + nodes.Index(1, r);
+    const std::ptrdiff_t row = nodes.Index(1, r);
     for (std::int32_t c = 0; c < columns; ++c) {
-      const float v = nodes.ValueOf(row + c);
+      const float v = nodes.ValueAt(row + c);
       noData += v != v;
       minimum = v < minimum ? v : minimum;
       maximum = v > maximum ? v : maximum;
@@ -44,6 +44,7 @@ Extent ExtentOfRows(const GridNodes& nodes, std::int32_t columns, std::int32_t f
 GridSummary SummarizeGrid(const LoadedGrid& grid) {
   GridSummary summary;
   summary.format = GridFormatName(grid.Format());
+  summary.details = grid.Details();
   summary.nodes = grid.OuterNodes();
   summary.rows = grid.Rows();
   summary.columns = grid.FileColumns();

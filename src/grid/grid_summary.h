@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "grid/loaded_grid.h"
 
@@ -16,6 +18,9 @@ struct GridSummary {
   std::int64_t noData = 0;
   float minimum = 0;  // over the nodes with data; NaN when there are none
   float maximum = 0;
+  // What the file tells of itself besides (a PGM file's description and
+  // vertical datum, say), name and text.
+  std::vector<std::pair<std::string, std::string>> details;
 };
 
 GridSummary SummarizeGrid(const LoadedGrid& grid);

@@ -4,31 +4,56 @@
 #include <cstdint>
 
 #include "grid_formats/gtx_values.h"
+#include "grid_formats/node_encoding.h"
 
 namespace quorvel {
 
-// The nodes a lookup reads: rows of stride values, row by row from the
-// south, each row from the west. Node (c, r), both from 1, is column c and
-// row r. A grid that goes the full circle has one column more than it holds:
-// its column stride + 1 is its first column again, closing the seam.
+// The nodes a lookup reads: rows of stride values, each row from the west.
+// Node (c, r), both from 1, is column c and row r from the south. A grid that
+// goes the full circle has one column more than it holds: its column
+// stride + 1 is its first column again, closing the seam.
 struct GridNodes {
-  const float* values = nullptr;
+  // The southern row's first node; a row's first node lies rowStep nodes
+  // from the one south of it (a negative step where the rows are held from
+  // the north).
+  const char* first = nullptr;
   std::int32_t rows = 0;
   std::int32_t columns = 0;  // stride, or stride + 1 across a seam
   std::int32_t stride = 0;
-  // The values are a GTX file's bytes where the file lies (big-endian, its
-  // mark for no data), each turned into its value as it is read.
-  bool gtxBytes = false;
+  std::ptrdiff_t rowStep = 0;
+  NodeEncoding encoding = NodeEncoding::Floats;
+  SampleScaling scaling;
 
-  std::size_t Index(std::int32_t c, std::int32_t r) const {
+  // Floats in memory, row by row from the south.
+  static GridNodes OfFloats(const float* values, std::int32_t rows, std::int32_t columns,
+                            std::int32_t stride) {
+    return {reinterpret_cast<const char*>(values),
+            rows,
+            columns,
+            stride,
+            stride,
+            NodeEncoding::Floats,
+            {}};
+  }
+
+  std::ptrdiff_t Index(std::int32_t c, std::int32_t r) const {
     const std::int32_t column = c - 1 == stride ? 0 : c - 1;
-    return static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride) +
-           static_cast<std::size_t>(column);
+    return static_cast<std::ptrdiff_t>(r - 1) * rowStep + column;
   }
-  float At(std::int32_t c, std::int32_t r) const { return ValueOf(values + Index(c, r)); }
-  float ValueOf(const float* node) const {
-    return gtxBytes ? GtxNodeValue(reinterpret_cast<const char*>(node)) : *node;
+  float At(std::int32_t c, std::int32_t r) const { return ValueAt(Index(c, r)); }
+  // The value of the node `index` nodes from the first.
+  float ValueAt(std::ptrdiff_t index) const {
+    switch (encoding) {
+      case NodeEncoding::Floats:
+        return reinterpret_cast<const float*>(first)[index];
+      case NodeEncoding::GtxBytes:
+        return GtxNodeValue(first + 4 * index);
+      case NodeEncoding::PgmSamples:
+        return PgmNodeValue(first + 2 * index, scaling);
+    }
+    return 0;
   }
+  const char* Address(std::ptrdiff_t index) const { return first + index * NodeBytes(encoding); }
 };
 
 // What a lookup at a point gives.

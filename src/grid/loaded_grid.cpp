@@ -24,7 +24,7 @@ float ValueOrOutside(const GridValue& lookup) {
 
 LoadedGrid::LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
                        std::int32_t rows, std::int32_t columns, std::int32_t stride)
-    : nodes_{nullptr, rows, columns, stride},
+    : nodes_{nullptr, rows, columns, stride, stride, NodeEncoding::Floats, {}},
       format_(format),
       bounds_(bounds),
       outerNodes_(outerNodes),
@@ -44,7 +44,8 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
     const GridHeader& header = image.textHeader;
     grid = LoadedGrid(GridFormat::Text, header, header, image.rows, image.columns, image.columns);
     grid.values_ = std::move(image.values);
-    grid.nodes_.values = grid.values_.data();
+    grid.nodes_.first = reinterpret_cast<const char*>(grid.values_.data());
+    grid.details_ = std::move(image.details);
     return ImageFit::Loaded;
   }
   // Columns that go once round the globe: the last column's eastern
@@ -69,13 +70,24 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
 
   grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
   if (image.fileValues != nullptr) {
+    // The file's own bytes, mapped or read: turned into values as they are
+    // looked up.
     grid.file_ = std::move(image.file);
-    grid.nodes_.values = reinterpret_cast<const float*>(image.fileValues);
-    grid.nodes_.gtxBytes = true;
+    grid.fileBytes_ = std::move(image.fileBytes);
+    grid.nodes_.encoding = image.encoding;
+    grid.nodes_.scaling = image.scaling;
+    grid.nodes_.first = image.fileValues;
+    if (image.rowsFromNorth) {
+      const std::ptrdiff_t rowBytes =
+          static_cast<std::ptrdiff_t>(image.columns) * NodeBytes(image.encoding);
+      grid.nodes_.first += (image.rows - 1) * rowBytes;
+      grid.nodes_.rowStep = -grid.nodes_.rowStep;
+    }
   } else {
     grid.values_ = std::move(image.values);
-    grid.nodes_.values = grid.values_.data();
+    grid.nodes_.first = reinterpret_cast<const char*>(grid.values_.data());
   }
+  grid.details_ = std::move(image.details);
   grid.wrapLongitude_ = true;
   return ImageFit::Loaded;
 }
@@ -95,14 +107,15 @@ void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) cons
   }
   const auto r = static_cast<std::int32_t>(row) + 1;
   const auto c = static_cast<std::int32_t>(column) + 1;
-  const float* node = nodes_.values + nodes_.Index(c, r);
-  processor::Prefetch(node);
-  if (r < nodes_.rows) processor::Prefetch(node + nodes_.stride);
+  const std::ptrdiff_t node = nodes_.Index(c, r);
+  const std::ptrdiff_t step = nodes_.rowStep;
+  processor::Prefetch(nodes_.Address(node));
+  if (r < nodes_.rows) processor::Prefetch(nodes_.Address(node + step));
   if (MethodRow(method).rowsAround > 2) {
     // The rows below and above those two, from the column before.
-    const float* first = c > 1 ? node - 1 : node;
-    if (r > 1) processor::Prefetch(first - nodes_.stride);
-    if (r + 1 < nodes_.rows) processor::Prefetch(first + 2 * nodes_.stride);
+    const std::ptrdiff_t first = c > 1 ? node - 1 : node;
+    if (r > 1) processor::Prefetch(nodes_.Address(first - step));
+    if (r + 1 < nodes_.rows) processor::Prefetch(nodes_.Address(first + 2 * step));
   }
 }
 

@@ -65,6 +65,8 @@ class LoadedGrid {
   // north from the southern one. NaN is a node with no data.
   float Node(std::int32_t c, std::int32_t r) const { return nodes_.At(c, r); }
   const GridNodes& Nodes() const { return nodes_; }
+  // What the file tells of itself besides its values, name and text.
+  const std::vector<std::pair<std::string, std::string>>& Details() const { return details_; }
 
   // The value at a point by bilinear interpolation, with the bounds rounded
   // from their doubles to 32-bit floats, as every lookup places points.
@@ -104,8 +106,11 @@ class LoadedGrid {
   // A text grid's values, zeros until they are read, or those a reader made,
   // taken over; in memory a large grid gets large pages for.
   GridValues values_;
-  // Or a GTX file mapped where it lies, whose bytes the nodes read.
+  // Or a file's own bytes, which the nodes read: mapped where the file
+  // lies, or read into memory as they are.
   MappedFile file_;
+  std::vector<char, GridValueAllocator<char>> fileBytes_;
+  std::vector<std::pair<std::string, std::string>> details_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
   GridHeader bounds_;

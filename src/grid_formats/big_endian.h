@@ -19,6 +19,10 @@ inline std::uint64_t BigEndianUint64(const char* p) {
   std::memcpy(&v, p, 8);
   return std::endian::native == std::endian::big ? v : processor::ByteSwap(v);
 }
+inline std::uint16_t BigEndianUint16(const char* p) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
 inline std::int32_t BigEndianInt32(const char* p) {
   return static_cast<std::int32_t>(BigEndianUint32(p));
 }

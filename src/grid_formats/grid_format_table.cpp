@@ -7,6 +7,7 @@
 #include "grid_formats/geotiff_reader.h"
 #include "grid_formats/gtx_reader.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_formats/pgm_reader.h"
 #include "grid_formats/text_grid_reader.h"
 
 namespace quorvel {
@@ -39,14 +40,22 @@ GridImage ReadGeoTiffFile(GridFileReading& file) {
   return ReadGeoTiff(file.Whole());
 }
 
-// In the order the formats are asked: a TIFF's and an ISG file's marks first
-// (an ISG file's free text may start with a number), the GTX format, which
-// has no mark, last.
-constexpr std::array<GridFormatRow, 4> Table{{
+// A PGM file is looked up where it lies when the caller allows it, or its
+// samples are read as they are: two bytes a node, either way.
+GridImage ReadPgmFile(GridFileReading& file) {
+  if (MappedFile mapped = file.MapInPlace()) return MapPgm(std::move(mapped));
+  return ReadPgm(file.Stream());
+}
+
+// In the order the formats are asked: a TIFF's, an ISG file's and a PGM
+// file's marks first (an ISG file's free text may start with a number), the
+// GTX format, which has no mark, last.
+constexpr std::array<GridFormatRow, 5> Table{{
     {GridFormat::GeoTiff, "GeoTIFF", "GeoTIFF", nullptr, LooksLikeGeoTiff, ReadGeoTiffFile,
      LargestGridFileBytes, false},
     {GridFormat::Isg, "ISG 2.0", "ISG", nullptr, LooksLikeIsg, ReadIsgFile, LargestGridFileBytes,
      true},
+    {GridFormat::Pgm, "PGM", "PGM", nullptr, LooksLikePgm, ReadPgmFile, LargestGridFileBytes, true},
     {GridFormat::Text, "text", nullptr, "a text grid (six numbers first)", LooksLikeTextGrid,
      ReadTextGrid, LargestTextGridBytes, false},
     {GridFormat::Gtx, "GTX", "GTX", nullptr, LooksLikeGtx, ReadGtxFile, LargestGridFileBytes, true},

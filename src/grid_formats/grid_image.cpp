@@ -41,10 +41,11 @@ void CheckPlacement(GridImage& image) {
 }
 
 void CheckMemoryForValues(const GridImage& image) {
-  // The values as 32-bit floats, and a column more for a grid that goes the
-  // full circle.
+  // The values as 32-bit floats (or as the file's own samples), and a column
+  // more for a grid that goes the full circle.
   const std::uint64_t need = static_cast<std::uint64_t>(image.rows) *
-                             (static_cast<std::uint64_t>(image.columns) + 1) * sizeof(float);
+                             (static_cast<std::uint64_t>(image.columns) + 1) *
+                             static_cast<std::uint64_t>(NodeBytes(image.encoding));
   std::uint64_t limit = MemoryLimitBytes();
   if (callersLimit != 0 && callersLimit < limit) limit = callersLimit;
   if (image.columns == INT32_MAX || need > limit) {

@@ -4,10 +4,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid_formats/grid_format.h"
 #include "grid_formats/grid_header.h"
+#include "grid_formats/node_encoding.h"
 #include "number_text/failure.h"
 #include "os/large_pages.h"
 #include "os/mapped_file.h"
@@ -62,10 +64,19 @@ struct GridImage {
   std::int32_t columns = 0;
   // rows x columns values, row by row from the south; a no-data node is NaN.
   GridValues values;
-  // Or, for a GTX file mapped where it lies (values then empty): its values
-  // in the file's bytes, in the same order, within the mapping held here.
+  // Or (values then empty) the file's own bytes, in its own encoding: within
+  // the mapping held here for a file looked up where it lies, or within
+  // fileBytes for one read into memory as it is.
   const char* fileValues = nullptr;
+  NodeEncoding encoding = NodeEncoding::Floats;
+  SampleScaling scaling;
+  // fileValues' rows run from the north (a PGM file's order), not the south.
+  bool rowsFromNorth = false;
   MappedFile file;
+  std::vector<char, GridValueAllocator<char>> fileBytes;
+  // What the file tells of itself besides its values, name and text, in the
+  // order to show them ("description", "WGS84 EGM96, 15-minute grid").
+  std::vector<std::pair<std::string, std::string>> details;
 
   float& At(std::int32_t row, std::int32_t column) {
     return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +

@@ -169,6 +169,7 @@ GridImage MapGtx(MappedFile&& file) {
   }
   RefuseBytesAfter(bytes.size() - HeaderBytes - 4 * count, h);
   image.fileValues = values;
+  image.encoding = NodeEncoding::GtxBytes;
   image.file = std::move(file);
   return image;
 }

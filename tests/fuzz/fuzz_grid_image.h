@@ -27,8 +27,12 @@ inline void CheckReader(GridImage (*read)(std::string_view), const std::uint8_t*
   FUZZ_CHECK(image.rows >= 2 && image.columns >= 2);
   FUZZ_CHECK(image.latStep > 0 && image.lonStep > 0);
   FUZZ_CHECK(std::isfinite(image.south) && std::isfinite(image.west));
-  FUZZ_CHECK(image.values.size() ==
-             static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns));
+  const std::size_t nodes =
+      static_cast<std::size_t>(image.rows) * static_cast<std::size_t>(image.columns);
+  // The values as floats, or the file's own bytes for each node.
+  FUZZ_CHECK(image.fileValues == nullptr
+                 ? image.values.size() == nodes
+                 : image.fileBytes.size() == nodes * NodeBytes(image.encoding));
   for (float v : image.values) FUZZ_CHECK(!std::isinf(v));
 
   LoadedGrid grid;

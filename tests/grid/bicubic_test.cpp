@@ -22,7 +22,7 @@ struct RegionalGrid {
     for (int j = 0; j < rows; ++j) {
       for (int i = 0; i < columns; ++i) values[static_cast<std::size_t>(j * columns + i)] = f(i, j);
     }
-    nodes = {values.data(), rows, columns, columns};
+    nodes = GridNodes::OfFloats(values.data(), rows, columns, columns);
   }
   GridValue At(float lat, float lon) const {
     return InterpolateBicubic(nodes, 0, static_cast<float>(nodes.rows - 1), 0,

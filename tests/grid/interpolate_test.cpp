@@ -117,7 +117,7 @@ TEST_F(InterpolateTest, InfiniteValuesFailWhereTheRulesSay) {
 // would move the value by thousandths.
 TEST(InterpolatePrecisely, PlacesThePointWithoutRoundingItToAFloat) {
   const float values[] = {0, 1000, 0, 1000};  // 2 x 2 nodes, rows from the south
-  const GridNodes nodes{values, 2, 2, 2};
+  const GridNodes nodes = GridNodes::OfFloats(values, 2, 2, 2);
   const double lon = 140.123456789;
   const GridValue precise = InterpolatePrecisely(nodes, 0, 1, 140, 141, 0.5, lon);
   ASSERT_TRUE(precise.HasValue());
@@ -128,8 +128,9 @@ TEST(InterpolatePrecisely, PlacesThePointWithoutRoundingItToAFloat) {
   EXPECT_EQ(InterpolatePrecisely(nodes, 0, 1, 140, 141, 0.5, 141.000001).kind,
             GridValue::Kind::Outside);
   const float holed[] = {0, NAN, 0, 1000};
-  EXPECT_EQ(InterpolatePrecisely({holed, 2, 2, 2}, 0, 1, 140, 141, 0.5, lon).kind,
-            GridValue::Kind::NoData);
+  EXPECT_EQ(
+      InterpolatePrecisely(GridNodes::OfFloats(holed, 2, 2, 2), 0, 1, 140, 141, 0.5, lon).kind,
+      GridValue::Kind::NoData);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_F(MappedGtx, RefusesWhatReadingRefusesInTheSameWords) {
   const std::vector<float> six(6, 1.0f);
   // The refusals below come from the mapping only if a file is mapped when
   // asked to be.
-  ASSERT_TRUE(OpenGtx(GtxBytes(0, 0, 1, 1, 2, 3, six), InPlace()).Nodes().gtxBytes);
+  ASSERT_TRUE(OpenGtx(GtxBytes(0, 0, 1, 1, 2, 3, six), InPlace()).Nodes().encoding ==
+              NodeEncoding::GtxBytes);
   // Enough nodes to be checked in bands on every core, with infinities in the
   // last band only and in the first and the last.
   std::vector<float> many(2048 * 1024, 2.5f);
@@ -84,8 +85,8 @@ TEST_F(MappedGtx, LooksUpTheValuesReadingGives) {
 
   const std::string path = WriteFile("gtx", bytes);
   const LoadedGrid read = Open(path), mapped = Open(path, InPlace());
-  ASSERT_FALSE(read.Nodes().gtxBytes);
-  ASSERT_TRUE(mapped.Nodes().gtxBytes);
+  ASSERT_EQ(read.Nodes().encoding, NodeEncoding::Floats);
+  ASSERT_TRUE(mapped.Nodes().encoding == NodeEncoding::GtxBytes);
   ASSERT_EQ(mapped.Columns(), read.Columns());
   for (std::int32_t r = 1; r <= read.Rows(); ++r) {
     for (std::int32_t c = 1; c <= read.Columns(); ++c) {

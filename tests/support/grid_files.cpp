@@ -27,4 +27,17 @@ std::string GtxBytes(double south, double west, double latStep, double lonStep, 
   return out;
 }
 
+std::string PgmBytes(std::int32_t width, std::int32_t height,
+                     const std::vector<std::string>& comments,
+                     const std::vector<std::uint16_t>& samples) {
+  std::string bytes = "P5\n";
+  for (const std::string& comment : comments) bytes += "# " + comment + "\n";
+  bytes += std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+  for (const std::uint16_t sample : samples) {
+    bytes += static_cast<char>(sample >> 8);
+    bytes += static_cast<char>(sample & 0xFF);
+  }
+  return bytes;
+}
+
 }  // namespace quorvel::testing

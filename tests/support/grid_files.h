@@ -11,4 +11,11 @@ namespace quorvel::testing {
 std::string GtxBytes(double south, double west, double latStep, double lonStep, std::int32_t rows,
                      std::int32_t columns, const std::vector<float>& values);
 
+// The bytes of a geoid PGM file: "P5", the comments as given (each line
+// without its "# "), width, height and maxval 65535, then the samples as
+// given, big-endian, rows from the north.
+std::string PgmBytes(std::int32_t width, std::int32_t height,
+                     const std::vector<std::string>& comments,
+                     const std::vector<std::uint16_t>& samples);
+
 }  // namespace quorvel::testing
