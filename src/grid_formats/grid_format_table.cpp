@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "grid_formats/geotiff_reader.h"
+#include "grid_formats/geotiff_writer.h"
 #include "grid_formats/gtx_reader.h"
+#include "grid_formats/gtx_writer.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_formats/isg_writer.h"
 #include "grid_formats/text_grid_reader.h"
+#include "grid_formats/text_grid_writer.h"
 
 namespace quorvel {
 
@@ -43,13 +47,42 @@ GridImage ReadGeoTiffFile(GridFileReading& file) {
 // (an ISG file's free text may start with a number), the GTX format, which
 // has no mark, last.
 constexpr std::array<GridFormatRow, 4> Table{{
-    {GridFormat::GeoTiff, "GeoTIFF", "GeoTIFF", nullptr, LooksLikeGeoTiff, ReadGeoTiffFile,
-     LargestGridFileBytes, false},
-    {GridFormat::Isg, "ISG 2.0", "ISG", nullptr, LooksLikeIsg, ReadIsgFile, LargestGridFileBytes,
-     true},
-    {GridFormat::Text, "text", nullptr, "a text grid (six numbers first)", LooksLikeTextGrid,
-     ReadTextGrid, LargestTextGridBytes, false},
-    {GridFormat::Gtx, "GTX", "GTX", nullptr, LooksLikeGtx, ReadGtxFile, LargestGridFileBytes, true},
+    {GridFormat::GeoTiff,
+     "GeoTIFF",
+     "GeoTIFF",
+     nullptr,
+     LooksLikeGeoTiff,
+     ReadGeoTiffFile,
+     LargestGridFileBytes,
+     false,
+     {"geotiff", ".tif .tiff", WriteGeoTiff}},
+    {GridFormat::Isg,
+     "ISG 2.0",
+     "ISG",
+     nullptr,
+     LooksLikeIsg,
+     ReadIsgFile,
+     LargestGridFileBytes,
+     true,
+     {"isg", ".isg", WriteIsg}},
+    {GridFormat::Text,
+     "text",
+     nullptr,
+     "a text grid (six numbers first)",
+     LooksLikeTextGrid,
+     ReadTextGrid,
+     LargestTextGridBytes,
+     false,
+     {"text", ".txt", WriteTextGrid}},
+    {GridFormat::Gtx,
+     "GTX",
+     "GTX",
+     nullptr,
+     LooksLikeGtx,
+     ReadGtxFile,
+     LargestGridFileBytes,
+     true,
+     {"gtx", ".gtx", WriteGtx}},
 }};
 
 }  // namespace
@@ -103,6 +136,51 @@ std::string GridFormatNames() {
   std::vector<std::string> names;
   for (const GridFormatRow* row : GridFormatsListed()) names.push_back(row->name);
   return Listed(names);
+}
+
+const GridFormatRow* FormatWrittenAs(std::string_view key) {
+  for (const GridFormatRow& row : Table) {
+    if (row.writer.write != nullptr && key == row.writer.key) return &row;
+  }
+  return nullptr;
+}
+
+const GridFormatRow* FormatWrittenByExtension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  const std::size_t folder = fileName.find_last_of("/\\");
+  if (dot == std::string_view::npos || (folder != std::string_view::npos && dot < folder)) {
+    return nullptr;
+  }
+  std::string extension(fileName.substr(dot));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const GridFormatRow& row : Table) {
+    if (row.writer.write == nullptr) continue;
+    const std::string_view listed = row.writer.extensions;
+    for (std::size_t at = 0; at < listed.size();) {
+      const std::size_t end = std::min(listed.find(' ', at), listed.size());
+      if (listed.substr(at, end - at) == extension) return &row;
+      at = end + 1;
+    }
+  }
+  return nullptr;
+}
+
+std::string WrittenFormatKeys() {
+  std::vector<std::string> keys;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write != nullptr) keys.push_back(row->writer.key);
+  }
+  return Listed(keys);
+}
+
+std::string WrittenFormatExtensions() {
+  std::string text;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write == nullptr) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(row->writer.key) + " " + row->writer.extensions;
+  }
+  return text;
 }
 
 std::string NoFormatClaims() {
