@@ -39,7 +39,8 @@ void Convert(const std::string& in, const std::string& out, std::vector<std::str
   args.insert(args.end(), more.begin(), more.end());
   const Outcome run = RunGrid(args);
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(run.err, "");
+  // A text grid's uneven spacing is warned of, nothing else.
+  ASSERT_TRUE(run.err.empty() || run.err.starts_with("warning: ")) << run.err;
 }
 
 // Every node of two grids, bit for bit, and their placement.
@@ -77,15 +78,23 @@ TEST(GridCommandTest, InfoPrintsWhatTheBatchCommandsInfoPrints) {
   }
 }
 
-TEST(GridCommandTest, TheExampleGridGoesToGtxAndBackToTextBitForBit) {
+TEST(GridCommandTest, TextGridsGoToGtxAndBackToTextBitForBit) {
   const testing::TempFolder folder;
-  Convert(ExampleGrid, folder.File("grid.gtx"));
-  Convert(folder.File("grid.gtx"), folder.File("back.txt"));
-  ExpectSameGrid(OpenGrid(ExampleGrid), OpenGrid(folder.File("back.txt")));
-  // Written once more, the text is the same bytes.
-  Convert(folder.File("back.txt"), folder.File("again.txt"));
-  EXPECT_EQ(testing::ReadWholeFile(folder.File("again.txt")),
-            testing::ReadWholeFile(folder.File("back.txt")));
+  // A spacing of 0.3 does not divide the span of 2 degrees: the eight rows of
+  // nodes lie 2/7 degrees apart, and the GTX file places them there.
+  std::string uneven = "45 47 13 16 0.3 0.3\n";
+  for (int k = 0; k < 8 * 11; ++k) uneven += std::to_string(40 + (k * 37 % 101) / 7.0) + " ";
+  for (const std::string& grid : {ExampleGrid, folder.Write("uneven.txt", uneven)}) {
+    SCOPED_TRACE(grid);
+    Convert(grid, folder.File("grid.gtx"));
+    ExpectSameGrid(OpenGrid(grid), OpenGrid(folder.File("grid.gtx")));
+    Convert(folder.File("grid.gtx"), folder.File("back.txt"));
+    ExpectSameGrid(OpenGrid(grid), OpenGrid(folder.File("back.txt")));
+    // Written once more, the text is the same bytes.
+    Convert(folder.File("back.txt"), folder.File("again.txt"));
+    EXPECT_EQ(testing::ReadWholeFile(folder.File("again.txt")),
+              testing::ReadWholeFile(folder.File("back.txt")));
+  }
 }
 
 TEST(GridCommandTest, Egm96GoesThroughGeoTiffAndIsgBackToTheSameGtxBytes) {
