@@ -92,6 +92,34 @@ void Info(const std::vector<std::string>& args, GridCommandCall& call) {
   call.road = GridCommandCall::Road::Info;
 }
 
+// The --format names as the usage offers them: "text|gtx|isg|geotiff".
+std::string FormatChoices() {
+  std::string choices;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write == nullptr) continue;
+    if (!choices.empty()) choices += '|';
+    choices += row->writer.key;
+  }
+  return choices;
+}
+
+// Each format written, with what it writes: "  gtx      GTX, ...".
+std::string FormatSummaries() {
+  std::string text;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write == nullptr) continue;
+    std::string key = std::string("  ") + row->writer.key;
+    key.resize(11, ' ');
+    text += key;
+    for (const char* c = row->writer.summary; *c != '\0'; ++c) {
+      text += *c;
+      if (*c == '\n') text += std::string(11, ' ');
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 GridCommandCall ParseGridCommandArguments(const std::vector<std::string>& args) {
@@ -122,7 +150,7 @@ const std::string& GridCommandUsage() {
       "usage: quorvel-grid info GRID_FILE\n"
       "       quorvel-grid convert GRID_FILE OUTPUT_FILE [--region S N W E]\n"
       "                    [--format " +
-      WrittenFormatKeys() +
+      FormatChoices() +
       "]\n"
       "       quorvel-grid --help | --version\n"
       "\n"
@@ -136,15 +164,7 @@ const std::string& GridCommandUsage() {
       "\n"
       "convert writes the grid to OUTPUT_FILE in the format --format names, or else\n"
       "the one its extension tells (" +
-      WrittenFormatExtensions() +
-      "):\n"
-      "  gtx      GTX, big-endian floats from the south, -88.8888 for no data\n"
-      "  geotiff  tiled 32-bit floats, DEFLATE with the floating-point predictor,\n"
-      "           pixel-is-point on EPSG:4326, no data NaN (GDAL's no-data tag), as\n"
-      "           PROJ, GDAL and QGIS read it\n"
-      "  isg      ISG 2.0, bounds at the outer nodes, -9999.0000 for no data\n"
-      "  text     this program's text format: at most 3000 rows and columns, no\n"
-      "           nodes without data, latitudes strictly between -90 and 90\n"
+      WrittenFormatExtensions() + "):\n" + FormatSummaries() +
       "Every value reads back as the same 32-bit float. A value equal to a\n"
       "format's no-data mark, which would read back as no data, is refused.\n"
       "--region S N W E cuts the grid to the smallest block of whole nodes whose\n"

@@ -43,6 +43,17 @@ GridImage ReadGeoTiffFile(GridFileReading& file) {
   return ReadGeoTiff(file.Whole());
 }
 
+// What each writer writes, as the usage tells it.
+constexpr const char* GeoTiffWritten =
+    "tiled 32-bit floats, DEFLATE with the floating-point predictor,\n"
+    "pixel-is-point on EPSG:4326, no data NaN (GDAL's no-data tag), as\n"
+    "PROJ, GDAL and QGIS read it";
+constexpr const char* IsgWritten = "ISG 2.0, bounds at the outer nodes, -9999.0000 for no data";
+constexpr const char* TextGridWritten =
+    "this program's text format: at most 3000 rows and columns, no\n"
+    "nodes without data, bounds within -90 to 90 and -180 to 360";
+constexpr const char* GtxWritten = "GTX, big-endian floats from the south, -88.8888 for no data";
+
 // In the order the formats are asked: a TIFF's and an ISG file's marks first
 // (an ISG file's free text may start with a number), the GTX format, which
 // has no mark, last.
@@ -55,7 +66,7 @@ constexpr std::array<GridFormatRow, 4> Table{{
      ReadGeoTiffFile,
      LargestGridFileBytes,
      false,
-     {"geotiff", ".tif .tiff", WriteGeoTiff}},
+     {"geotiff", ".tif .tiff", GeoTiffWritten, WriteGeoTiff}},
     {GridFormat::Isg,
      "ISG 2.0",
      "ISG",
@@ -64,7 +75,7 @@ constexpr std::array<GridFormatRow, 4> Table{{
      ReadIsgFile,
      LargestGridFileBytes,
      true,
-     {"isg", ".isg", WriteIsg}},
+     {"isg", ".isg", IsgWritten, WriteIsg}},
     {GridFormat::Text,
      "text",
      nullptr,
@@ -73,7 +84,7 @@ constexpr std::array<GridFormatRow, 4> Table{{
      ReadTextGrid,
      LargestTextGridBytes,
      false,
-     {"text", ".txt", WriteTextGrid}},
+     {"text", ".txt", TextGridWritten, WriteTextGrid}},
     {GridFormat::Gtx,
      "GTX",
      "GTX",
@@ -82,7 +93,7 @@ constexpr std::array<GridFormatRow, 4> Table{{
      ReadGtxFile,
      LargestGridFileBytes,
      true,
-     {"gtx", ".gtx", WriteGtx}},
+     {"gtx", ".gtx", GtxWritten, WriteGtx}},
 }};
 
 }  // namespace

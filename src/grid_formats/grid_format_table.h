@@ -21,6 +21,8 @@ struct GridFormatWriter {
   const char* key = nullptr;  // "geotiff"
   // Lower case, each with its dot, separated by blanks: ".tif .tiff".
   const char* extensions = nullptr;
+  // What is written, for the usage: lines of at most 64 characters.
+  const char* summary = nullptr;
   void (*write)(const GridToWrite& grid, GridByteSink& sink) = nullptr;
 };
 
