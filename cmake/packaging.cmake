@@ -19,7 +19,7 @@ file(MAKE_DIRECTORY ${packaging_out}/man)
 find_program(QUORVEL_GZIP gzip REQUIRED)
 
 # Manual pages, compressed as Debian keeps them.
-set(man_pages quorvel-batch)
+set(man_pages quorvel-batch quorvel-grid)
 if(QUORVEL_WINDOW)
   list(APPEND man_pages quorvel quorvel-map)
 endif()
@@ -86,7 +86,8 @@ bicubic interpolation: a point typed in degrees, minutes and seconds, or a
 whole point file.
 .
 The package holds the window (quorvel) with its map, the batch command
-(quorvel-batch), the map's picture without a display (quorvel-map) and the
+(quorvel-batch), the command that converts and cuts grid files
+(quorvel-grid), the map's picture without a display (quorvel-map) and the
 Python 3 module quorvel for numpy arrays.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -19,7 +19,7 @@ cmake --build build-fuzz -j "$(nproc)" >/dev/null
 
 if [[ "$target" == all ]]; then
   targets=(parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid isg_grid
-    geotiff_grid)
+    geotiff_grid grid_writers)
 else
   targets=("$target")
 fi

@@ -75,6 +75,7 @@ Section "Quorvel" SectionPrograms
   SetOutPath "$INSTDIR"
   File "${STAGE}/quorvel.exe"
   File "${STAGE}/quorvel-batch.exe"
+  File "${STAGE}/quorvel-grid.exe"
   File "${STAGE}/quorvel-map.exe"
   File "${STAGE}/README.txt"
   SetOutPath "$INSTDIR\examples"
@@ -134,7 +135,7 @@ Section /o "Put quorvel-batch on the PATH" SectionPath
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 SectionEnd
 
-LangString DESC_SectionPrograms ${LANG_ENGLISH} "The window, quorvel-batch.exe, quorvel-map.exe and the examples."
+LangString DESC_SectionPrograms ${LANG_ENGLISH} "The window, quorvel-batch.exe, quorvel-grid.exe, quorvel-map.exe and the examples."
 LangString DESC_SectionPath ${LANG_ENGLISH} "Adds the installation folder to the PATH, so that quorvel-batch runs from any command prompt."
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionPrograms} $(DESC_SectionPrograms)
@@ -193,6 +194,7 @@ Section "Uninstall"
   RMDir "$INSTDIR\examples"
   Delete "$INSTDIR\quorvel.exe"
   Delete "$INSTDIR\quorvel-batch.exe"
+  Delete "$INSTDIR\quorvel-grid.exe"
   Delete "$INSTDIR\quorvel-map.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "grid_formats/geotiff_reader.h"
+#include "grid_formats/geotiff_writer.h"
 #include "grid_formats/gtx_reader.h"
+#include "grid_formats/gtx_writer.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_formats/isg_writer.h"
 #include "grid_formats/pgm_reader.h"
 #include "grid_formats/text_grid_reader.h"
+#include "grid_formats/text_grid_writer.h"
 
 namespace quorvel {
 
@@ -47,18 +51,66 @@ GridImage ReadPgmFile(GridFileReading& file) {
   return ReadPgm(file.Stream());
 }
 
+// What each writer writes, as the usage tells it.
+constexpr const char* GeoTiffWritten =
+    "tiled 32-bit floats, DEFLATE with the floating-point predictor,\n"
+    "pixel-is-point on EPSG:4326, no data NaN (GDAL's no-data tag), as\n"
+    "PROJ, GDAL and QGIS read it";
+constexpr const char* IsgWritten = "ISG 2.0, bounds at the outer nodes, -9999.0000 for no data";
+constexpr const char* TextGridWritten =
+    "this program's text format: at most 3000 rows and columns, no\n"
+    "nodes without data, bounds within -90 to 90 and -180 to 360";
+constexpr const char* GtxWritten = "GTX, big-endian floats from the south, -88.8888 for no data";
+
 // In the order the formats are asked: a TIFF's, an ISG file's and a PGM
 // file's marks first (an ISG file's free text may start with a number), the
 // GTX format, which has no mark, last.
 constexpr std::array<GridFormatRow, 5> Table{{
-    {GridFormat::GeoTiff, "GeoTIFF", "GeoTIFF", nullptr, LooksLikeGeoTiff, ReadGeoTiffFile,
-     LargestGridFileBytes, false},
-    {GridFormat::Isg, "ISG 2.0", "ISG", nullptr, LooksLikeIsg, ReadIsgFile, LargestGridFileBytes,
-     true},
-    {GridFormat::Pgm, "PGM", "PGM", nullptr, LooksLikePgm, ReadPgmFile, LargestGridFileBytes, true},
-    {GridFormat::Text, "text", nullptr, "a text grid (six numbers first)", LooksLikeTextGrid,
-     ReadTextGrid, LargestTextGridBytes, false},
-    {GridFormat::Gtx, "GTX", "GTX", nullptr, LooksLikeGtx, ReadGtxFile, LargestGridFileBytes, true},
+    {GridFormat::GeoTiff,
+     "GeoTIFF",
+     "GeoTIFF",
+     nullptr,
+     LooksLikeGeoTiff,
+     ReadGeoTiffFile,
+     LargestGridFileBytes,
+     false,
+     {"geotiff", ".tif .tiff", GeoTiffWritten, WriteGeoTiff}},
+    {GridFormat::Isg,
+     "ISG 2.0",
+     "ISG",
+     nullptr,
+     LooksLikeIsg,
+     ReadIsgFile,
+     LargestGridFileBytes,
+     true,
+     {"isg", ".isg", IsgWritten, WriteIsg}},
+    {GridFormat::Pgm,
+     "PGM",
+     "PGM",
+     nullptr,
+     LooksLikePgm,
+     ReadPgmFile,
+     LargestGridFileBytes,
+     true,
+     {}},
+    {GridFormat::Text,
+     "text",
+     nullptr,
+     "a text grid (six numbers first)",
+     LooksLikeTextGrid,
+     ReadTextGrid,
+     LargestTextGridBytes,
+     false,
+     {"text", ".txt", TextGridWritten, WriteTextGrid}},
+    {GridFormat::Gtx,
+     "GTX",
+     "GTX",
+     nullptr,
+     LooksLikeGtx,
+     ReadGtxFile,
+     LargestGridFileBytes,
+     true,
+     {"gtx", ".gtx", GtxWritten, WriteGtx}},
 }};
 
 }  // namespace
@@ -112,6 +164,51 @@ std::string GridFormatNames() {
   std::vector<std::string> names;
   for (const GridFormatRow* row : GridFormatsListed()) names.push_back(row->name);
   return Listed(names);
+}
+
+const GridFormatRow* FormatWrittenAs(std::string_view key) {
+  for (const GridFormatRow& row : Table) {
+    if (row.writer.write != nullptr && key == row.writer.key) return &row;
+  }
+  return nullptr;
+}
+
+const GridFormatRow* FormatWrittenByExtension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  const std::size_t folder = fileName.find_last_of("/\\");
+  if (dot == std::string_view::npos || (folder != std::string_view::npos && dot < folder)) {
+    return nullptr;
+  }
+  std::string extension(fileName.substr(dot));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const GridFormatRow& row : Table) {
+    if (row.writer.write == nullptr) continue;
+    const std::string_view listed = row.writer.extensions;
+    for (std::size_t at = 0; at < listed.size();) {
+      const std::size_t end = std::min(listed.find(' ', at), listed.size());
+      if (listed.substr(at, end - at) == extension) return &row;
+      at = end + 1;
+    }
+  }
+  return nullptr;
+}
+
+std::string WrittenFormatKeys() {
+  std::vector<std::string> keys;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write != nullptr) keys.push_back(row->writer.key);
+  }
+  return Listed(keys);
+}
+
+std::string WrittenFormatExtensions() {
+  std::string text;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->writer.write == nullptr) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(row->writer.key) + " " + row->writer.extensions;
+  }
+  return text;
 }
 
 std::string NoFormatClaims() {

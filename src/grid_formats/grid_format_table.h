@@ -10,8 +10,21 @@
 #include "grid_formats/grid_file_reading.h"
 #include "grid_formats/grid_format.h"
 #include "grid_formats/grid_image.h"
+#include "grid_formats/grid_writing.h"
 
 namespace quorvel {
+
+// How a format is written, for the formats that are: the name --format
+// gives it, the extensions an output file's name tells it by, and its
+// writer.
+struct GridFormatWriter {
+  const char* key = nullptr;  // "geotiff"
+  // Lower case, each with its dot, separated by blanks: ".tif .tiff".
+  const char* extensions = nullptr;
+  // What is written, for the usage: lines of at most 64 characters.
+  const char* summary = nullptr;
+  void (*write)(const GridToWrite& grid, GridByteSink& sink) = nullptr;
+};
 
 // One grid format: how it is told from a file's first bytes and read, and
 // what its values are. A new format is a reader and one row of the table.
@@ -36,6 +49,8 @@ struct GridFormatRow {
   std::uint64_t largestFile;
   // Its values are geoid heights in metres (the map's colour bar says so).
   bool geoidHeights;
+  // How it is written; no writer for a format only read.
+  GridFormatWriter writer;
 };
 
 // Every format, in the order they are asked to claim a file: the first that
@@ -62,6 +77,17 @@ std::vector<const GridFormatRow*> GridFormatsListed();
 // The formats' names in the order of their list: "text, GTX, ISG 2.0 or
 // GeoTIFF".
 std::string GridFormatNames();
+
+// The row of the format written under a --format name, or whose extensions
+// include the name's (any case); nullptr when none is.
+const GridFormatRow* FormatWrittenAs(std::string_view key);
+const GridFormatRow* FormatWrittenByExtension(std::string_view fileName);
+
+// The --format names of the formats written, in the order of their list:
+// "text, gtx, isg or geotiff"; and their extensions with the name of each:
+// "text .txt, gtx .gtx, isg .isg, geotiff .tif .tiff".
+std::string WrittenFormatKeys();
+std::string WrittenFormatExtensions();
 
 // Why a file no format claims is refused: "it is neither a text grid (six
 // numbers first) nor a GTX, ISG 2.0 or GeoTIFF file".

@@ -44,7 +44,7 @@ echo "installing $(basename "$deb")"
 installed || fail "quorvel is not installed after apt-get install"
 
 # The programs on the PATH, from /usr/bin.
-for program in quorvel quorvel-batch quorvel-map; do
+for program in quorvel quorvel-batch quorvel-grid quorvel-map; do
   [[ $(command -v "$program") == /usr/bin/$program ]] ||
     fail "$program is not /usr/bin/$program on the PATH (found: $(command -v "$program" || echo nothing))"
 done
@@ -77,7 +77,7 @@ assert value == value, "no value inside the example grid"
 PY
 
 # The manual pages, the menu entry, its icons and the AppStream metadata.
-for page in quorvel quorvel-batch quorvel-map; do
+for page in quorvel quorvel-batch quorvel-grid quorvel-map; do
   [[ -f /usr/share/man/man1/$page.1.gz ]] || fail "no manual page $page.1.gz"
 done
 desktop-file-validate /usr/share/applications/quorvel.desktop ||

@@ -64,7 +64,7 @@ programs_kib=$(( ($(stat -c %s "$folder/quorvel.exe") + $(stat -c %s "$folder/qu
                   $(stat -c %s "$folder/quorvel-map.exe")) / 1024 ))
 (( size >= programs_kib )) || fail "EstimatedSize $((size)) KiB is less than the programs' $programs_kib KiB"
 
-for file in quorvel.exe quorvel-batch.exe quorvel-map.exe README.txt uninstall.exe \
+for file in quorvel.exe quorvel-batch.exe quorvel-grid.exe quorvel-map.exe README.txt uninstall.exe \
             examples/grid.txt examples/points.txt examples/survey.csv examples/dask_points.py; do
   [[ -f $folder/$file ]] || fail "$file is not installed"
 done
