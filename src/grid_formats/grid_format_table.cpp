@@ -7,6 +7,7 @@
 #include "grid_formats/geotiff_reader.h"
 #include "grid_formats/gtx_reader.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_formats/ngs_bin_reader.h"
 #include "grid_formats/text_grid_reader.h"
 
 namespace quorvel {
@@ -39,14 +40,22 @@ GridImage ReadGeoTiffFile(GridFileReading& file) {
   return ReadGeoTiff(file.Whole());
 }
 
+// An NGS .bin file is read as it goes, straight into the values.
+GridImage ReadNgsBinFile(GridFileReading& file) { return ReadNgsBin(file.Stream()); }
+
 // In the order the formats are asked: a TIFF's and an ISG file's marks first
 // (an ISG file's free text may start with a number), the GTX format, which
 // has no mark, last.
-constexpr std::array<GridFormatRow, 4> Table{{
+constexpr std::array<GridFormatRow, 5> Table{{
     {GridFormat::GeoTiff, "GeoTIFF", "GeoTIFF", nullptr, LooksLikeGeoTiff, ReadGeoTiffFile,
      LargestGridFileBytes, false},
     {GridFormat::Isg, "ISG 2.0", "ISG", nullptr, LooksLikeIsg, ReadIsgFile, LargestGridFileBytes,
      true},
+    // Before the text format (a little-endian double's bytes may read as
+    // blanks, then a digit) and GTX (a big-endian file's first 40 bytes are a
+    // GTX header): its header's ikind 1 is the closest it has to a mark.
+    {GridFormat::NgsBin, "NGS .bin", "NGS .bin", nullptr, LooksLikeNgsBin, ReadNgsBinFile,
+     LargestGridFileBytes, true},
     {GridFormat::Text, "text", nullptr, "a text grid (six numbers first)", LooksLikeTextGrid,
      ReadTextGrid, LargestTextGridBytes, false},
     {GridFormat::Gtx, "GTX", "GTX", nullptr, LooksLikeGtx, ReadGtxFile, LargestGridFileBytes, true},

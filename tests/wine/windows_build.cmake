@@ -35,7 +35,7 @@ add_test(NAME windows_unit_tests COMMAND quorvel_tests)
 set_tests_properties(windows_unit_tests PROPERTIES RUN_SERIAL ON)
 
 set(fuzz_targets parse_number format_fixed select_grid point_batch keyboard gtx_grid isg_grid
-                 geotiff_grid)
+                 geotiff_grid ngs_bin_grid)
 foreach(target IN LISTS fuzz_targets)
   add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp fuzz/replay_main.cpp support/fake_form.cpp)
   target_include_directories(fuzz_${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
