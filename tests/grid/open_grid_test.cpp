@@ -333,6 +333,25 @@ TEST(GridFormatTable, WhereTwoFormatsClaimAFileTheEarlierRowTakesIt) {
   }
 }
 
+// The NGS .bin format is asked before the text and GTX formats, by the
+// closest it has to a mark (ikind 1): no sample of another format in the
+// seed corpora is taken for it.
+TEST(GridFormatTable, NoOtherFormatsSampleIsTakenForNgsBin) {
+  const GridFormatRow& ngsBin = GridFormatRowOf(GridFormat::NgsBin);
+  const std::filesystem::path corpus =
+      std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fuzz/corpus";
+  int samples = 0;
+  for (const char* folder : {"select_grid", "gtx_grid", "isg_grid", "geotiff_grid"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
+      const std::string bytes = testing::ReadWholeFile(entry.path().string());
+      EXPECT_FALSE(ngsBin.claims(std::string_view(bytes).substr(0, FormatDetectionBytes)))
+          << entry.path();
+      ++samples;
+    }
+  }
+  EXPECT_GT(samples, 20);
+}
+
 // The refusal of a file no format claims names every format, so that the
 // user can tell which one the file was meant to be.
 TEST(GridFormatTable, AFileNoFormatClaimsIsToldEveryFormat) {

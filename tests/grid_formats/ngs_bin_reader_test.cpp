@@ -136,9 +136,8 @@ TEST(NgsBinReader, AStreamOfUnknownLengthIsToldWhereItsValuesEnd) {
   }
 }
 
-// Only a header with ikind 1 that places a grid is claimed; no file of
-// another format in the tests' samples is.
-TEST(NgsBinReader, ClaimsItsOwnHeadersAndNoOtherFormatsFiles) {
+// Only a header with ikind 1 that places a grid is claimed.
+TEST(NgsBinReader, ClaimsOnlyAHeaderOfFloatsThatPlacesAGrid) {
   for (const std::endian order : BothOrders) {
     const std::string good = NgsBinBytes(order, 24, -125, 1, 1, 2, 2, {});
     EXPECT_TRUE(LooksLikeNgsBin(good));
@@ -148,17 +147,6 @@ TEST(NgsBinReader, ClaimsItsOwnHeadersAndNoOtherFormatsFiles) {
     EXPECT_FALSE(LooksLikeNgsBin(NgsBinBytes(order, 24, -125, 0, 1, 2, 2, {})));
     EXPECT_FALSE(LooksLikeNgsBin(NgsBinBytes(order, 24, -125, 1, 1, 0, 2, {})));
   }
-  const std::filesystem::path corpus =
-      std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fuzz/corpus";
-  int samples = 0;
-  for (const char* folder : {"select_grid", "gtx_grid", "isg_grid", "geotiff_grid"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
-      const std::string bytes = testing::ReadWholeFile(entry.path().string());
-      EXPECT_FALSE(LooksLikeNgsBin(bytes)) << entry.path();
-      ++samples;
-    }
-  }
-  EXPECT_GT(samples, 20);
   EXPECT_FALSE(LooksLikeNgsBin(testing::ExampleGrid));
   EXPECT_FALSE(LooksLikeNgsBin(testing::GtxBytes(-90, -180, 0.25, 0.25, 721, 1440, {0, 1, 2})));
 }
