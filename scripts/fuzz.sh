@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs one or all of them.
 # Usage: scripts/fuzz.sh [TARGET|all] [SECONDS]   (default: all, 600 seconds each)
 # Targets: parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid
-#          isg_grid geotiff_grid
+#          isg_grid geotiff_grid ngs_bin_grid grid_writers
 # The seed corpus in tests/fuzz/corpus/TARGET is only read; what the fuzzer
 # finds goes to build-fuzz/found/TARGET, and failing inputs to
 # build-fuzz/artifacts/ (add them to the seed corpus once mended).
@@ -19,7 +19,7 @@ cmake --build build-fuzz -j "$(nproc)" >/dev/null
 
 if [[ "$target" == all ]]; then
   targets=(parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid isg_grid
-    geotiff_grid grid_writers)
+    geotiff_grid ngs_bin_grid grid_writers)
 else
   targets=("$target")
 fi

@@ -6,7 +6,7 @@ namespace quorvel {
 
 // The formats a grid file may be written in; Unknown for a file none of them
 // claims. Each has its row in the format table (grid_format_table.h).
-enum class GridFormat { Text, Gtx, Isg, GeoTiff, Pgm, Unknown };
+enum class GridFormat { Text, Gtx, Isg, GeoTiff, Pgm, NgsBin, Unknown };
 
 // The byte-order mark some editors put first in a UTF-8 text.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";

@@ -10,6 +10,7 @@
 #include "grid_formats/gtx_writer.h"
 #include "grid_formats/isg_reader.h"
 #include "grid_formats/isg_writer.h"
+#include "grid_formats/ngs_bin_reader.h"
 #include "grid_formats/pgm_reader.h"
 #include "grid_formats/text_grid_reader.h"
 #include "grid_formats/text_grid_writer.h"
@@ -51,6 +52,9 @@ GridImage ReadPgmFile(GridFileReading& file) {
   return ReadPgm(file.Stream());
 }
 
+// An NGS .bin file is read as it goes, straight into the values.
+GridImage ReadNgsBinFile(GridFileReading& file) { return ReadNgsBin(file.Stream()); }
+
 // What each writer writes, as the usage tells it.
 constexpr const char* GeoTiffWritten =
     "tiled 32-bit floats, DEFLATE with the floating-point predictor,\n"
@@ -65,7 +69,7 @@ constexpr const char* GtxWritten = "GTX, big-endian floats from the south, -88.8
 // In the order the formats are asked: a TIFF's, an ISG file's and a PGM
 // file's marks first (an ISG file's free text may start with a number), the
 // GTX format, which has no mark, last.
-constexpr std::array<GridFormatRow, 5> Table{{
+constexpr std::array<GridFormatRow, 6> Table{{
     {GridFormat::GeoTiff,
      "GeoTIFF",
      "GeoTIFF",
@@ -90,6 +94,18 @@ constexpr std::array<GridFormatRow, 5> Table{{
      nullptr,
      LooksLikePgm,
      ReadPgmFile,
+     LargestGridFileBytes,
+     true,
+     {}},
+    // Before the text format (a little-endian double's bytes may read as
+    // blanks, then a digit) and GTX (a big-endian file's first 40 bytes are a
+    // GTX header): its header's ikind 1 is the closest it has to a mark.
+    {GridFormat::NgsBin,
+     "NGS .bin",
+     "NGS .bin",
+     nullptr,
+     LooksLikeNgsBin,
+     ReadNgsBinFile,
      LargestGridFileBytes,
      true,
      {}},

@@ -35,6 +35,11 @@ const std::string IsgGrid =
     "lon max = 12\ndelta lat = 0.5\ndelta lon = 0.5\nnrows = 2\nncols = 4\nnodata = -9999\n"
     "end_of_head\n1 2 3 4\n5 6 7 -9999\n";
 
+// Two rows of four nodes from 24 north, 125 west, as the PC files are
+// written.
+const std::string LittleEndianNgsBin =
+    testing::NgsBinBytes(std::endian::little, 24, -125, 0.5, 0.5, 2, 4, {1, 2, 3, 4, 5, 6, 7, 8});
+
 // "50" in UTF-16, its byte-order mark first.
 const std::string Utf16Text{'\xFF', '\xFE', '5', '\0', '0', '\0'};
 
@@ -109,7 +114,7 @@ TEST_F(OpenGridTest, EachFailureIsToldByItsKindWordsAndStatus) {
       {"no format's file", WriteFile("txt", "EGM2008 heights\n"), GridOpenFailure::UnknownFormat,
        FailureType::Refused,
        "not a grid file of a known format: it is neither a text grid (six numbers first) nor a "
-       "GTX, ISG 2.0 or GeoTIFF file",
+       "GTX, ISG 2.0, GeoTIFF, PGM or NGS .bin file",
        "", NotValid, false, false},
       {"UTF-16 text", WriteFile("txt", Utf16Text), GridOpenFailure::UnknownFormat,
        FailureType::Refused, Utf16Refusal, "", NotValid, false, false},
@@ -283,6 +288,10 @@ TEST_F(OpenGridTest, EachFormatsRowClaimsAndReadsItsOwnFiles) {
       {GridFormat::Gtx, "GTX", true, WriteFile("gtx", GlobalGtx)},
       {GridFormat::Isg, "ISG 2.0", true, WriteFile("isg", IsgGrid)},
       {GridFormat::GeoTiff, "GeoTIFF", false, WriteGeoTiff({})},
+      {GridFormat::NgsBin, "NGS .bin", true, WriteFile("bin", LittleEndianNgsBin)},
+      {GridFormat::Pgm, "PGM", true,
+       WriteFile("pgm", testing::PgmBytes(4, 3, {"Offset 0", "Scale 1"},
+                                          std::vector<std::uint16_t>(12, 7)))},
   };
   ASSERT_EQ(GridFormatTable().size(), std::size(samples));
   for (const auto& s : samples) {
@@ -313,6 +322,12 @@ TEST(GridFormatTable, WhereTwoFormatsClaimAFileTheEarlierRowTakesIt) {
       // The GTX format has no mark: the first 40 bytes of a text grid read
       // as a header that places a grid.
       {"a text grid of 40 bytes or more", ExampleGrid, GridFormat::Text, GridFormat::Gtx},
+      // A little-endian 24.0 is six zero bytes, then "8@"; a big-endian NGS
+      // .bin file's first 40 bytes are a GTX header.
+      {"a little-endian NGS .bin file", LittleEndianNgsBin, GridFormat::NgsBin, GridFormat::Text},
+      {"a big-endian NGS .bin file",
+       testing::NgsBinBytes(std::endian::big, 24, 235, 0.5, 0.5, 2, 2, {1, 2, 3, 4}),
+       GridFormat::NgsBin, GridFormat::Gtx},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.about);
@@ -321,12 +336,32 @@ TEST(GridFormatTable, WhereTwoFormatsClaimAFileTheEarlierRowTakesIt) {
   }
 }
 
+// The NGS .bin format is asked before the text and GTX formats, by the
+// closest it has to a mark (ikind 1): no sample of another format in the
+// seed corpora is taken for it.
+TEST(GridFormatTable, NoOtherFormatsSampleIsTakenForNgsBin) {
+  const GridFormatRow& ngsBin = GridFormatRowOf(GridFormat::NgsBin);
+  const std::filesystem::path corpus =
+      std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fuzz/corpus";
+  int samples = 0;
+  for (const char* folder : {"select_grid", "gtx_grid", "isg_grid", "geotiff_grid"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / folder)) {
+      const std::string bytes = testing::ReadWholeFile(entry.path().string());
+      EXPECT_FALSE(ngsBin.claims(std::string_view(bytes).substr(0, FormatDetectionBytes)))
+          << entry.path();
+      ++samples;
+    }
+  }
+  EXPECT_GT(samples, 20);
+}
+
 // The refusal of a file no format claims names every format, so that the
 // user can tell which one the file was meant to be.
 TEST(GridFormatTable, AFileNoFormatClaimsIsToldEveryFormat) {
   const std::string told = NoFormatClaims();
   EXPECT_EQ(told,
-            "it is neither a text grid (six numbers first) nor a GTX, ISG 2.0 or GeoTIFF file");
+            "it is neither a text grid (six numbers first) nor a GTX, ISG 2.0, GeoTIFF, PGM or NGS "
+            ".bin file");
   std::set<GridFormat> formats;
   for (const GridFormatRow& row : GridFormatTable()) {
     formats.insert(row.format);

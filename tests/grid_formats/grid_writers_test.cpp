@@ -37,9 +37,11 @@ GridToWrite SmallGrid(const std::vector<float>& values) {
 
 // Values whose bits a careless writer changes: the smallest subnormal, -0,
 // the largest float, a value with all nine digits, tiny and huge exponents.
+// (Not the smallest subnormal first: a GTX file whose first value has the
+// bits 00 00 00 01 would read as an NGS .bin header's ikind 1.)
 std::vector<float> AwkwardValues() {
-  return {std::numeric_limits<float>::denorm_min(),
-          -0.0f,
+  return {-0.0f,
+          std::numeric_limits<float>::denorm_min(),
           std::numeric_limits<float>::max(),
           -std::numeric_limits<float>::max(),
           0.1f,

@@ -59,7 +59,7 @@ examples=$source_dir/examples
 compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
 compare "examples, bicubic" --method bicubic "$examples/grid.txt" "$examples/points.txt" result.txt
-for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid}/*; do
+for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid,ngs_bin_grid}/*; do
   compare "grid $(basename "$grid")" "$grid" "$examples/points.txt" result.txt
 done
 for grid in "$source_dir"/tests/fuzz/corpus/geotiff_grid/*; do

@@ -14,6 +14,7 @@ add_executable(quorvel_tests
   grid_formats/geotiff_reader_test.cpp
   grid_formats/gtx_reader_test.cpp
   grid_formats/isg_reader_test.cpp
+  grid_formats/ngs_bin_reader_test.cpp
   map/map_scene_test.cpp
   number_text/float_failure_test.cpp
   number_text/format_fixed_test.cpp
@@ -35,7 +36,7 @@ add_test(NAME windows_unit_tests COMMAND quorvel_tests)
 set_tests_properties(windows_unit_tests PROPERTIES RUN_SERIAL ON)
 
 set(fuzz_targets parse_number format_fixed select_grid point_batch keyboard gtx_grid pgm_grid isg_grid
-                 geotiff_grid grid_writers)
+                 geotiff_grid ngs_bin_grid grid_writers)
 foreach(target IN LISTS fuzz_targets)
   add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp fuzz/replay_main.cpp support/fake_form.cpp)
   target_include_directories(fuzz_${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
