@@ -44,6 +44,8 @@ Extent ExtentOfRows(const GridNodes& nodes, std::int32_t columns, std::int32_t f
 GridSummary SummarizeGrid(const LoadedGrid& grid) {
   GridSummary summary;
   summary.format = GridFormatName(grid.Format());
+  // A GDAL raster is told with its driver: "GDAL netCDF".
+  if (!grid.Driver().empty()) summary.format += " " + grid.Driver();
   summary.nodes = grid.OuterNodes();
   summary.rows = grid.Rows();
   summary.columns = grid.FileColumns();

@@ -68,6 +68,7 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   }
 
   grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
+  grid.driver_ = std::move(image.driver);
   if (image.fileValues != nullptr) {
     grid.file_ = std::move(image.file);
     grid.nodes_.values = reinterpret_cast<const float*>(image.fileValues);
