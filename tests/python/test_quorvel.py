@@ -93,10 +93,10 @@ def test_heights_both_ways_and_no_data(gtx):
 
 def test_the_stubs_name_the_methods_and_formats_the_module_has():
     assert quorvel.methods == ("bilinear", "bicubic")
-    assert quorvel.formats == ("text", "GTX", "ISG 2.0", "GeoTIFF")
+    assert quorvel.formats == ("text", "GTX", "ISG 2.0", "GeoTIFF", "GDAL")
     stub = open(os.path.join(os.path.dirname(quorvel.__file__), "quorvel.pyi")).read()
     assert 'Method = Literal["bilinear", "bicubic"]' in stub
-    assert "text, GTX, ISG 2.0, GeoTIFF" in stub
+    assert "text, GTX, ISG 2.0, GeoTIFF, GDAL" in stub
     for method in quorvel.methods:
         quorvel.Grid(TEXT_GRID).interpolate(45.5, 15.25, method=method)
 
