@@ -56,10 +56,11 @@ bool LooksLikeGdalOnlyRaster(std::string_view start) { return GdalOnlyFormatOf(s
 GridImage RefuseGdalOnlyRaster(GridFileReading& file) {
   std::string start(FormatDetectionBytes, '\0');
   start.resize(file.Stream().ReadFully(start.data(), start.size()));
-  const char* format = GdalOnlyFormatOf(start);
-  throw GridFileUnclaimed(std::string("a ") + (format != nullptr ? format : "GDAL") +
-                          " grid: this build reads only " + OwnGridFormatNames() +
-                          " grids; the Linux build reads it through GDAL");
+  const std::string format = GdalOnlyFormatOf(start) != nullptr ? GdalOnlyFormatOf(start) : "GDAL";
+  // As the names are spoken: an ESRI, an HDF5, an ERDAS grid.
+  const char* article = format[0] == 'E' || format[0] == 'H' ? "an " : "a ";
+  throw GridFileUnclaimed(article + format + " grid: this build reads only " +
+                          OwnGridFormatNames() + " grids; the Linux build reads it through GDAL");
 }
 
 }  // namespace quorvel

@@ -1,19 +1,16 @@
 #include "grid_formats/gdal_reader.h"
 
-#include <cpl_error.h>
-#include <cpl_string.h>
-#include <cpl_vsi.h>
-#include <gdal.h>
-#include <ogr_srs_api.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "grid_formats/gdal_library.h"
+#include "grid_formats/grid_format_table.h"
 
 namespace quorvel {
 
@@ -28,11 +25,11 @@ namespace {
 // warnings and debug lines dropped.
 class GdalWords {
  public:
-  GdalWords() {
-    CPLErrorReset();
-    CPLPushErrorHandlerEx(Keep, this);
+  explicit GdalWords(const GdalLibrary& gdal) : gdal_(gdal) {
+    gdal_.CPLErrorReset();
+    gdal_.CPLPushErrorHandlerEx(Keep, this);
   }
-  ~GdalWords() { CPLPopErrorHandler(); }
+  ~GdalWords() { gdal_.CPLPopErrorHandler(); }
   GdalWords(const GdalWords&) = delete;
   GdalWords& operator=(const GdalWords&) = delete;
 
@@ -41,20 +38,15 @@ class GdalWords {
 
  private:
   static void CPL_STDCALL Keep(CPLErr level, CPLErrorNum, const char* message) {
-    auto* words = static_cast<GdalWords*>(CPLGetErrorHandlerUserData());
+    const char* why = nullptr;
+    const GdalLibrary* gdal = Gdal(&why);
+    auto* words = static_cast<GdalWords*>(gdal->CPLGetErrorHandlerUserData());
     if (words != nullptr && level >= CE_Failure && message != nullptr) words->last_ = message;
   }
 
+  const GdalLibrary& gdal_;
   std::string last_;
 };
-
-void RegisterDrivers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const GdalWords quiet;
-    GDALAllRegister();
-  });
-}
 
 // ---- the file GDAL opens -------------------------------------------------------
 
@@ -62,36 +54,39 @@ void RegisterDrivers() {
 // its name (the standard input, a pipe); removed again when done.
 class InMemoryFile {
  public:
-  explicit InMemoryFile(std::string bytes) : bytes_(std::move(bytes)) {
+  InMemoryFile(const GdalLibrary& gdal, std::string bytes) : gdal_(gdal), bytes_(std::move(bytes)) {
     static std::atomic<std::uint64_t> count{0};
     name_ = "/vsimem/quorvel_grid_" + std::to_string(++count);
-    VSILFILE* file = VSIFileFromMemBuffer(name_.c_str(), reinterpret_cast<GByte*>(bytes_.data()),
-                                          static_cast<vsi_l_offset>(bytes_.size()), FALSE);
+    VSILFILE* file =
+        gdal_.VSIFileFromMemBuffer(name_.c_str(), reinterpret_cast<GByte*>(bytes_.data()),
+                                   static_cast<vsi_l_offset>(bytes_.size()), FALSE);
     if (file == nullptr) throw GridFileUnclaimed();
-    VSIFCloseL(file);
+    gdal_.VSIFCloseL(file);
   }
-  ~InMemoryFile() { VSIUnlink(name_.c_str()); }
+  ~InMemoryFile() { gdal_.VSIUnlink(name_.c_str()); }
   InMemoryFile(const InMemoryFile&) = delete;
   InMemoryFile& operator=(const InMemoryFile&) = delete;
 
   const std::string& Name() const { return name_; }
 
  private:
+  const GdalLibrary& gdal_;
   std::string bytes_;
   std::string name_;
 };
 
 class OpenDataset {
  public:
-  explicit OpenDataset(GDALDatasetH dataset) : dataset_(dataset) {}
+  OpenDataset(const GdalLibrary& gdal, GDALDatasetH dataset) : gdal_(gdal), dataset_(dataset) {}
   ~OpenDataset() {
-    if (dataset_ != nullptr) GDALClose(dataset_);
+    if (dataset_ != nullptr) gdal_.GDALClose(dataset_);
   }
   OpenDataset(const OpenDataset&) = delete;
   OpenDataset& operator=(const OpenDataset&) = delete;
   GDALDatasetH Get() const { return dataset_; }
 
  private:
+  const GdalLibrary& gdal_;
   GDALDatasetH dataset_;
 };
 
@@ -100,12 +95,12 @@ class OpenDataset {
 // The raster's CRS must be geographic in degrees; one without a CRS is taken
 // as such when its nodes lie where latitudes and longitudes do (checked with
 // the placement).
-void CheckCrs(GDALDatasetH dataset, const std::string& raster) {
-  OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+void CheckCrs(const GdalLibrary& gdal, GDALDatasetH dataset, const std::string& raster) {
+  OGRSpatialReferenceH crs = gdal.GDALGetSpatialRef(dataset);
   if (crs == nullptr) return;
-  if (OSRIsGeographic(crs)) {
+  if (gdal.OSRIsGeographic(crs)) {
     char* unitName = nullptr;
-    const double radians = OSRGetAngularUnits(crs, &unitName);
+    const double radians = gdal.OSRGetAngularUnits(crs, &unitName);
     constexpr double Degree = 0.0174532925199433;
     if (std::fabs(radians - Degree) <= Degree * 1e-9) return;
     throw GridFormatError("the " + raster + "'s latitudes and longitudes are in " +
@@ -113,10 +108,10 @@ void CheckCrs(GDALDatasetH dataset, const std::string& raster) {
                           ", not degrees");
   }
   std::string named;
-  const char* authority = OSRGetAuthorityName(crs, nullptr);
-  const char* code = OSRGetAuthorityCode(crs, nullptr);
+  const char* authority = gdal.OSRGetAuthorityName(crs, nullptr);
+  const char* code = gdal.OSRGetAuthorityCode(crs, nullptr);
   if (authority != nullptr && code != nullptr) named = std::string(authority) + ":" + code;
-  const char* name = OSRGetName(crs);
+  const char* name = gdal.OSRGetName(crs);
   if (name != nullptr && *name != '\0') {
     named = named.empty() ? std::string(name) : named + " (" + name + ")";
   }
@@ -128,9 +123,10 @@ void CheckCrs(GDALDatasetH dataset, const std::string& raster) {
 // The nodes at the pixels' centres, from the geotransform: x = gt[0] + (column
 // + 0.5) gt[1] + (row + 0.5) gt[2], y = gt[3] + (column + 0.5) gt[4] + (row +
 // 0.5) gt[5], row 0 the top one.
-void Place(GDALDatasetH dataset, const std::string& raster, bool hasCrs, GridImage& image) {
+void Place(const GdalLibrary& gdal, GDALDatasetH dataset, const std::string& raster, bool hasCrs,
+           GridImage& image) {
   double gt[6];
-  if (GDALGetGeoTransform(dataset, gt) != CE_None) {
+  if (gdal.GDALGetGeoTransform(dataset, gt) != CE_None) {
     // A picture, not a grid: nothing places its pixels on the globe.
     throw GridFileUnclaimed("not a grid file of a known format: GDAL opens it as a " + raster +
                             ", but nothing places its pixels on the globe");
@@ -139,9 +135,8 @@ void Place(GDALDatasetH dataset, const std::string& raster, bool hasCrs, GridIma
     throw GridFormatError("the " + raster +
                           "'s geotransform is rotated; only a north-up grid can be read");
   }
-  if (!(gt[5] < 0)) {
-    throw GridFormatError("the " + raster + " is " + (gt[5] > 0 ? "south-up" : "placed flat") +
-                          "; only a north-up grid can be read");
+  if (gt[5] > 0) {
+    throw GridFormatError("the " + raster + " is south-up; only a north-up grid can be read");
   }
   image.lonStep = gt[1];
   image.latStep = -gt[5];
@@ -168,23 +163,23 @@ struct ValueMeaning {
   double offset = 0;
 };
 
-ValueMeaning MeaningOf(GDALRasterBandH band) {
+ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
   ValueMeaning meaning;
   int has = 0;
-  const double noData = GDALGetRasterNoDataValue(band, &has);
+  const double noData = gdal.GDALGetRasterNoDataValue(band, &has);
   if (has) {
     meaning.hasNoData = true;
     // A 32-bit float band's no-data value is the float nearest to it, as
     // GDAL compares them.
-    meaning.noData = GDALGetRasterDataType(band) == GDT_Float32
+    meaning.noData = gdal.GDALGetRasterDataType(band) == GDT_Float32
                          ? static_cast<double>(static_cast<float>(noData))
                          : noData;
   }
   has = 0;
-  const double scale = GDALGetRasterScale(band, &has);
+  const double scale = gdal.GDALGetRasterScale(band, &has);
   if (has) meaning.scale = scale;
   has = 0;
-  const double offset = GDALGetRasterOffset(band, &has);
+  const double offset = gdal.GDALGetRasterOffset(band, &has);
   if (has) meaning.offset = offset;
   if (!std::isfinite(meaning.scale) || !std::isfinite(meaning.offset)) {
     throw GridFormatError("band 1's scale or offset is not a finite number");
@@ -206,80 +201,90 @@ float GridValueOf(double stored, const ValueMeaning& meaning) {
   return rounded;
 }
 
-// Band 1 read as doubles a band of rows at a time (so that no value is
-// rounded before its no-data test, scale and offset), into the image's rows
-// from the south.
-void ReadValues(GDALRasterBandH band, const GdalWords& words, GridImage& image) {
-  const ValueMeaning meaning = MeaningOf(band);
-  const auto columns = static_cast<std::size_t>(image.columns);
-  const std::int32_t rowsAtOnce =
-      static_cast<std::int32_t>(std::max<std::size_t>(1, (std::size_t{1} << 20) / columns));
+// Band 1 read as doubles, in windows of about a million values (a band of
+// rows, or pieces of a row when a row is longer), so that no value is
+// rounded before its no-data test, scale and offset, and the doubles take
+// little memory beside the values; the rows are turned to run from the south.
+void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& words,
+                GridImage& image) {
+  const ValueMeaning meaning = MeaningOf(gdal, band);
+  constexpr std::int32_t Window = 1 << 20;
+  const std::int32_t width = std::min(image.columns, Window);
+  const std::int32_t height = std::max(1, Window / image.columns);
   std::vector<double> stored;
-  for (std::int32_t top = 0; top < image.rows; top += rowsAtOnce) {
-    const std::int32_t count = std::min(rowsAtOnce, image.rows - top);
-    stored.resize(static_cast<std::size_t>(count) * columns);
-    if (GDALRasterIO(band, GF_Read, 0, top, image.columns, count, stored.data(), image.columns,
-                     count, GDT_Float64, 0, 0) != CE_None) {
-      throw GridFormatError("reading band 1 failed: " + words.LastOr("GDAL gave no reason"));
-    }
-    for (std::int32_t k = 0; k < count; ++k) {
-      // Row top + k from the north is row rows - 1 - (top + k) from the south.
-      float* row = &image.At(image.rows - 1 - (top + k), 0);
-      const double* from = stored.data() + static_cast<std::size_t>(k) * columns;
-      for (std::size_t c = 0; c < columns; ++c) row[c] = GridValueOf(from[c], meaning);
+  for (std::int32_t top = 0; top < image.rows; top += height) {
+    const std::int32_t rows = std::min(height, image.rows - top);
+    for (std::int32_t left = 0; left < image.columns; left += width) {
+      const std::int32_t columns = std::min(width, image.columns - left);
+      stored.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+      if (gdal.GDALRasterIO(band, GF_Read, left, top, columns, rows, stored.data(), columns, rows,
+                            GDT_Float64, 0, 0) != CE_None) {
+        throw GridFormatError("reading band 1 failed: " + words.LastOr("GDAL gave no reason"));
+      }
+      const double* from = stored.data();
+      for (std::int32_t k = 0; k < rows; ++k) {
+        // Row top + k from the north is row rows - 1 - (top + k) from the south.
+        float* to = &image.At(image.rows - 1 - (top + k), left);
+        for (std::int32_t c = 0; c < columns; ++c) to[c] = GridValueOf(*from++, meaning);
+      }
     }
   }
 }
 
-GridImage ReadDataset(GDALDatasetH dataset, const GdalWords& words) {
+GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalWords& words) {
   GridImage image;
   image.format = GridFormat::Gdal;
-  GDALDriverH driver = GDALGetDatasetDriver(dataset);
-  image.driver = driver != nullptr ? GDALGetDriverShortName(driver) : "unknown";
+  GDALDriverH driver = gdal.GDALGetDatasetDriver(dataset);
+  image.driver = driver != nullptr ? gdal.GDALGetDriverShortName(driver) : "unknown";
   const std::string raster = image.driver + " raster";
-  if (GDALGetRasterCount(dataset) < 1) {
-    char** subdatasets = GDALGetMetadata(dataset, "SUBDATASETS");
-    const int count = CSLCount(subdatasets) / 2;
+  if (gdal.GDALGetRasterCount(dataset) < 1) {
+    char** subdatasets = gdal.GDALGetMetadata(dataset, "SUBDATASETS");
+    const int count = gdal.CSLCount(subdatasets) / 2;
     throw GridFormatError("the " + raster + " has no band" +
                           (count > 0 ? " of its own but " + std::to_string(count) +
                                            " subdatasets; convert the one wanted with GDAL"
                                      : ""));
   }
-  const bool hasCrs = GDALGetSpatialRef(dataset) != nullptr;
-  CheckCrs(dataset, raster);
-  image.rows = GDALGetRasterYSize(dataset);
-  image.columns = GDALGetRasterXSize(dataset);
-  Place(dataset, raster, hasCrs, image);
+  const bool hasCrs = gdal.GDALGetSpatialRef(dataset) != nullptr;
+  CheckCrs(gdal, dataset, raster);
+  image.rows = gdal.GDALGetRasterYSize(dataset);
+  image.columns = gdal.GDALGetRasterXSize(dataset);
+  Place(gdal, dataset, raster, hasCrs, image);
 
-  GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-  const GDALDataType type = GDALGetRasterDataType(band);
-  if (type == GDT_Unknown || GDALDataTypeIsComplex(type)) {
-    throw GridFormatError("band 1 of the " + raster + " holds " + GDALGetDataTypeName(type) +
+  GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, 1);
+  const GDALDataType type = gdal.GDALGetRasterDataType(band);
+  if (type == GDT_Unknown || gdal.GDALDataTypeIsComplex(type)) {
+    throw GridFormatError("band 1 of the " + raster + " holds " + gdal.GDALGetDataTypeName(type) +
                           " values; real numbers are needed");
   }
   CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
-  ReadValues(band, words, image);
+  ReadValues(gdal, band, words, image);
   return image;
 }
 
 }  // namespace
 
 GridImage ReadGdalRaster(GridFileReading& file) {
-  RegisterDrivers();
-  const GdalWords words;
+  const char* why = nullptr;
+  const GdalLibrary* gdal = Gdal(&why);
+  if (gdal == nullptr) {
+    throw GridFileUnclaimed("not a grid file of a known format: " + NoFormatClaims() +
+                            " (GDAL could not be loaded to try it: " + why + ")");
+  }
+  const GdalWords words(*gdal);
   const std::string& path = file.Channel().name;
   std::unique_ptr<InMemoryFile> bytes;
   if (path.empty() || file.Size() < 0) {
-    bytes = std::make_unique<InMemoryFile>(file.Whole());
+    bytes = std::make_unique<InMemoryFile>(*gdal, file.Whole());
     RefuseEndless(file.Channel());
   }
-  const OpenDataset dataset(GDALOpenEx(bytes ? bytes->Name().c_str() : path.c_str(),
-                                       GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
-                                       nullptr));
+  const OpenDataset dataset(
+      *gdal, gdal->GDALOpenEx(bytes ? bytes->Name().c_str() : path.c_str(),
+                              GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (dataset.Get() == nullptr) throw GridFileUnclaimed();
-  return ReadDataset(dataset.Get(), words);
+  return ReadDataset(*gdal, dataset.Get(), words);
 }
 
 }  // namespace quorvel

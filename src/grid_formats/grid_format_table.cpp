@@ -139,7 +139,10 @@ std::string Listed(const std::vector<std::string>& names, const char* last = " o
 
 std::string GridFormatNames() {
   std::vector<std::string> names;
-  for (const GridFormatRow* row : GridFormatsListed()) names.push_back(row->name);
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    // GDAL reads no format of its own: "... or a raster GDAL opens".
+    names.push_back(row->format == GridFormat::Gdal ? row->knownAs : row->name);
+  }
   return Listed(names);
 }
 

@@ -64,8 +64,8 @@ bool ReadsThroughGdal();
 // GridFormat), as the user is told of them.
 std::vector<const GridFormatRow*> GridFormatsListed();
 
-// The formats' names in the order of their list: "text, GTX, ISG 2.0 or
-// GeoTIFF".
+// The formats' names in the order of their list: "text, GTX, ISG 2.0,
+// GeoTIFF or a raster GDAL opens".
 std::string GridFormatNames();
 
 // The tool's own formats, GDAL's left out: "text, GTX, ISG 2.0 and GeoTIFF".

@@ -244,6 +244,27 @@ TEST_F(GdalGridTest, SmallGridsArePlacedTurnedAndTheirValuesMeantAsGdalShowsThem
   }
 }
 
+// Band 1 is read in windows of about a million values: a row longer than
+// that comes in pieces, each in its place.
+TEST_F(GdalGridTest, ARowLongerThanAWindowIsReadInPiecesInPlace) {
+  constexpr std::int32_t Columns = (1 << 20) + 3;
+  std::string asc =
+      "ncols " + std::to_string(Columns) + "\nnrows 2\nxllcenter 0\nyllcenter 0\ncellsize 0.0001\n";
+  asc.reserve(asc.size() + 2 * Columns * 9);
+  // The northern row holds each column's number, the southern one its
+  // negative.
+  for (const int sign : {1, -1}) {
+    for (std::int32_t c = 1; c <= Columns; ++c) asc += std::to_string(sign * c) + ' ';
+    asc += '\n';
+  }
+  const LoadedGrid grid = Open(WriteFile("asc", asc));
+  ASSERT_EQ(grid.FileColumns(), Columns);
+  for (const std::int32_t c : {1, 2, (1 << 20) - 1, 1 << 20, (1 << 20) + 1, Columns}) {
+    EXPECT_EQ(grid.Node(c, 1), static_cast<float>(-c)) << c;
+    EXPECT_EQ(grid.Node(c, 2), static_cast<float>(c)) << c;
+  }
+}
+
 // What cannot be read is told in the user's words, and GDAL itself says
 // nothing on the standard error. A file GDAL opens no raster in is refused as
 // any file no format claims.
@@ -273,6 +294,8 @@ TEST_F(GdalGridTest, RefusalsSayWhatIsWrongAndGdalStaysQuiet) {
        "be read"},
       {"south up", vrt("10, 1, 0, 50, 0, 1"), GridOpenFailure::Invalid,
        "not a valid GDAL grid: the VRT raster is south-up; only a north-up grid can be read"},
+      {"rows of no height", vrt("10, 1, 0, 50, 0, 0"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: the grid's steps must be positive numbers"},
       {"no CRS, x beyond longitudes",
        WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 50\ncellsize 1\n1 2\n3 4\n"),
        GridOpenFailure::Invalid, "are no longitudes"},
