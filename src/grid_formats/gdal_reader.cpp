@@ -273,7 +273,7 @@ GridImage ReadGdalRaster(GridFileReading& file) {
     throw GridFileUnclaimed("not a grid file of a known format: " + NoFormatClaims() +
                             " (GDAL could not be loaded to try it: " + why + ")");
   }
-  const GdalWords words(*gdal);
+  GdalWords words(*gdal);  // written to by GDAL's calls through its handler
   const std::string& path = file.Channel().name;
   std::unique_ptr<InMemoryFile> bytes;
   if (path.empty() || file.Size() < 0) {

@@ -330,22 +330,51 @@ TEST_F(GdalGridTest, RefusalsSayWhatIsWrongAndGdalStaysQuiet) {
   }
 }
 
-// A projected raster is refused naming its CRS, as GDAL names it.
-TEST_F(GdalGridTest, AProjectedRasterIsRefusedNamingItsCrs) {
+// netCDF files written by GDAL: a projected raster is refused naming its CRS
+// as GDAL names it; a file of two variables, which GDAL opens as two
+// subdatasets and no band, says so.
+TEST_F(GdalGridTest, NetCdfRefusalsNameWhatGdalFound) {
   if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
-  const std::string asc =
+  const std::string utm =
       WriteFile("asc",
                 "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 5000000\ncellsize 1000\n"
                 "1 2\n3 4\n");
-  ASSERT_TRUE(
-      RunIn(folder.Path(), "gdal_translate -q -of netCDF -a_srs EPSG:32633 '" + asc + "' utm.nc"));
-  const Outcome outcome = OpenQuietly(folder.File("utm.nc"));
-  ASSERT_TRUE(outcome.error.has_value());
-  EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
-  EXPECT_STREQ(outcome.error->what(),
-               "not a valid GDAL grid: the netCDF raster is in EPSG:32633 (WGS 84 / UTM zone 33N); "
-               "a grid in latitude and longitude is needed");
-  EXPECT_EQ(outcome.stderrText, "");
+  const std::string degrees =
+      WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n3 4\n");
+  const std::string band =
+      "<VRTRasterBand dataType=\"Float32\" band=\"{b}\"><SimpleSource>"
+      "<SourceFilename relativeToVRT=\"0\">" +
+      degrees +
+      "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
+      "</VRTRasterBand>";
+  std::string two =
+      "<VRTDataset rasterXSize=\"2\" rasterYSize=\"2\">"
+      "<GeoTransform>0, 1, 0, 2, 0, -1</GeoTransform>" +
+      band + band + "</VRTDataset>";
+  two.replace(two.find("{b}"), 3, "1");
+  two.replace(two.find("{b}"), 3, "2");
+  const struct {
+    const char* about;
+    std::string command;
+    std::string says;
+  } cases[] = {
+      {"projected", "gdal_translate -q -of netCDF -a_srs EPSG:32633 '" + utm + "' utm.nc",
+       "not a valid GDAL grid: the netCDF raster is in EPSG:32633 (WGS 84 / UTM zone 33N); a "
+       "grid in latitude and longitude is needed"},
+      {"two variables", "gdal_translate -q -of netCDF '" + WriteFile("vrt", two) + "' two.nc",
+       "not a valid GDAL grid: the netCDF raster has no band of its own but 2 subdatasets; "
+       "convert the one wanted with GDAL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    ASSERT_TRUE(RunIn(folder.Path(), c.command));
+    const std::string file = c.command.substr(c.command.rfind(' ') + 1);
+    const Outcome outcome = OpenQuietly(folder.File(file));
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+    EXPECT_EQ(outcome.error->what(), c.says);
+    EXPECT_EQ(outcome.stderrText, "");
+  }
 }
 
 }  // namespace
