@@ -184,6 +184,8 @@ ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
   if (!std::isfinite(meaning.scale) || !std::isfinite(meaning.offset)) {
     throw GridFormatError("band 1's scale or offset is not a finite number");
   }
+  // Every value would be the offset: a file whose scale was never set.
+  if (meaning.scale == 0) throw GridFormatError("band 1's scale is 0");
   return meaning;
 }
 

@@ -1,8 +1,9 @@
 // Rasters read through GDAL: EGM96 written by GDAL and GMT in each format
-// gives the GTX's own nodes, bit for bit; small grids show the placement at
-// the pixels' centres, the rows turned, no data, scale and offset; and the
-// refusals (a projected or rotated raster, a file GDAL cannot open) say what
-// is wrong without a word of GDAL's on the standard error.
+// gives the GTX's own nodes (bit for bit where the format can); small grids
+// show the placement at the pixels' centres, the rows turned, no data, scale
+// and offset; and the refusals (a projected or rotated raster, a file GDAL
+// cannot open) say what is wrong without a word of GDAL's on the standard
+// error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -76,8 +77,9 @@ class GdalEgm96Test : public ::testing::Test {
 std::unique_ptr<testing::TempFolder> GdalEgm96Test::folder_;
 std::unique_ptr<LoadedGrid> GdalEgm96Test::gtx_;
 
-// Every node bit for bit, and the placement, of the grid against the GTX.
-void ExpectSameGrid(const LoadedGrid& grid, const LoadedGrid& gtx) {
+// Every node, bit for bit or within the format's precision, and the
+// placement, of the grid against the GTX.
+void ExpectSameGrid(const LoadedGrid& grid, const LoadedGrid& gtx, float within = 0) {
   ASSERT_EQ(grid.Rows(), gtx.Rows());
   ASSERT_EQ(grid.Columns(), gtx.Columns());
   const GridHeader& a = grid.OuterNodes();
@@ -92,8 +94,9 @@ void ExpectSameGrid(const LoadedGrid& grid, const LoadedGrid& gtx) {
   std::int64_t differ = 0;
   for (std::int32_t r = 1; r <= grid.Rows(); ++r) {
     for (std::int32_t c = 1; c <= grid.FileColumns(); ++c) {
-      if (std::bit_cast<std::uint32_t>(grid.Node(c, r)) !=
-          std::bit_cast<std::uint32_t>(gtx.Node(c, r))) {
+      const float a = grid.Node(c, r), b = gtx.Node(c, r);
+      if (within == 0 ? std::bit_cast<std::uint32_t>(a) != std::bit_cast<std::uint32_t>(b)
+                      : !(std::fabs(a - b) <= within)) {
         if (++differ <= 3) {
           ADD_FAILURE() << "node (" << c << ", " << r << "): " << grid.Node(c, r) << " for "
                         << gtx.Node(c, r);
@@ -104,16 +107,18 @@ void ExpectSameGrid(const LoadedGrid& grid, const LoadedGrid& gtx) {
   EXPECT_EQ(differ, 0);
 }
 
-// The text formats are written with 9 significant digits, which bring every
-// 32-bit float back exactly. A gridded XYZ file needs its header line: one
-// that starts with a number is a text grid of the tool's own.
-TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodesBitForBit) {
+// Bit for bit from every format that holds 32-bit floats or enough digits:
+// the text formats are written with 9 significant digits, which bring every
+// float back exactly. A gridded XYZ file needs its header line: one that
+// starts with a number is a text grid of the tool's own.
+TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodes) {
   if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate (gdal-bin)";
   const std::string to = "gdal_translate -q " + Egm96Gtx + " -of ";
   const struct {
     const char* file;
     std::string command;
     const char* format;
+    float within = 0;
   } cases[] = {
       {"egm96.nc", to + "netCDF egm96.nc", "GDAL netCDF"},
       {"egm96.asc", to + "AAIGrid -co SIGNIFICANT_DIGITS=9 egm96.asc", "GDAL AAIGrid"},
@@ -122,6 +127,11 @@ TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodesBitForBit) {
       {"egm96.xyz", to + "XYZ -co ADD_HEADER_LINE=YES -co SIGNIFICANT_DIGITS=9 egm96.xyz",
        "GDAL XYZ"},
       {"egm96.vrt", to + "VRT egm96.vrt", "GDAL VRT"},
+      // Canada's BYN holds integers and a scale: millimetres here, each
+      // value within half of one (and its float's rounding) of the GTX's.
+      {"egm96.byn",
+       to + "BYN -ot Int32 -scale -110 90 -110000 90000 -a_scale 0.001 -a_nodata none egm96.byn",
+       "GDAL BYN", 0.0005f + 1e-5f},
       // GMT's own netCDF grid, from GDAL's netCDF file above.
       {"egm96_gmt.grd", "gmt grdconvert egm96.nc -Gegm96_gmt.grd", "GDAL netCDF"},
   };
@@ -135,7 +145,7 @@ TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodesBitForBit) {
     const LoadedGrid grid = OpenGrid(folder_->File(c.file));
     EXPECT_EQ(grid.Format(), GridFormat::Gdal);
     EXPECT_EQ(SummarizeGrid(grid).format, c.format);
-    ExpectSameGrid(grid, *gtx_);
+    ExpectSameGrid(grid, *gtx_, c.within);
   }
 }
 
@@ -272,11 +282,11 @@ TEST_F(GdalGridTest, RefusalsSayWhatIsWrongAndGdalStaysQuiet) {
   const std::string asc =
       "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 50\ncellsize 1\n1 2 3\n4 5 6\n";
   // A VRT over a small grid, placed by the geotransform given, or by none.
-  const auto vrt = [&](const std::string& geoTransform) {
+  const auto vrt = [&](const std::string& geoTransform, const std::string& bandItems = "") {
     const std::string placed =
         geoTransform.empty() ? "" : "<GeoTransform>" + geoTransform + "</GeoTransform>";
     return WriteFile("vrt", "<VRTDataset rasterXSize=\"3\" rasterYSize=\"2\">" + placed +
-                                "<VRTRasterBand dataType=\"Float32\" band=\"1\">"
+                                "<VRTRasterBand dataType=\"Float32\" band=\"1\">" + bandItems +
                                 "<SimpleSource><SourceFilename relativeToVRT=\"0\">" +
                                 WriteFile("asc", asc) +
                                 "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
@@ -296,6 +306,8 @@ TEST_F(GdalGridTest, RefusalsSayWhatIsWrongAndGdalStaysQuiet) {
        "not a valid GDAL grid: the VRT raster is south-up; only a north-up grid can be read"},
       {"rows of no height", vrt("10, 1, 0, 50, 0, 0"), GridOpenFailure::Invalid,
        "not a valid GDAL grid: the grid's steps must be positive numbers"},
+      {"scale 0", vrt("10, 1, 0, 52, 0, -1", "<Scale>0</Scale>"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: band 1's scale is 0"},
       {"no CRS, x beyond longitudes",
        WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 50\ncellsize 1\n1 2\n3 4\n"),
        GridOpenFailure::Invalid, "are no longitudes"},
