@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core
   time parallel
-  libtiff-dev proj-bin proj-data gdal-bin gmt geographiclib-tools
+  libtiff-dev libgdal-dev proj-bin proj-data gdal-bin gmt geographiclib-tools
   g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
   dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
   pybind11-dev python3-dev python3-numpy python3-pytest

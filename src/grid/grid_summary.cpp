@@ -45,6 +45,8 @@ GridSummary SummarizeGrid(const LoadedGrid& grid) {
   GridSummary summary;
   summary.format = GridFormatName(grid.Format());
   summary.details = grid.Details();
+  // A GDAL raster is told with its driver: "GDAL netCDF".
+  if (!grid.Driver().empty()) summary.format += " " + grid.Driver();
   summary.nodes = grid.OuterNodes();
   summary.rows = grid.Rows();
   summary.columns = grid.FileColumns();

@@ -11,8 +11,8 @@ namespace quorvel {
 
 // What a user checks of a loaded grid before trusting it.
 struct GridSummary {
-  std::string format;
-  GridHeader nodes;  // the outer nodes' bounds and the steps
+  std::string format;  // "GTX"; a GDAL raster's with its driver, "GDAL netCDF"
+  GridHeader nodes;    // the outer nodes' bounds and the steps
   std::int32_t rows = 0;
   std::int32_t columns = 0;  // as in the file, without a seam column
   std::int64_t noData = 0;

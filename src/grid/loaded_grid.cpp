@@ -69,6 +69,7 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   }
 
   grid = LoadedGrid(image.format, bounds, nodes, image.rows, columns, image.columns);
+  grid.driver_ = std::move(image.driver);
   if (image.fileValues != nullptr) {
     // The file's own bytes, mapped or read: turned into values as they are
     // looked up.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "grid/interpolate.h"
 #include "grid/interpolation_method.h"
@@ -39,6 +40,8 @@ class LoadedGrid {
   static ImageFit FromImage(GridImage&& image, LoadedGrid& grid);
 
   GridFormat Format() const { return format_; }
+  // The GDAL driver that read a GDAL raster ("netCDF"); empty otherwise.
+  const std::string& Driver() const { return driver_; }
   // The bounds the lookups place points between: a text grid's header; for
   // the other formats the outer nodes, the eastern bound 360 degrees east of
   // the western one when the columns go the full circle.
@@ -113,6 +116,7 @@ class LoadedGrid {
   std::vector<std::pair<std::string, std::string>> details_;
   GridNodes nodes_;
   GridFormat format_ = GridFormat::Text;
+  std::string driver_;
   GridHeader bounds_;
   GridHeader outerNodes_;
   bool wrapLongitude_ = false;

@@ -73,11 +73,7 @@ class GridOpening {
     }
     const GridFormatRow* row = FormatClaiming(PeekStart(channel_, FormatDetectionBytes));
     CheckIo();
-    if (row == nullptr) {
-      throw Refused(GridOpenFailure::UnknownFormat, FailureType::Refused,
-                    "not a grid file of a known format: " + NoFormatClaims(), NotAValidGridFile,
-                    Kept);
-    }
+    if (row == nullptr) throw Unclaimed("");
     row_ = row;
     channel_.readLimit = row->largestFile;
 
@@ -91,6 +87,9 @@ class GridOpening {
       };
       try {
         image = row->read(file);
+      } catch (const GridFileUnclaimed& unclaimed) {
+        CheckIo();
+        throw Unclaimed(unclaimed.what());
       } catch (const GridFormatError& error) {
         CheckIo();  // a failed read ends the values early: the failure is what counts
         RefuseEndlessFile(error.Refusal());
@@ -128,6 +127,15 @@ class GridOpening {
       throw Refused(GridOpenFailure::Invalid, FailureType::Refused, error.what(), NotAValidGridFile,
                     refusal);
     }
+  }
+
+  // A file no format claims, or one its row claimed but found no grid of
+  // its format in after all (GDAL opens no raster in it): the refusal of a
+  // file of no known format, or the row's own words for it.
+  GridOpenError Unclaimed(const std::string& words) const {
+    return Refused(GridOpenFailure::UnknownFormat, FailureType::Refused,
+                   words.empty() ? "not a grid file of a known format: " + NoFormatClaims() : words,
+                   NotAValidGridFile, Kept);
   }
 
   std::string NotValidUnlessPassed() const { return headerPassed_ ? "" : NotAValidGridFile; }

@@ -4,6 +4,11 @@
 #include <array>
 #include <vector>
 
+#ifdef QUORVEL_GDAL
+#include "grid_formats/gdal_reader.h"
+#else
+#include "grid_formats/gdal_only_formats.h"
+#endif
 #include "grid_formats/geotiff_reader.h"
 #include "grid_formats/geotiff_writer.h"
 #include "grid_formats/gtx_reader.h"
@@ -45,6 +50,29 @@ GridImage ReadGeoTiffFile(GridFileReading& file) {
   return ReadGeoTiff(file.Whole());
 }
 
+// GDAL opens a regular file by its path itself; what it is given from a pipe
+// is read into memory first, up to this.
+constexpr std::uint64_t LargestPipedRasterBytes = std::uint64_t{2} << 30;
+
+// Every raster GDAL opens, tried on a file no other row claims; or, in a
+// build without GDAL, the common formats only GDAL reads, told by their
+// first bytes and refused by name.
+#ifdef QUORVEL_GDAL
+constexpr GridFormatRow GdalRow{GridFormat::Gdal,        "GDAL",        "GDAL",
+                                "a raster GDAL opens",   ClaimsAnyFile, ReadGdalRaster,
+                                LargestPipedRasterBytes, false,         {}};
+#else
+constexpr GridFormatRow GdalRow{GridFormat::Gdal,
+                                "GDAL",
+                                nullptr,
+                                nullptr,
+                                LooksLikeGdalOnlyRaster,
+                                RefuseGdalOnlyRaster,
+                                LargestPipedRasterBytes,
+                                false,
+                                {}};
+#endif
+
 // A PGM file is looked up where it lies when the caller allows it, or its
 // samples are read as they are: two bytes a node, either way.
 GridImage ReadPgmFile(GridFileReading& file) {
@@ -68,8 +96,9 @@ constexpr const char* GtxWritten = "GTX, big-endian floats from the south, -88.8
 
 // In the order the formats are asked: a TIFF's, an ISG file's and a PGM
 // file's marks first (an ISG file's free text may start with a number), the
-// GTX format, which has no mark, last.
-constexpr std::array<GridFormatRow, 6> Table{{
+// GTX format, which has no mark, after them, and GDAL, which needs no mark,
+// last.
+constexpr std::array<GridFormatRow, 7> Table{{
     {GridFormat::GeoTiff,
      "GeoTIFF",
      "GeoTIFF",
@@ -127,6 +156,7 @@ constexpr std::array<GridFormatRow, 6> Table{{
      LargestGridFileBytes,
      true,
      {"gtx", ".gtx", GtxWritten, WriteGtx}},
+    GdalRow,
 }};
 
 }  // namespace
@@ -154,9 +184,19 @@ const char* GridFormatName(GridFormat format) {
   return format == GridFormat::Unknown ? "unknown" : GridFormatRowOf(format).name;
 }
 
+bool ReadsThroughGdal() {
+#ifdef QUORVEL_GDAL
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::vector<const GridFormatRow*> GridFormatsListed() {
   std::vector<const GridFormatRow*> rows;
-  for (const GridFormatRow& row : Table) rows.push_back(&row);
+  for (const GridFormatRow& row : Table) {
+    if (row.format != GridFormat::Gdal || ReadsThroughGdal()) rows.push_back(&row);
+  }
   std::sort(rows.begin(), rows.end(),
             [](const GridFormatRow* a, const GridFormatRow* b) { return a->format < b->format; });
   return rows;
@@ -165,10 +205,10 @@ std::vector<const GridFormatRow*> GridFormatsListed() {
 namespace {
 
 // "a, b, c or d".
-std::string Listed(const std::vector<std::string>& names) {
+std::string Listed(const std::vector<std::string>& names, const char* last = " or ") {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    if (i > 0) text += i + 1 == names.size() ? last : ", ";
     text += names[i];
   }
   return text;
@@ -178,7 +218,10 @@ std::string Listed(const std::vector<std::string>& names) {
 
 std::string GridFormatNames() {
   std::vector<std::string> names;
-  for (const GridFormatRow* row : GridFormatsListed()) names.push_back(row->name);
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    // GDAL reads no format of its own: "... or a raster GDAL opens".
+    names.push_back(row->format == GridFormat::Gdal ? row->knownAs : row->name);
+  }
   return Listed(names);
 }
 
@@ -227,16 +270,27 @@ std::string WrittenFormatExtensions() {
   return text;
 }
 
+std::string OwnGridFormatNames() {
+  std::vector<std::string> names;
+  for (const GridFormatRow* row : GridFormatsListed()) {
+    if (row->format != GridFormat::Gdal) names.push_back(row->name);
+  }
+  return Listed(names, " and ");
+}
+
 std::string NoFormatClaims() {
   std::vector<std::string> told, named;
+  std::string tried;
   for (const GridFormatRow* row : GridFormatsListed()) {
-    if (row->knownAs != nullptr) {
+    if (row->format == GridFormat::Gdal) {
+      tried = std::string(", nor ") + row->knownAs;
+    } else if (row->knownAs != nullptr) {
       told.push_back(row->knownAs);
     } else {
       named.push_back(row->name);
     }
   }
-  return "it is neither " + Listed(told) + " nor a " + Listed(named) + " file";
+  return "it is neither " + Listed(told) + " nor a " + Listed(named) + " file" + tried;
 }
 
 }  // namespace quorvel

@@ -70,12 +70,17 @@ const GridFormatRow& GridFormatRowOf(GridFormat format);
 // The format's name as the user reads it; "unknown" for Unknown.
 const char* GridFormatName(GridFormat format);
 
-// Every format in the order of their list (the order of GridFormat), as the
-// user is told of them.
+// Whether this build reads rasters through GDAL (Linux); without it (Windows)
+// the GDAL row only tells the common formats GDAL reads by their first bytes
+// and refuses them by name, and is not listed.
+bool ReadsThroughGdal();
+
+// Every format this build reads in the order of their list (the order of
+// GridFormat), as the user is told of them.
 std::vector<const GridFormatRow*> GridFormatsListed();
 
-// The formats' names in the order of their list: "text, GTX, ISG 2.0 or
-// GeoTIFF".
+// The formats' names in the order of their list: "text, GTX, ISG 2.0,
+// GeoTIFF or a raster GDAL opens".
 std::string GridFormatNames();
 
 // The row of the format written under a --format name, or whose extensions
@@ -89,8 +94,12 @@ const GridFormatRow* FormatWrittenByExtension(std::string_view fileName);
 std::string WrittenFormatKeys();
 std::string WrittenFormatExtensions();
 
+// The tool's own formats, GDAL's left out: "text, GTX, ISG 2.0 and GeoTIFF".
+std::string OwnGridFormatNames();
+
 // Why a file no format claims is refused: "it is neither a text grid (six
-// numbers first) nor a GTX, ISG 2.0 or GeoTIFF file".
+// numbers first) nor a GTX, ISG 2.0 or GeoTIFF file, nor a raster GDAL
+// opens" (the last only where GDAL is tried).
 std::string NoFormatClaims();
 
 }  // namespace quorvel

@@ -52,6 +52,9 @@ using GridValues = std::vector<float, GridValueAllocator<float>>;
 // to north, each row from west to east.
 struct GridImage {
   GridFormat format = GridFormat::Gtx;
+  // For a raster read through GDAL, the driver that read it ("netCDF");
+  // empty for the tool's own formats.
+  std::string driver;
   // The text format's header as written: the bounds its rows and columns lie
   // evenly between, and the steps it names (which need not divide the span).
   // The other formats place their nodes by south, west and the steps below.
@@ -112,6 +115,15 @@ class GridFormatError : public Failure {
 
  private:
   GridRefusal refusal_;
+};
+
+// A file whose row claimed it but that is no grid of that row's format after
+// all: no raster GDAL opens, or (in a build without GDAL) a format only GDAL
+// reads. It is refused as a file of no known format: with the refusal of a
+// file no format claims when what is empty, else with these words.
+class GridFileUnclaimed : public Failure {
+ public:
+  explicit GridFileUnclaimed(const std::string& what = "") : Failure(FailureType::Refused, what) {}
 };
 
 // A grid whose values need more memory than the process may use: refused

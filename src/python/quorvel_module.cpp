@@ -146,7 +146,8 @@ PYBIND11_MODULE(quorvel, module) {
   py::class_<GridFile>(module, "Grid", R"(A grid loaded from its file.
 
 Grid(path) opens any grid quorvel-batch opens: the text grid format, GTX,
-ISG 2.0 or GeoTIFF, told by the file's content. The values are read into
+ISG 2.0 or GeoTIFF, told by the file's content, or any other raster GDAL
+opens in latitude and longitude. The values are read into
 memory; a Grid may be shared between threads.
 
 Raises FileNotFoundError for a file that does not exist, PermissionError for

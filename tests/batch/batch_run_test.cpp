@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/batch_arguments.h"
+#include "grid_formats/grid_format_table.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -142,8 +143,7 @@ TEST_F(BatchTest, GridProblemsAndWarningsAreToldInWords) {
   } cases[] = {
       {"empty", "", BatchFailed, "not a valid grid file: the file holds no numbers"},
       {"a picture", "\x89PNG\r\n\x1a\n", BatchFailed,
-       "not a grid file of a known format: it is neither a text grid (six numbers first) nor a "
-       "GTX, ISG 2.0, GeoTIFF, PGM or NGS .bin file"},
+       "not a grid file of a known format: " + NoFormatClaims()},
       {"a pole", "-90 51 10 12 0.5 1\r\n", BatchFailed,
        "not a valid grid file: its southern edge -90 is not north of -90"},
       {"no spacing", "50 51 10 12 0.5 0\r\n", BatchFailed,

@@ -112,10 +112,8 @@ TEST_F(OpenGridTest, EachFailureIsToldByItsKindWordsAndStatus) {
       {"a read that fails", "/proc/self/mem", GridOpenFailure::InputOutput,
        FailureType::InputOutput, "I/O error 1117", "Input/output error", "", false, false},
       {"no format's file", WriteFile("txt", "EGM2008 heights\n"), GridOpenFailure::UnknownFormat,
-       FailureType::Refused,
-       "not a grid file of a known format: it is neither a text grid (six numbers first) nor a "
-       "GTX, ISG 2.0, GeoTIFF, PGM or NGS .bin file",
-       "", NotValid, false, false},
+       FailureType::Refused, "not a grid file of a known format: " + NoFormatClaims(), "", NotValid,
+       false, false},
       {"UTF-16 text", WriteFile("txt", Utf16Text), GridOpenFailure::UnknownFormat,
        FailureType::Refused, Utf16Refusal, "", NotValid, false, false},
       {"a text header that breaks a rule", WriteFile("txt", "50 51 10 12 0 1\r\n1 2 3\r\n"),
@@ -292,10 +290,15 @@ TEST_F(OpenGridTest, EachFormatsRowClaimsAndReadsItsOwnFiles) {
       {GridFormat::Pgm, "PGM", true,
        WriteFile("pgm", testing::PgmBytes(4, 3, {"Offset 0", "Scale 1"},
                                           std::vector<std::uint16_t>(12, 7)))},
+      // Read through GDAL where the build has it; told by its first bytes
+      // and refused by name where it has not.
+      {GridFormat::Gdal, "GDAL", false,
+       WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n3 4\n")},
   };
   ASSERT_EQ(GridFormatTable().size(), std::size(samples));
   for (const auto& s : samples) {
     SCOPED_TRACE(s.name);
+    if (s.format == GridFormat::Gdal && !ReadsThroughGdal()) continue;
     const GridFormatRow& row = GridFormatRowOf(s.format);
     EXPECT_EQ(row.format, s.format);
     EXPECT_STREQ(row.name, s.name);
@@ -359,12 +362,13 @@ TEST(GridFormatTable, NoOtherFormatsSampleIsTakenForNgsBin) {
 // user can tell which one the file was meant to be.
 TEST(GridFormatTable, AFileNoFormatClaimsIsToldEveryFormat) {
   const std::string told = NoFormatClaims();
-  EXPECT_EQ(told,
-            "it is neither a text grid (six numbers first) nor a GTX, ISG 2.0, GeoTIFF, PGM or NGS "
-            ".bin file");
+  EXPECT_EQ(told, std::string("it is neither a text grid (six numbers first) nor a GTX, ISG 2.0, "
+                              "GeoTIFF, PGM or NGS .bin file") +
+                      (ReadsThroughGdal() ? ", nor a raster GDAL opens" : ""));
   std::set<GridFormat> formats;
   for (const GridFormatRow& row : GridFormatTable()) {
     formats.insert(row.format);
+    if (row.format == GridFormat::Gdal && !ReadsThroughGdal()) continue;
     EXPECT_NE(told.find(row.knownAs != nullptr ? row.knownAs : row.name), std::string::npos)
         << row.name;
   }

@@ -53,6 +53,9 @@ TEST(GtxReader, AGridLargerThanTheTextFormatsLimitIsRead) {
 
 TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
   const std::string gtx = GtxBytes(-90, -180, 0.25, 0.25, 721, 1440, {});
+  // Bytes no format of the tool's own claims are left to GDAL, where the
+  // build has it: it tells a raster by opening the file.
+  const GridFormat none = ReadsThroughGdal() ? GridFormat::Gdal : GridFormat::Unknown;
   const struct {
     std::string start;
     GridFormat format;
@@ -65,9 +68,9 @@ TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
       {"EGM2008\r\nbegin_of_head\r\n", GridFormat::Isg},
       {"", GridFormat::Text},
       {"\x1A", GridFormat::Text},
-      {"garbage", GridFormat::Unknown},
-      {"\x89PNG\r\n\x1a\n", GridFormat::Unknown},
-      {"Name,Latitude,Longitude\r\nP1,45.5,15.25\r\n", GridFormat::Unknown},
+      {"garbage", none},
+      {"\x89PNG\r\n\x1a\n", none},
+      {"Name,Latitude,Longitude\r\nP1,45.5,15.25\r\n", none},
       // ISG free text that starts with a number, an indented head, a BOM.
       {"2008 model\r\nbegin_of_head\r\n", GridFormat::Isg},
       {"-5 m offset\n  \tbegin_of_head\n", GridFormat::Isg},
@@ -78,11 +81,11 @@ TEST(DetectGridFormat, TellsEachFormatByContentAndKeepsNumbersForTheText) {
       {std::string("MM\0*", 4), GridFormat::GeoTiff},
       {"EGM2008 model\r\nbegin_of_head ====\r\n", GridFormat::Isg},
       {"begin_of_head\n", GridFormat::Isg},
-      {"comment: not begin_of_head\n", GridFormat::Unknown},
+      {"comment: not begin_of_head\n", none},
       {gtx, GridFormat::Gtx},
-      {gtx.substr(0, 30), GridFormat::Unknown},
+      {gtx.substr(0, 30), none},
       // A header that places no grid on the globe is not taken for GTX.
-      {GtxBytes(-300, 0, 1, 1, 2, 2, {}), GridFormat::Unknown},
+      {GtxBytes(-300, 0, 1, 1, 2, 2, {}), none},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DetectGridFormat(c.start), c.format) << c.start;

@@ -11,6 +11,7 @@ add_executable(quorvel_tests
   grid/interpolate_test.cpp
   grid/loaded_grid_test.cpp
   grid/other_formats_test.cpp
+  grid_formats/gdal_only_formats_test.cpp
   grid_formats/geotiff_reader_test.cpp
   grid_formats/gtx_reader_test.cpp
   grid_formats/isg_reader_test.cpp

@@ -1,0 +1,393 @@
+// Rasters read through GDAL: EGM96 written by GDAL and GMT in each format
+// gives the GTX's own nodes (bit for bit where the format can); small grids
+// show the placement at the pixels' centres, the rows turned, no data, scale
+// and offset; and the refusals (a projected or rotated raster, a file GDAL
+// cannot open) say what is wrong without a word of GDAL's on the standard
+// error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "grid/grid_summary.h"
+#include "grid/open_grid.h"
+#include "grid_formats/grid_format_table.h"
+#include "support/grid_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+const std::string Egm96Gtx = "/usr/share/proj/egm96_15.gtx";
+
+bool HasCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command in the folder; true when it succeeded.
+bool RunIn(const std::string& folder, const std::string& command) {
+  return std::system(("cd '" + folder + "' && " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The failure OpenGrid raises for the file, or none when it opens; with
+// whatever it wrote on the standard error meanwhile.
+struct Outcome {
+  std::optional<GridOpenError> error;
+  std::string stderrText;
+};
+Outcome OpenQuietly(const std::string& path, const GridOpenOptions& options = {}) {
+  Outcome outcome;
+  ::testing::internal::CaptureStderr();
+  try {
+    OpenGrid(path, options);
+  } catch (const GridOpenError& error) {
+    outcome.error = error;
+  }
+  outcome.stderrText = ::testing::internal::GetCapturedStderr();
+  return outcome;
+}
+
+// EGM96 converted once for every test of the suite.
+class GdalEgm96Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!ReadsThroughGdal() || access(Egm96Gtx.c_str(), R_OK) != 0) return;
+    folder_ = std::make_unique<testing::TempFolder>();
+    gtx_ = std::make_unique<LoadedGrid>(OpenGrid(Egm96Gtx));
+  }
+  static void TearDownTestSuite() {
+    gtx_.reset();
+    folder_.reset();
+  }
+  void SetUp() override {
+    if (!ReadsThroughGdal()) GTEST_SKIP() << "this build reads no raster through GDAL";
+    if (!gtx_) GTEST_SKIP() << "no " << Egm96Gtx << " (proj-data)";
+  }
+
+  static std::unique_ptr<testing::TempFolder> folder_;
+  static std::unique_ptr<LoadedGrid> gtx_;
+};
+std::unique_ptr<testing::TempFolder> GdalEgm96Test::folder_;
+std::unique_ptr<LoadedGrid> GdalEgm96Test::gtx_;
+
+// Every node, bit for bit or within the format's precision, and the
+// placement, of the grid against the GTX.
+void ExpectSameGrid(const LoadedGrid& grid, const LoadedGrid& gtx, float within = 0) {
+  ASSERT_EQ(grid.Rows(), gtx.Rows());
+  ASSERT_EQ(grid.Columns(), gtx.Columns());
+  const GridHeader& a = grid.OuterNodes();
+  const GridHeader& b = gtx.OuterNodes();
+  EXPECT_NEAR(a.south, b.south, 1e-9);
+  EXPECT_NEAR(a.north, b.north, 1e-9);
+  EXPECT_NEAR(a.west, b.west, 1e-9);
+  EXPECT_NEAR(a.east, b.east, 1e-9);
+  EXPECT_NEAR(a.latStep, b.latStep, 1e-12);
+  EXPECT_NEAR(a.lonStep, b.lonStep, 1e-12);
+  EXPECT_EQ(grid.WrapsLongitude(), gtx.WrapsLongitude());
+  std::int64_t differ = 0;
+  for (std::int32_t r = 1; r <= grid.Rows(); ++r) {
+    for (std::int32_t c = 1; c <= grid.FileColumns(); ++c) {
+      const float a = grid.Node(c, r), b = gtx.Node(c, r);
+      if (within == 0 ? std::bit_cast<std::uint32_t>(a) != std::bit_cast<std::uint32_t>(b)
+                      : !(std::fabs(a - b) <= within)) {
+        if (++differ <= 3) {
+          ADD_FAILURE() << "node (" << c << ", " << r << "): " << grid.Node(c, r) << " for "
+                        << gtx.Node(c, r);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// Bit for bit from every format that holds 32-bit floats or enough digits:
+// the text formats are written with 9 significant digits, which bring every
+// float back exactly. A gridded XYZ file needs its header line: one that
+// starts with a number is a text grid of the tool's own.
+TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodes) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate (gdal-bin)";
+  const std::string to = "gdal_translate -q " + Egm96Gtx + " -of ";
+  const struct {
+    const char* file;
+    std::string command;
+    const char* format;
+    float within = 0;
+  } cases[] = {
+      {"egm96.nc", to + "netCDF egm96.nc", "GDAL netCDF"},
+      {"egm96.asc", to + "AAIGrid -co SIGNIFICANT_DIGITS=9 egm96.asc", "GDAL AAIGrid"},
+      {"egm96_text.grd", to + "GSAG egm96_text.grd", "GDAL GSAG"},
+      {"egm96_binary.grd", to + "GS7BG egm96_binary.grd", "GDAL GS7BG"},
+      {"egm96.xyz", to + "XYZ -co ADD_HEADER_LINE=YES -co SIGNIFICANT_DIGITS=9 egm96.xyz",
+       "GDAL XYZ"},
+      {"egm96.vrt", to + "VRT egm96.vrt", "GDAL VRT"},
+      // Canada's BYN holds integers and a scale: millimetres here, each
+      // value within half of one (and its float's rounding) of the GTX's.
+      {"egm96.byn",
+       to + "BYN -ot Int32 -scale -110 90 -110000 90000 -a_scale 0.001 -a_nodata none egm96.byn",
+       "GDAL BYN", 0.0005f + 1e-5f},
+      // GMT's own netCDF grid, from GDAL's netCDF file above.
+      {"egm96_gmt.grd", "gmt grdconvert egm96.nc -Gegm96_gmt.grd", "GDAL netCDF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.command.starts_with("gmt") && !HasCommand("gmt")) {
+      std::cout << "skipped " << c.file << ": no gmt\n";
+      continue;
+    }
+    ASSERT_TRUE(RunIn(folder_->Path(), c.command));
+    const LoadedGrid grid = OpenGrid(folder_->File(c.file));
+    EXPECT_EQ(grid.Format(), GridFormat::Gdal);
+    EXPECT_EQ(SummarizeGrid(grid).format, c.format);
+    ExpectSameGrid(grid, *gtx_, c.within);
+  }
+}
+
+// A file in the standard input's place while it lives.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(const std::string& path) : saved_(::dup(STDIN_FILENO)) {
+    const int file = ::open(path.c_str(), O_RDONLY);
+    ::dup2(file, STDIN_FILENO);
+    ::close(file);
+  }
+  ~StandardInputFrom() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  StandardInputFrom(const StandardInputFrom&) = delete;
+  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+ private:
+  int saved_;
+};
+
+// GDAL opens files by name; the standard input's bytes are handed to it in
+// memory.
+TEST_F(GdalEgm96Test, TheStandardInputIsReadThroughMemory) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  ASSERT_TRUE(RunIn(folder_->Path(), "gdal_translate -q -of GS7BG " + Egm96Gtx + " piped.grd"));
+  const StandardInputFrom input(folder_->File("piped.grd"));
+  const LoadedGrid grid = OpenGrid("");
+  EXPECT_EQ(SummarizeGrid(grid).format, "GDAL GS7BG");
+  ExpectSameGrid(grid, *gtx_);
+}
+
+// The values' memory is asked for before band 1 is read.
+TEST_F(GdalEgm96Test, AGridTooLargeForTheCallersLimitIsRefusedBeforeItsValues) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  ASSERT_TRUE(RunIn(folder_->Path(), "gdal_translate -q -of netCDF " + Egm96Gtx + " large.nc"));
+  GridOpenOptions options;
+  options.memoryLimit = 1 << 20;
+  const Outcome outcome = OpenQuietly(folder_->File("large.nc"), options);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::TooLarge);
+  EXPECT_STREQ(outcome.error->what(),
+               "the grid's 721 x 1440 values need 3 MB, more than the 1 MB this process may use");
+}
+
+class GdalGridTest : public testing::GridFixture {
+ protected:
+  void SetUp() override {
+    GridFixture::SetUp();
+    if (!ReadsThroughGdal()) GTEST_SKIP() << "this build reads no raster through GDAL";
+  }
+};
+
+// ESRI ASCII grids written by hand: rows from the north in the file, nodes at
+// the cells' centres (xllcorner) or at the corners given (xllcenter), GDAL's
+// no-data value compared as stored, and a VRT's scale and offset applied
+// after it.
+TEST_F(GdalGridTest, SmallGridsArePlacedTurnedAndTheirValuesMeantAsGdalShowsThem) {
+  const std::string values = "nodata_value -9999\n1 2 -9999\n4 5 6.5\n";
+  const std::string corner =
+      WriteFile("asc", "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 50\ncellsize 1\n" + values);
+  const std::string centre =
+      WriteFile("asc", "ncols 3\nnrows 2\nxllcenter 10\nyllcenter 50\ncellsize 1\n" + values);
+  const std::string scaled =
+      WriteFile("vrt",
+                "<VRTDataset rasterXSize=\"3\" rasterYSize=\"2\">\n"
+                "  <GeoTransform>10, 1, 0, 52, 0, -1</GeoTransform>\n"
+                "  <VRTRasterBand dataType=\"Float32\" band=\"1\">\n"
+                "    <NoDataValue>-9999</NoDataValue><Scale>2</Scale><Offset>10</Offset>\n"
+                "    <SimpleSource><SourceFilename relativeToVRT=\"0\">" +
+                    corner +
+                    "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>\n"
+                    "  </VRTRasterBand>\n</VRTDataset>\n");
+  const float NaN = std::nanf("");
+  const struct {
+    const char* about;
+    std::string path;
+    double south, west;
+    float south1, south2, south3, north1, north2, north3;
+  } cases[] = {
+      {"cell corners", corner, 50.5, 10.5, 4, 5, 6.5, 1, 2, NaN},
+      {"cell centres", centre, 50, 10, 4, 5, 6.5, 1, 2, NaN},
+      {"scale 2, offset 10", scaled, 50.5, 10.5, 18, 20, 23, 12, 14, NaN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const LoadedGrid grid = Open(c.path);
+    ASSERT_EQ(grid.Rows(), 2);
+    ASSERT_EQ(grid.FileColumns(), 3);
+    EXPECT_EQ(grid.OuterNodes().south, c.south);
+    EXPECT_EQ(grid.OuterNodes().north, c.south + 1);
+    EXPECT_EQ(grid.OuterNodes().west, c.west);
+    EXPECT_EQ(grid.OuterNodes().east, c.west + 2);
+    const float expected[2][3] = {{c.south1, c.south2, c.south3}, {c.north1, c.north2, c.north3}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      for (std::int32_t c2 = 1; c2 <= 3; ++c2) {
+        const float want = expected[r - 1][c2 - 1];
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(grid.Node(c2, r))) << "node " << c2 << ", " << r;
+        } else {
+          EXPECT_EQ(grid.Node(c2, r), want) << "node " << c2 << ", " << r;
+        }
+      }
+    }
+  }
+}
+
+// Band 1 is read in windows of about a million values: a row longer than
+// that comes in pieces, each in its place.
+TEST_F(GdalGridTest, ARowLongerThanAWindowIsReadInPiecesInPlace) {
+  constexpr std::int32_t Columns = (1 << 20) + 3;
+  std::string asc =
+      "ncols " + std::to_string(Columns) + "\nnrows 2\nxllcenter 0\nyllcenter 0\ncellsize 0.0001\n";
+  asc.reserve(asc.size() + 2 * Columns * 9);
+  // The northern row holds each column's number, the southern one its
+  // negative.
+  for (const int sign : {1, -1}) {
+    for (std::int32_t c = 1; c <= Columns; ++c) asc += std::to_string(sign * c) + ' ';
+    asc += '\n';
+  }
+  const LoadedGrid grid = Open(WriteFile("asc", asc));
+  ASSERT_EQ(grid.FileColumns(), Columns);
+  for (const std::int32_t c : {1, 2, (1 << 20) - 1, 1 << 20, (1 << 20) + 1, Columns}) {
+    EXPECT_EQ(grid.Node(c, 1), static_cast<float>(-c)) << c;
+    EXPECT_EQ(grid.Node(c, 2), static_cast<float>(c)) << c;
+  }
+}
+
+// What cannot be read is told in the user's words, and GDAL itself says
+// nothing on the standard error. A file GDAL opens no raster in is refused as
+// any file no format claims.
+TEST_F(GdalGridTest, RefusalsSayWhatIsWrongAndGdalStaysQuiet) {
+  const std::string asc =
+      "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 50\ncellsize 1\n1 2 3\n4 5 6\n";
+  // A VRT over a small grid, placed by the geotransform given, or by none.
+  const auto vrt = [&](const std::string& geoTransform, const std::string& bandItems = "") {
+    const std::string placed =
+        geoTransform.empty() ? "" : "<GeoTransform>" + geoTransform + "</GeoTransform>";
+    return WriteFile("vrt", "<VRTDataset rasterXSize=\"3\" rasterYSize=\"2\">" + placed +
+                                "<VRTRasterBand dataType=\"Float32\" band=\"1\">" + bandItems +
+                                "<SimpleSource><SourceFilename relativeToVRT=\"0\">" +
+                                WriteFile("asc", asc) +
+                                "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
+                                "</VRTRasterBand></VRTDataset>");
+  };
+  const std::string unknown = "not a grid file of a known format: " + NoFormatClaims();
+  const struct {
+    const char* about;
+    std::string path;
+    GridOpenFailure kind;
+    std::string says;
+  } cases[] = {
+      {"a rotated geotransform", vrt("10, 1, 0.1, 52, 0, -1"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: the VRT raster's geotransform is rotated; only a north-up grid can "
+       "be read"},
+      {"south up", vrt("10, 1, 0, 50, 0, 1"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: the VRT raster is south-up; only a north-up grid can be read"},
+      {"rows of no height", vrt("10, 1, 0, 50, 0, 0"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: the grid's steps must be positive numbers"},
+      {"scale 0", vrt("10, 1, 0, 52, 0, -1", "<Scale>0</Scale>"), GridOpenFailure::Invalid,
+       "not a valid GDAL grid: band 1's scale is 0"},
+      {"no CRS, x beyond longitudes",
+       WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 50\ncellsize 1\n1 2\n3 4\n"),
+       GridOpenFailure::Invalid, "are no longitudes"},
+      {"no CRS, y beyond latitudes",
+       WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 4800000\ncellsize 1\n1 2\n3 4\n"),
+       GridOpenFailure::Invalid,
+       "not a valid GDAL grid: the grid's latitudes run beyond the poles"},
+      {"one row", WriteFile("asc", "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n"),
+       GridOpenFailure::Invalid, "the grid needs at least 2 rows and 2 columns, and has 1 and 2"},
+      {"no geotransform", vrt(""), GridOpenFailure::UnknownFormat,
+       "not a grid file of a known format: GDAL opens it as a VRT raster, but nothing places its "
+       "pixels on the globe"},
+      {"words", WriteFile("txt", "EGM2008 heights\n"), GridOpenFailure::UnknownFormat, unknown},
+      {"a broken netCDF header", WriteFile("nc", std::string("CDF\x01\0\0\0\x05rubbish", 15)),
+       GridOpenFailure::UnknownFormat, unknown},
+      {"a broken HDF5 header", WriteFile("nc", "\x89HDF\r\n\x1a\nrubbish"),
+       GridOpenFailure::UnknownFormat, unknown},
+      {"a broken VRT", WriteFile("vrt", "<VRTDataset rasterXSize=\"-3\">"),
+       GridOpenFailure::UnknownFormat, unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const Outcome outcome = OpenQuietly(c.path);
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->Kind(), c.kind);
+    EXPECT_NE(std::string(outcome.error->what()).find(c.says), std::string::npos)
+        << outcome.error->what();
+    if (c.kind == GridOpenFailure::UnknownFormat) {
+      EXPECT_EQ(outcome.error->what(), c.says);
+    }
+    EXPECT_EQ(outcome.stderrText, "");
+  }
+}
+
+// netCDF files written by GDAL: a projected raster is refused naming its CRS
+// as GDAL names it; a file of two variables, which GDAL opens as two
+// subdatasets and no band, says so.
+TEST_F(GdalGridTest, NetCdfRefusalsNameWhatGdalFound) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  const std::string utm =
+      WriteFile("asc",
+                "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 5000000\ncellsize 1000\n"
+                "1 2\n3 4\n");
+  const std::string degrees =
+      WriteFile("asc", "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n3 4\n");
+  const std::string band =
+      "<VRTRasterBand dataType=\"Float32\" band=\"{b}\"><SimpleSource>"
+      "<SourceFilename relativeToVRT=\"0\">" +
+      degrees +
+      "</SourceFilename><SourceBand>1</SourceBand></SimpleSource>"
+      "</VRTRasterBand>";
+  std::string two =
+      "<VRTDataset rasterXSize=\"2\" rasterYSize=\"2\">"
+      "<GeoTransform>0, 1, 0, 2, 0, -1</GeoTransform>" +
+      band + band + "</VRTDataset>";
+  two.replace(two.find("{b}"), 3, "1");
+  two.replace(two.find("{b}"), 3, "2");
+  const struct {
+    const char* about;
+    std::string command;
+    std::string says;
+  } cases[] = {
+      {"projected", "gdal_translate -q -of netCDF -a_srs EPSG:32633 '" + utm + "' utm.nc",
+       "not a valid GDAL grid: the netCDF raster is in EPSG:32633 (WGS 84 / UTM zone 33N); a "
+       "grid in latitude and longitude is needed"},
+      {"two variables", "gdal_translate -q -of netCDF '" + WriteFile("vrt", two) + "' two.nc",
+       "not a valid GDAL grid: the netCDF raster has no band of its own but 2 subdatasets; "
+       "convert the one wanted with GDAL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    ASSERT_TRUE(RunIn(folder.Path(), c.command));
+    const std::string file = c.command.substr(c.command.rfind(' ') + 1);
+    const Outcome outcome = OpenQuietly(folder.File(file));
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+    EXPECT_EQ(outcome.error->what(), c.says);
+    EXPECT_EQ(outcome.stderrText, "");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
