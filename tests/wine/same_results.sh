@@ -59,7 +59,10 @@ examples=$source_dir/examples
 compare examples "$examples/grid.txt" "$examples/points.txt" result.txt
 compare stream --stream -q "$examples/grid.txt" "$examples/points.txt" result.txt
 compare "examples, bicubic" --method bicubic "$examples/grid.txt" "$examples/points.txt" result.txt
-for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid,ngs_bin_grid}/*; do
+for grid in "$source_dir"/tests/fuzz/corpus/{select_grid,gtx_grid,isg_grid,geotiff_grid,ngs_bin_grid,pgm_grid}/*; do
+  # A raster only GDAL reads: the Linux build reads it, the Windows build
+  # refuses it by name.
+  if "$linux" --info "$grid" 2>/dev/null | grep -q '^format      GDAL'; then continue; fi
   compare "grid $(basename "$grid")" "$grid" "$examples/points.txt" result.txt
 done
 for grid in "$source_dir"/tests/fuzz/corpus/geotiff_grid/*; do
