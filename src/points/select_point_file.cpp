@@ -129,6 +129,9 @@ void SelectPointFile(ProgramState& state, FormView& form) {
 
     std::int32_t k = 0;
     bool tableFull = false;
+    // Room for a full table at once: entries are not moved as it grows, and
+    // memory never written is never touched.
+    state.Points.Table.reserve(MaxPoints);
     for (;;) {
       const bool atEnd = AtEnd(state.Points.File);
       CheckIo();
