@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -514,6 +515,14 @@ class SampleReader {
       const std::uint32_t x = index % across_ * chunkWidth_;
       const std::uint32_t y = index / across_ * chunkHeight_;
       const std::uint32_t rows = std::min(chunkHeight_, height_ - y);
+      const std::uint32_t columns = std::min(chunkWidth_, width_ - x);
+      const std::uint32_t stored =
+          tiled_ ? TIFFComputeTile(tiff, x, y, 0, 0) : TIFFComputeStrip(tiff, y, 0);
+      if (TIFFGetStrileByteCount(tiff, stored) == 0) {
+        // A chunk never written (GDAL's sparse files): its nodes have no data.
+        for (std::uint32_t r = 0; r < rows; ++r) PutNoData(y + r, x, columns);
+        continue;
+      }
       if (tiled_) {
         const auto size = static_cast<tmsize_t>(chunk.size());
         if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), chunk.data(), size) <
@@ -527,11 +536,17 @@ class SampleReader {
           Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
         }
       }
-      const std::uint32_t columns = std::min(chunkWidth_, width_ - x);
       for (std::uint32_t r = 0; r < rows; ++r) {
         Put(chunk.data() + static_cast<std::size_t>(r) * chunkWidth_ * bytes_, y + r, x, columns);
       }
     }
+  }
+
+  // No data for `count` nodes of image row `imageRow` from column `column` on.
+  void PutNoData(std::uint32_t imageRow, std::uint32_t column, std::uint32_t count) {
+    const auto row = static_cast<std::int32_t>(height_ - 1 - imageRow);
+    float* first = &image_.At(row, static_cast<std::int32_t>(column));
+    std::fill(first, first + count, std::numeric_limits<float>::quiet_NaN());
   }
 
   // `count` samples of image row `imageRow` from column `column` on.
@@ -603,6 +618,22 @@ void PlaceGrid(TIFF* tiff, bool pixelIsPoint, GridImage& image) {
   image.south = north - (image.rows - 1) * scale[1];
 }
 
+// A file cut short is refused before the memory its image would take: every
+// tile or strip written must lie within the file.
+void RefuseChunksPastTheEnd(TIFF* tiff, std::uint64_t fileSize) {
+  const std::uint32_t chunks =
+      TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  for (std::uint32_t k = 0; k < chunks; ++k) {
+    const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, k);
+    const std::uint64_t offset = TIFFGetStrileOffset(tiff, k);
+    if (bytes > 0 && (offset > fileSize || bytes > fileSize - offset)) {
+      Fail(std::string("the file is cut short: its ") + (TIFFIsTiled(tiff) ? "tile " : "strip ") +
+           std::to_string(k + 1) + " of " + std::to_string(chunks) + " ends at byte " +
+           std::to_string(offset + bytes) + " of " + std::to_string(fileSize));
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterGeoTiffTags() {
@@ -647,6 +678,7 @@ GridImage ReadGeoTiff(RandomAccessBytes& source) {
   CheckPlacement(image);
 
   const SampleMeaning meaning = ReadSampleMeaning(t, type);
+  RefuseChunksPastTheEnd(t, source.Size());
   CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(width) * height);
   SampleReader(type, meaning, image).Read(t, open);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grid/interpolate.h"
+#include "grid/open_grid.h"
 #include "support/geotiff_files.h"
 #include "support/grid_refusal.h"
 #include "support/program_fixture.h"
@@ -235,6 +236,47 @@ TEST(GeoTiffReader, RefusesWhatItDoesNotSupportOrCannotRead) {
       {whole.substr(0, 6), "not a readable TIFF file"},
   };
   for (const auto& c : cases) testing::ExpectRefusal(ReadGeoTiff, c.bytes, c.says);
+}
+
+// Two files GDAL writes: a sparse one (SPARSE_OK=TRUE, tiles with no data
+// never written) reads its missing tiles as no data; one cut short is
+// refused before the memory its image would take, naming the tile past the
+// end.
+TEST(GeoTiffReader, SparseTilesHaveNoDataAndAFileCutShortIsRefusedFirst) {
+  if (std::system("command -v gdal_create >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gdal_create (gdal-bin) is not installed";
+  }
+  testing::TempFolder folder;
+  const std::string sparse = folder.File("sparse.tif");
+  ASSERT_EQ(std::system(("gdal_create -q -of GTiff -co SPARSE_OK=TRUE -co TILED=YES "
+                         "-outsize 512 256 -ot Float32 -a_srs EPSG:4326 -a_ullr 0 50 20 40 "
+                         "-a_nodata -9999 " +
+                         sparse)
+                            .c_str()),
+            0);
+  const GridImage image = ReadGeoTiff(testing::ReadWholeFile(sparse));
+  ASSERT_EQ(image.values.size(), 512u * 256u);
+  for (const float v : image.values) ASSERT_TRUE(std::isnan(v));
+
+  // EGM96 in 256 x 256 tiles, cut in the middle: refused naming the first
+  // tile past the end, before the memory of its values is asked for (a
+  // limit below it does not answer first).
+  const std::string egm96 = "/usr/share/proj/egm96_15.gtx";
+  if (std::system(("test -f " + egm96).c_str()) != 0) return;
+  const std::string tiled = folder.File("tiled.tif");
+  ASSERT_EQ(std::system(("gdal_translate -q -co TILED=YES " + egm96 + " " + tiled).c_str()), 0);
+  const std::string whole = testing::ReadWholeFile(tiled);
+  const std::string cut = folder.Write("cut.tif", whole.substr(0, whole.size() / 2));
+  GridOpenOptions limited;
+  limited.memoryLimit = 1 << 20;
+  try {
+    OpenGrid(cut, limited);
+    ADD_FAILURE() << "opened";
+  } catch (const GridOpenError& error) {
+    EXPECT_EQ(error.Kind(), GridOpenFailure::Invalid);
+    EXPECT_NE(std::string(error.what()).find("the file is cut short: its tile "), std::string::npos)
+        << error.what();
+  }
 }
 
 using GeoTiffCommandTest = testing::ProgramFixture;
