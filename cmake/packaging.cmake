@@ -81,7 +81,8 @@ set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
 set(CPACK_PACKAGE_CONTACT ${QUORVEL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "look up values in a latitude/longitude grid")
 set(CPACK_PACKAGE_DESCRIPTION "Quorvel looks up values in a regular latitude/longitude grid, such as a
-geoid model (its own text format, GTX, ISG 2.0 or GeoTIFF), by bilinear or
+geoid model (its own text format, GTX, ISG 2.0, GeoTIFF, PGM, NGS .bin, or
+any raster GDAL opens), by bilinear or
 bicubic interpolation: a point typed in degrees, minutes and seconds, or a
 whole point file.
 .
