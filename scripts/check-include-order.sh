@@ -4,14 +4,35 @@
 # (include_rules.txt in a build folder, written by src/CMakeLists.txt from the
 # libraries each folder's target links): a folder may include from itself and
 # from the folders of the libraries it links, directly or through theirs.
-# usage: check-include-order.sh BUILD_FOLDER/include_rules.txt
+# usage: check-include-order.sh [BUILD_FOLDER/include_rules.txt]
+# Without one, the normal build's (build/) is taken, or the rules are written
+# by configuring the project afresh in a folder of its own.
 set -euo pipefail
-if (($# != 1)) || [[ ! -f $1 ]]; then
-  echo "usage: $0 BUILD_FOLDER/include_rules.txt" >&2
+root=$(cd "$(dirname "$0")/.." && pwd)
+if (($# > 1)); then
+  echo "usage: $0 [BUILD_FOLDER/include_rules.txt]" >&2
   exit 2
 fi
-rules_file=$(realpath "$1")
-cd "$(dirname "$0")/../src"
+if (($# == 1)); then
+  rules_file=$1
+elif [[ -f $root/build/include_rules.txt ]]; then
+  rules_file=$root/build/include_rules.txt
+else
+  configured=$(mktemp -d)
+  trap 'rm -rf "$configured"' EXIT
+  if ! cmake -S "$root" -B "$configured" >"$configured/configure.log" 2>&1; then
+    tail -n 20 "$configured/configure.log" >&2
+    echo "$0: the project does not configure, so its include rules are not known" >&2
+    exit 2
+  fi
+  rules_file=$configured/include_rules.txt
+fi
+if [[ ! -f $rules_file ]]; then
+  echo "$0: no include rules in $rules_file" >&2
+  exit 2
+fi
+rules_file=$(realpath "$rules_file")
+cd "$root/src"
 
 declare -A allowed=()
 while IFS=: read -r folder below; do
