@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "grid_formats/tiff_messages.h"
 #include "os/parallel_bands.h"
 
 namespace quorvel {
@@ -64,17 +65,6 @@ toff_t SizeProc(thandle_t handle) { return static_cast<HandleFile*>(handle)->byt
 int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
-// libtiff reports through handlers for the whole process; the first error of
-// the read on this thread is kept for its message, warnings are dropped.
-thread_local std::string tiffError;
-void KeepError(const char* module, const char* format, va_list args) {
-  if (!tiffError.empty()) return;
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  tiffError = module != nullptr && *module != '\0' ? std::string(module) + ": " + text : text;
-}
-void DropWarning(const char*, const char*, va_list) {}
-
 TIFFExtendProc previousExtender = nullptr;
 void ExtendTags(TIFF* tiff) {
   static const TIFFFieldInfo fields[] = {
@@ -102,7 +92,7 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::string message = what;
-  if (!tiffError.empty()) message += " (" + tiffError + ")";
+  if (!TiffError().empty()) message += " (" + TiffError() + ")";
   throw GridFormatError(message);
 }
 
@@ -176,7 +166,7 @@ void CheckCompression(TIFF* tiff) {
   if (TIFFIsCODECConfigured(scheme) == 1) return;
   const TIFFCodec* codec = TIFFFindCODEC(scheme);
   const std::string name = codec != nullptr ? codec->name : "scheme " + std::to_string(scheme);
-  tiffError.clear();  // libtiff's own word for it says less
+  TiffError().clear();  // libtiff's own word for it says less
   Fail("the grid's compression, " + name +
        ", is one this build cannot decode; convert it to DEFLATE, LZW or none "
        "(gdal_translate -co COMPRESS=DEFLATE)");
@@ -648,9 +638,7 @@ GridImage ReadGeoTiff(std::string_view bytes) {
 
 GridImage ReadGeoTiff(RandomAccessBytes& source) {
   RegisterGeoTiffTags();
-  TIFFSetErrorHandler(KeepError);
-  TIFFSetWarningHandler(DropWarning);
-  tiffError.clear();
+  CatchTiffMessages();
   // Each handle reads through a file position of its own.
   std::deque<HandleFile> files;
   const auto open = [&files, &source] {

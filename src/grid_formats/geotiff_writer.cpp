@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "grid_formats/geotiff_reader.h"
+#include "grid_formats/tiff_messages.h"
 
 namespace quorvel {
 
@@ -58,20 +59,9 @@ toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->byt
 int MapProc(thandle_t, tdata_t*, toff_t*) { return 0; }
 void UnmapProc(thandle_t, tdata_t, toff_t) {}
 
-// libtiff reports through handlers for the whole process; the first error
-// of the write on this thread is kept for its message.
-thread_local std::string tiffError;
-void KeepError(const char* module, const char* format, va_list args) {
-  if (!tiffError.empty()) return;
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  tiffError = module != nullptr && *module != '\0' ? std::string(module) + ": " + text : text;
-}
-void DropWarning(const char*, const char*, va_list) {}
-
 [[noreturn]] void Fail(const std::string& what) {
   std::string message = "libtiff could not write the GeoTIFF: " + what;
-  if (!tiffError.empty()) message += " (" + tiffError + ")";
+  if (!TiffError().empty()) message += " (" + TiffError() + ")";
   throw GridWriteError(message);
 }
 
@@ -155,9 +145,7 @@ void WriteTileRow(TIFF* tiff, const GridToWrite& grid, std::uint32_t firstRow,
 
 void WriteGeoTiff(const GridToWrite& grid, GridByteSink& sink) {
   RegisterGeoTiffTags();
-  TIFFSetErrorHandler(KeepError);
-  TIFFSetWarningHandler(DropWarning);
-  tiffError.clear();
+  CatchTiffMessages();
   MemoryFile file;
   // A file over 4 GB needs BigTIFF ("w8"); values of 4 bytes a node tell
   // whether it could come near that before compression.
@@ -176,7 +164,7 @@ void WriteGeoTiff(const GridToWrite& grid, GridByteSink& sink) {
   }
   if (TIFFFlush(tiff.get()) != 1) Fail("its directory was not written");
   tiff.reset();
-  if (!tiffError.empty()) Fail("it was not finished");
+  if (!TiffError().empty()) Fail("it was not finished");
   sink.Write(file.bytes);
 }
 

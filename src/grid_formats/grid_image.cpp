@@ -40,6 +40,28 @@ void CheckPlacement(GridImage& image) {
   }
 }
 
+GridImage PlacedImage(GridFormat format, double south, double west, double latStep, double lonStep,
+                      std::int32_t rows, std::int32_t columns) {
+  GridImage image;
+  image.format = format;
+  image.south = south;
+  image.west = west;
+  image.latStep = latStep;
+  image.lonStep = lonStep;
+  image.rows = rows;
+  image.columns = columns;
+  CheckPlacement(image);
+  return image;
+}
+
+void RefuseShortValues(std::uint64_t present, std::int32_t rows, std::int32_t columns) {
+  const std::uint64_t count =
+      static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns);
+  throw GridFormatError("the values end after " + std::to_string(present) + " of " +
+                        std::to_string(count) + " nodes (" + std::to_string(rows) + " rows of " +
+                        std::to_string(columns) + ")");
+}
+
 void CheckMemoryForValues(const GridImage& image) {
   // The values as 32-bit floats (or as the file's own samples), and a column
   // more for a grid that goes the full circle.

@@ -133,6 +133,15 @@ class GridMemoryError : public Failure {
   explicit GridMemoryError(const std::string& what) : Failure(FailureType::OutOfMemory, what) {}
 };
 
+// The grid a binary header places (origin, steps and counts), without its
+// values; refused (CheckPlacement) when it places no grid on the globe.
+GridImage PlacedImage(GridFormat format, double south, double west, double latStep, double lonStep,
+                      std::int32_t rows, std::int32_t columns);
+
+// Refuses a file whose values end before its header's count of them:
+// "the values end after 11 of 12 nodes (3 rows of 4)".
+[[noreturn]] void RefuseShortValues(std::uint64_t present, std::int32_t rows, std::int32_t columns);
+
 // Checks what every format's reader needs of its nodes' placement: finite
 // bounds and steps, positive steps, latitudes on the globe, at least two rows
 // and columns.

@@ -33,26 +33,15 @@ GtxHeader ReadHeader(std::string_view bytes) {
           BigEndianDouble(p + 24), BigEndianInt32(p + 32), BigEndianInt32(p + 36)};
 }
 
-// The grid the header places, without its values; refused when the header
-// places no grid on the globe.
+// The grid the header places, without its values.
 GridImage PlacedImage(const GtxHeader& h) {
-  GridImage image;
-  image.format = GridFormat::Gtx;
-  image.south = h.south;
-  image.west = h.west;
-  image.latStep = h.latStep;
-  image.lonStep = h.lonStep;
-  image.rows = h.rows;
-  image.columns = h.columns;
-  CheckPlacement(image);
-  return image;
+  return quorvel::PlacedImage(GridFormat::Gtx, h.south, h.west, h.latStep, h.lonStep, h.rows,
+                              h.columns);
 }
 
 // The values end before the header's count of them.
 [[noreturn]] void RefuseShort(std::size_t present, const GtxHeader& h) {
-  throw GridFormatError("the values end after " + std::to_string(present) + " of " +
-                        std::to_string(h.Count()) + " nodes (" + std::to_string(h.rows) +
-                        " rows of " + std::to_string(h.columns) + ")");
+  RefuseShortValues(present, h.rows, h.columns);
 }
 
 [[noreturn]] void RefuseInfinite(std::size_t node) {

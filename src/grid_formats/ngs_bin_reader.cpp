@@ -84,26 +84,15 @@ NgsHeader HeaderInItsOrder(const char* bytes, std::int64_t valueBytes) {
                         ", not 1: only 32-bit float values are read");
 }
 
-// The grid the header places, without its values; refused when the header
-// places no grid on the globe.
+// The grid the header places, without its values.
 GridImage PlacedImage(const NgsHeader& h) {
-  GridImage image;
-  image.format = GridFormat::NgsBin;
-  image.south = h.south;
-  image.west = h.west;
-  image.latStep = h.latStep;
-  image.lonStep = h.lonStep;
-  image.rows = h.rows;
-  image.columns = h.columns;
-  CheckPlacement(image);
-  return image;
+  return quorvel::PlacedImage(GridFormat::NgsBin, h.south, h.west, h.latStep, h.lonStep, h.rows,
+                              h.columns);
 }
 
 // The values end before the header's count of them.
 [[noreturn]] void RefuseShort(std::size_t present, const NgsHeader& h) {
-  throw GridFormatError("the values end after " + std::to_string(present) + " of " +
-                        std::to_string(h.Count()) + " nodes (" + std::to_string(h.rows) +
-                        " rows of " + std::to_string(h.columns) + ")");
+  RefuseShortValues(present, h.rows, h.columns);
 }
 
 // A node's value from its four bytes as the file holds them: NaN for no data.
