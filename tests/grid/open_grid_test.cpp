@@ -19,6 +19,7 @@
 #include "support/geotiff_files.h"
 #include "support/grid_files.h"
 #include "support/grid_fixture.h"
+#include "support/standard_input.h"
 
 namespace quorvel {
 namespace {
@@ -239,24 +240,7 @@ TEST_F(OpenGridTest, HeaderPassedIsToldOnceForATextHeaderThatPassed) {
   }
 }
 
-// A file in the standard input's place while it lives.
-class StandardInputFrom {
- public:
-  explicit StandardInputFrom(const std::string& path) : saved_(::dup(STDIN_FILENO)) {
-    const int file = ::open(path.c_str(), O_RDONLY);
-    ::dup2(file, STDIN_FILENO);
-    ::close(file);
-  }
-  ~StandardInputFrom() {
-    ::dup2(saved_, STDIN_FILENO);
-    ::close(saved_);
-  }
-  StandardInputFrom(const StandardInputFrom&) = delete;
-  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
-
- private:
-  int saved_;
-};
+using testing::StandardInputFrom;
 
 // The empty path reads the standard input, and names it in its failures.
 TEST_F(OpenGridTest, TheEmptyPathIsTheStandardInput) {

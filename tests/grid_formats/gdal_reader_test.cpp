@@ -20,6 +20,7 @@
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
 #include "support/grid_fixture.h"
+#include "support/standard_input.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -149,24 +150,7 @@ TEST_F(GdalEgm96Test, EachFormatGivesTheGtxNodes) {
   }
 }
 
-// A file in the standard input's place while it lives.
-class StandardInputFrom {
- public:
-  explicit StandardInputFrom(const std::string& path) : saved_(::dup(STDIN_FILENO)) {
-    const int file = ::open(path.c_str(), O_RDONLY);
-    ::dup2(file, STDIN_FILENO);
-    ::close(file);
-  }
-  ~StandardInputFrom() {
-    ::dup2(saved_, STDIN_FILENO);
-    ::close(saved_);
-  }
-  StandardInputFrom(const StandardInputFrom&) = delete;
-  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
-
- private:
-  int saved_;
-};
+using testing::StandardInputFrom;
 
 // GDAL opens files by name; the standard input's bytes are handed to it in
 // memory.
