@@ -14,13 +14,12 @@ namespace quorvel {
 
 GridOpenError::GridOpenError(GridOpenFailure kind, FailureType type, std::string shownName,
                              const std::string& message, std::string systemText,
-                             GridRefusal refusal, std::string status, bool messageNamesFile)
+                             GridRefusal refusal, bool messageNamesFile)
     : Failure(type, message),
       kind_(kind),
       shownName_(std::move(shownName)),
       systemText_(std::move(systemText)),
       refusal_(refusal),
-      status_(std::move(status)),
       messageNamesFile_(messageNamesFile) {}
 
 std::string GridOpenError::Described() const {
@@ -32,9 +31,10 @@ std::string GridOpenError::Described() const {
 
 namespace {
 
-// A failure that leaves the bounds as they were shown: not read yet, or read
-// and passed.
-constexpr GridRefusal Kept{"", false, false};
+// A failure that leaves the bounds as they were shown (not read yet, or read
+// and passed), told by the status given: empty where it is not the grid that
+// is wrong.
+constexpr GridRefusal Kept(const char* status = "") { return {status, false, false}; }
 
 // One opening: the file, its format, and whether a text grid's header has
 // passed (a failure after it is not the header's).
@@ -52,7 +52,7 @@ class GridOpening {
       throw FromIo(failure);
     } catch (const FloatFailure& failure) {
       throw Refused(GridOpenFailure::Invalid, failure.Type(), failure.what(),
-                    NotValidUnlessPassed(), Kept);
+                    Kept(NotValidUnlessPassed()));
     } catch (const GridMemoryError& failure) {
       throw TooLarge(failure.what());
     } catch (const std::bad_alloc&) {
@@ -69,7 +69,7 @@ class GridOpening {
     CheckIo();
     if (start == TextStart::Utf16) {
       throw Refused(GridOpenFailure::UnknownFormat, FailureType::Refused, Utf16Refusal,
-                    NotAValidGridFile, Kept);
+                    Kept(NotAValidGridFile));
     }
     const GridFormatRow* row = FormatClaiming(PeekStart(channel_, FormatDetectionBytes));
     CheckIo();
@@ -94,7 +94,7 @@ class GridOpening {
         CheckIo();  // a failed read ends the values early: the failure is what counts
         RefuseEndlessFile(error.Refusal());
         throw Refused(GridOpenFailure::Invalid, FailureType::Refused,
-                      InTheFormatsWords(error.what()), error.Refusal().status, error.Refusal());
+                      InTheFormatsWords(error.what()), error.Refusal());
       }
     }
     CheckIo();
@@ -104,8 +104,7 @@ class GridOpening {
     LoadedGrid grid;
     if (LoadedGrid::FromImage(std::move(image), grid) == ImageFit::NoSpan) {
       throw Refused(GridOpenFailure::Invalid, FailureType::Refused,
-                    InTheFormatsWords("its span is too small to place points in"),
-                    NotAValidGridFile);
+                    InTheFormatsWords("its span is too small to place points in"), {});
     }
     return grid;
   }
@@ -122,10 +121,10 @@ class GridOpening {
     try {
       RefuseEndless(channel_);
     } catch (const GridFormatError& error) {
+      refusal.status = NotAValidGridFile;
       refusal.boundsRefused = true;
       refusal.toldByStatus = false;
-      throw Refused(GridOpenFailure::Invalid, FailureType::Refused, error.what(), NotAValidGridFile,
-                    refusal);
+      throw Refused(GridOpenFailure::Invalid, FailureType::Refused, error.what(), refusal);
     }
   }
 
@@ -135,47 +134,47 @@ class GridOpening {
   GridOpenError Unclaimed(const std::string& words) const {
     return Refused(GridOpenFailure::UnknownFormat, FailureType::Refused,
                    words.empty() ? "not a grid file of a known format: " + NoFormatClaims() : words,
-                   NotAValidGridFile, Kept);
+                   Kept(NotAValidGridFile));
   }
 
-  std::string NotValidUnlessPassed() const { return headerPassed_ ? "" : NotAValidGridFile; }
+  const char* NotValidUnlessPassed() const { return headerPassed_ ? "" : NotAValidGridFile; }
 
   GridOpenError Refused(GridOpenFailure kind, FailureType type, const std::string& message,
-                        std::string status, GridRefusal refusal = {}) const {
+                        GridRefusal refusal) const {
     ClearPendingIoCode();
-    return GridOpenError(kind, type, shown_, message, "", refusal, std::move(status));
+    return GridOpenError(kind, type, shown_, message, "", refusal);
   }
 
   GridOpenError TooLarge(const std::string& message) const {
     ClearPendingIoCode();
     return GridOpenError(GridOpenFailure::TooLarge, FailureType::OutOfMemory, shown_, message, "",
-                         Kept, "");
+                         Kept());
   }
 
   GridOpenError FromIo(const IoFailure& failure) const {
     ClearPendingIoCode();
-    const GridRefusal refusal = Kept;
+    const GridRefusal refusal = Kept();
     switch (failure.Code()) {
       case IoCode::FileNotFound:
       case IoCode::PathNotFound:
         return GridOpenError(GridOpenFailure::NotFound, failure.Type(), shown_, failure.what(),
-                             failure.SystemText(), refusal, "");
+                             failure.SystemText(), refusal);
       case IoCode::AccessDenied:
       case IoCode::SharingViolation: {
         std::error_code error;
         if (!path_.empty() && std::filesystem::is_directory(path_, error)) {
           return GridOpenError(GridOpenFailure::Access, failure.Type(), shown_,
-                               shown_ + " is a folder, not a file", "", refusal, "", true);
+                               shown_ + " is a folder, not a file", "", refusal, true);
         }
         return GridOpenError(GridOpenFailure::Access, failure.Type(), shown_, failure.what(),
-                             failure.SystemText(), refusal, "");
+                             failure.SystemText(), refusal);
       }
       case IoCode::InvalidNumericInput:
         return GridOpenError(GridOpenFailure::Invalid, failure.Type(), shown_, failure.what(),
-                             failure.SystemText(), refusal, NotValidUnlessPassed());
+                             failure.SystemText(), Kept(NotValidUnlessPassed()));
       default:
         return GridOpenError(GridOpenFailure::InputOutput, failure.Type(), shown_, failure.what(),
-                             failure.SystemText(), refusal, "");
+                             failure.SystemText(), refusal);
     }
   }
 

@@ -38,20 +38,21 @@ enum class GridOpenFailure {
 };
 
 // A grid file that did not open: the kind, the file, the message the error
-// box shows, the system's own words where it failed, and the status the grid
-// is then told by (empty where it is not the grid that is wrong: a file that
-// cannot be read, a grid too large for memory).
+// box shows, the system's own words where it failed, and how the refusal
+// stands (the refusal's status is the one the grid is then told by: empty
+// where it is not the grid that is wrong, a file that cannot be read, a grid
+// too large for memory).
 class GridOpenError : public Failure {
  public:
   GridOpenError(GridOpenFailure kind, FailureType type, std::string shownName,
                 const std::string& message, std::string systemText, GridRefusal refusal,
-                std::string status, bool messageNamesFile = false);
+                bool messageNamesFile = false);
 
   GridOpenFailure Kind() const { return kind_; }
   // The file as a user reads its name: its path, or "standard input".
   const std::string& ShownName() const { return shownName_; }
   std::string SystemText() const override { return systemText_; }
-  const std::string& Status() const { return status_; }
+  std::string Status() const { return refusal_.status; }
   // The bounds are refused with the file, and shown as unknown.
   bool BoundsRefused() const { return refusal_.boundsRefused; }
   // A text grid's header broke its rules: the status tells it, no error.
@@ -65,7 +66,6 @@ class GridOpenError : public Failure {
   std::string shownName_;
   std::string systemText_;
   GridRefusal refusal_;
-  std::string status_;
   bool messageNamesFile_;
 };
 

@@ -11,7 +11,7 @@ namespace {
 LoadedGrid Opened(const std::string& path) {
   if (path.empty()) {
     throw GridOpenError(GridOpenFailure::NotFound, FailureType::InputOutput, path, "File not found",
-                        "", {"", false, false}, "");
+                        "", {"", false, false});
   }
   // The values are read into memory of their own, as the window reads them:
   // a Python session keeps the grid while the file may change.
