@@ -157,16 +157,16 @@ const std::string& GridCommandUsage() {
       "GRID_FILE is a grid file whose format is told by its content:\n"
       "  " +
       GridFormatNames() +
-      "; - reads standard input.\n"
+      ";\n  - reads standard input.\n"
       "\n"
       "info prints the grid's format, bounds, steps, size, no-data count, minimum\n"
       "and maximum, as quorvel-batch --info does.\n"
       "\n"
       "convert writes the grid to OUTPUT_FILE in the format --format names, or else\n"
-      "the one its extension tells (" +
-      WrittenFormatExtensions() + "):\n" + FormatSummaries() +
-      "Every value reads back as the same 32-bit float. A value equal to a\n"
-      "format's no-data mark, which would read back as no data, is refused.\n"
+      "the one its extension tells:\n  " +
+      WrittenFormatExtensions() + "\n" + FormatSummaries() +
+      "Every value but a PGM's reads back as the same 32-bit float. A value equal\n"
+      "to a format's no-data mark, which would read back as no data, is refused.\n"
       "--region S N W E cuts the grid to the smallest block of whole nodes whose\n"
       "span holds the region (decimal degrees; a western edge east of the eastern\n"
       "one goes across the 180th meridian, on a grid that goes round the globe\n"

@@ -17,6 +17,7 @@
 #include "grid_formats/isg_writer.h"
 #include "grid_formats/ngs_bin_reader.h"
 #include "grid_formats/pgm_reader.h"
+#include "grid_formats/pgm_writer.h"
 #include "grid_formats/text_grid_reader.h"
 #include "grid_formats/text_grid_writer.h"
 
@@ -92,6 +93,11 @@ constexpr const char* IsgWritten = "ISG 2.0, bounds at the outer nodes, -9999.00
 constexpr const char* TextGridWritten =
     "this program's text format: at most 3000 rows and columns, no\n"
     "nodes without data, bounds within -90 to 90 and -180 to 360";
+constexpr const char* PgmWritten =
+    "16-bit samples with the offset and scale chosen for the values\n"
+    "(each within half a scale step), as geoid models are kept; only\n"
+    "a grid from pole to pole and all round the globe, no nodes\n"
+    "without data";
 constexpr const char* GtxWritten = "GTX, big-endian floats from the south, -88.8888 for no data";
 
 // In the order the formats are asked: a TIFF's, an ISG file's and a PGM
@@ -125,7 +131,7 @@ constexpr std::array<GridFormatRow, 7> Table{{
      ReadPgmFile,
      LargestGridFileBytes,
      true,
-     {}},
+     {"pgm", ".pgm", PgmWritten, WritePgm}},
     // Before the text format (a little-endian double's bytes may read as
     // blanks, then a digit) and GTX (a big-endian file's first 40 bytes are a
     // GTX header): its header's ikind 1 is the closest it has to a mark.

@@ -116,9 +116,12 @@ GridImage PlacedImage(const PgmHeader& h) {
   image.rowsFromNorth = true;
   if (!h.description.empty()) image.details.emplace_back("description", h.description);
   if (!h.datum.empty()) image.details.emplace_back("vertical datum", h.datum);
-  char scaling[64];
-  std::snprintf(scaling, sizeof scaling, "%.17g + %.17g x sample", *h.offset, *h.scale);
-  image.details.emplace_back("values", scaling);
+  // As the header gives them: the fewest digits that read back the same.
+  char offset[32], scale[32];
+  const std::string_view offsetText(offset, std::to_chars(offset, offset + 32, *h.offset).ptr);
+  const std::string_view scaleText(scale, std::to_chars(scale, scale + 32, *h.scale).ptr);
+  image.details.emplace_back(
+      "values", std::string(offsetText) + " + " + std::string(scaleText) + " x sample");
   return image;
 }
 

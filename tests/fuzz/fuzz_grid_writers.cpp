@@ -1,6 +1,7 @@
 // The writers on any grid the GTX reader makes of arbitrary bytes: each
 // format either refuses the grid in words or writes a file that its own
-// reader reads back as the same nodes, bit for bit, at the same places.
+// reader reads back as the same nodes, bit for bit, at the same places; PGM
+// within half its scale step, its columns from 0 E.
 #include <bit>
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "grid_formats/grid_format_table.h"
 #include "grid_formats/gtx_reader.h"
 #include "grid_formats/isg_reader.h"
+#include "grid_formats/pgm_reader.h"
 #include "grid_formats/text_grid_reader.h"
 #include "text_files/io_failure.h"
 #include "text_files/text_channel.h"
@@ -34,6 +36,8 @@ GridImage ReadBack(GridFormat format, const std::string& bytes) {
       return ReadIsg(bytes);
     case GridFormat::GeoTiff:
       return ReadGeoTiff(bytes);
+    case GridFormat::Pgm:
+      return ReadPgm(bytes);
     default: {
       TextChannel channel;
       OpenReadMemory(channel, bytes.data(), bytes.size());
@@ -46,6 +50,24 @@ GridImage ReadBack(GridFormat format, const std::string& bytes) {
 }
 
 bool Near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * scale; }
+
+// A PGM holds the globe from 0 E in samples: each node is found at its
+// longitude, within half a scale step and a float's rounding.
+void CheckPgm(const LoadedGrid& grid, const GridToWrite& written, GridImage back) {
+  const double scale = back.scaling.scale;
+  LoadedGrid pgm;
+  FUZZ_CHECK(LoadedGrid::FromImage(std::move(back), pgm) == ImageFit::Loaded);
+  FUZZ_CHECK(pgm.Rows() == written.rows);
+  const std::int32_t turn = pgm.FileColumns();
+  for (std::int32_t r = 0; r < written.rows; ++r) {
+    for (std::int32_t c = 0; c < written.columns; ++c) {
+      const double steps = std::nearbyint(written.west / written.lonStep) + c;
+      const auto k = static_cast<std::int32_t>(std::fmod(std::fmod(steps, turn) + turn, turn));
+      const double was = grid.Node(c + 1, r + 1), is = pgm.Node(k + 1, r + 1);
+      FUZZ_CHECK(std::fabs(was - is) <= scale / 2 + 1e-6 * std::fabs(was) + 1e-30);
+    }
+  }
+}
 
 }  // namespace
 
@@ -80,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;  // refused in words
     }
     // What a format writes, its reader takes.
-    const GridImage back = ReadBack(row.format, sink.text);
+    GridImage back = ReadBack(row.format, sink.text);
+    if (row.format == GridFormat::Pgm) {
+      CheckPgm(grid, toWrite, std::move(back));
+      continue;
+    }
     FUZZ_CHECK(back.rows == toWrite.rows && back.columns == toWrite.columns);
     const bool text = row.format == GridFormat::Text;
     const double south = text ? back.textHeader.south : back.south;

@@ -208,9 +208,9 @@ TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {
       {{"convert", "g.gtx"}, "convert takes a grid file and an output file"},
       {{"convert", "g.gtx", "out.nc"},
        "the output file out.nc names no format by its extension (text .txt, gtx .gtx, isg "
-       ".isg, geotiff .tif .tiff); give --format"},
+       ".isg, geotiff .tif .tiff, pgm .pgm); give --format"},
       {{"convert", "g.gtx", "out", "--format", "netcdf"},
-       "--format netcdf: text, gtx, isg or geotiff"},
+       "--format netcdf: text, gtx, isg, geotiff or pgm"},
       {{"convert", "g.gtx", "o.gtx", "--region", "1", "2", "3"},
        "--region takes four numbers: SOUTH NORTH WEST EAST"},
       {{"convert", "g.gtx", "o.gtx", "--region", "2", "1", "3", "4"},

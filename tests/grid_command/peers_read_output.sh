@@ -3,7 +3,10 @@
 # cct through vgridshift gives the same heights on the GTX and the GeoTIFF
 # written from EGM96 as on EGM96 itself at 10000 random points (and so
 # agrees with quorvel-batch as it does there), and gdalinfo reads the
-# GeoTIFF's geotransform, no-data value and CRS. Skipped (77) without proj-bin, gdal-bin and proj-data.
+# GeoTIFF's geotransform, no-data value and CRS; GeographicLib's GeoidEval
+# (where geographiclib-tools is installed) reads the PGM written from EGM96
+# as quorvel-batch does, and both stay within half its scale step of EGM96.
+# Skipped (77) without proj-bin, gdal-bin and proj-data.
 # usage: peers_read_output.sh QUORVEL_GRID QUORVEL_BATCH
 set -euo pipefail
 grid_command=$1
@@ -43,6 +46,33 @@ print("cct on the written %s: the same H as on the original; from quorvel-batch 
 sys.exit(0 if worst <= 0.000005 else 1)
 PY
 done
+
+"$grid_command" convert "$grid" "$work/egm96-15.pgm" >/dev/null
+scale=$(sed -n 's/^# Scale //p' "$work/egm96-15.pgm")
+"$batch" --in xyz --decimals 6 --quiet "$work/egm96-15.pgm" "$work/points.xyz" "$work/ours_pgm.xyz"
+if command -v GeoidEval >/dev/null; then
+  awk '{ print $2, $1 }' "$work/points.xyz" |
+    GeoidEval -l -d "$work" -n egm96-15 > "$work/geoideval.txt"
+else
+  echo "GeoidEval (geographiclib-tools) is not installed: the PGM is checked against EGM96 only"
+  cut -d' ' -f4 "$work/ours_pgm.xyz" > "$work/geoideval.txt"
+fi
+python3 - "$work/ours_pgm.xyz" "$work/geoideval.txt" "$work/ours.xyz" "$scale" <<'PY'
+import sys
+ours = [float(line.split()[3]) for line in open(sys.argv[1])]
+theirs = [float(line) for line in open(sys.argv[2])]
+# N on EGM96 itself.
+original = [float(line.split()[3]) for line in open(sys.argv[3])]
+scale = float(sys.argv[4])
+assert len(ours) == len(theirs) == len(original) == 10000
+# GeoidEval prints 4 decimals; quorvel-batch's nodes and N are 32-bit
+# floats, each within 0.0000038 m at 64 to 128 m.
+peer = max(abs(a - b) for a, b in zip(ours, theirs))
+kept = max(abs(a - b) for a, b in zip(ours, original))
+print("the written PGM (scale %s m): GeoidEval within %.6f m of quorvel-batch, "
+      "EGM96 within %.6f m" % (sys.argv[4], peer, kept))
+sys.exit(0 if peer <= 0.00005 + 8e-6 and kept <= scale / 2 + 1e-5 else 1)
+PY
 
 # A grid with a node without data, cut from a global one across the seam:
 # gdalinfo's geotransform is pixel-is-area, half a step west and north of

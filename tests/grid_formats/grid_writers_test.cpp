@@ -8,6 +8,7 @@
 
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
+#include "grid_formats/pgm_writer.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -145,14 +146,121 @@ TEST(GridWritersTest, RefusesWhatAFormatCannotHoldSayingWhy) {
   }
 }
 
+// A global grid 45 degrees apart, its columns from west, value(lat, lon) at
+// each node; repeat: a last column at west + 360 that repeats the first.
+GridToWrite GlobalGrid(double west, bool repeat, float (*value)(double lat, double lon)) {
+  GridToWrite grid;
+  grid.south = -90;
+  grid.west = west;
+  grid.latStep = 45;
+  grid.lonStep = 45;
+  grid.rows = 5;
+  grid.columns = repeat ? 9 : 8;
+  grid.name = "global\ngrid";
+  grid.row = [west, value](std::int32_t r, float* out) {
+    for (int c = 0; c < 9; ++c) out[c] = value(-90 + 45 * r, west + 45 * c);
+  };
+  return grid;
+}
+
+// From -106.99 at (-90, 0) to 85.39 at (90, 135), as EGM96's values run.
+float GeoidLike(double lat, double lon) {
+  const double east = std::fmod(lon + 360, 360);
+  if (lat == 90 && east == 135) return 85.39f;
+  return static_cast<float>(-106.99 + (lat + 90) * 0.5 + east * 0.1);
+}
+
+TEST(GridWritersTest, PgmHoldsAGlobalGridFromZeroEastWithinHalfItsScaleStep) {
+  const testing::TempFolder folder;
+  // From -180 with 180 repeated, and from 0: the same globe, the same file.
+  const std::string fromDateLine = WrittenBy("pgm", GlobalGrid(-180, true, GeoidLike));
+  EXPECT_EQ(WrittenBy("pgm", GlobalGrid(0, false, GeoidLike)), fromDateLine);
+  EXPECT_EQ(WrittenBy("pgm", GlobalGrid(360, false, GeoidLike)), fromDateLine);
+  // The values run from -106.99 to 85.39: offset and scale as a geoid model
+  // keeps them, round decimals; the name kept on one line.
+  EXPECT_EQ(fromDateLine.substr(0, fromDateLine.find("8 5\n")),
+            "P5\n# Description global grid\n# Offset -106.99\n# Scale 0.003\n");
+
+  const LoadedGrid back = ReadBack(folder, fromDateLine);
+  EXPECT_EQ(back.Format(), GridFormat::Pgm);
+  ASSERT_EQ(back.Rows(), 5);
+  ASSERT_EQ(back.FileColumns(), 8);
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      const double lat = -90 + 45 * r, lon = 45 * c;
+      EXPECT_NEAR(back.Node(c + 1, r + 1), GeoidLike(lat, lon), 0.0015 + 1e-5) << lat << " " << lon;
+    }
+  }
+}
+
+TEST(GridWritersTest, PgmScaleFitsValuesOfAnySize) {
+  const testing::TempFolder folder;
+  static float lowest, highest;
+  for (const auto& [low, high] : std::vector<std::pair<float, float>>{{0.0f, 0.0f},
+                                                                      {5.3f, 5.3f},
+                                                                      {0.001f, 0.0011f},
+                                                                      {-1e-30f, 1e-30f},
+                                                                      {1e30f, 1e30f},
+                                                                      {-1e38f, 1e38f}}) {
+    SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+    lowest = low;
+    highest = high;
+    const auto ends = [](double lat, double) { return lat < 0 ? lowest : highest; };
+    const LoadedGrid back = ReadBack(folder, WrittenBy("pgm", GlobalGrid(0, false, ends)));
+    // Half a step at most 1.5 times the finest, never finer than a millionth
+    // of the values; and the rounding of a float.
+    const double step =
+        std::max(static_cast<double>(high) - low, 1e-6 * std::fabs(high)) / 65535 * 1.5;
+    EXPECT_NEAR(back.Node(1, 1), low, step / 2 + std::fabs(low) * 1e-7);
+    EXPECT_NEAR(back.Node(1, 5), high, step / 2 + std::fabs(high) * 1e-7);
+  }
+}
+
+TEST(GridWritersTest, PgmRefusesWhatIsNotAWholeGlobeSayingWhy) {
+  GridToWrite regional = SmallGrid(AwkwardValues());
+  GridToWrite halfRound = GlobalGrid(0, false, GeoidLike);
+  halfRound.columns = 4;
+  GridToWrite offTheSteps = GlobalGrid(10, false, GeoidLike);
+  GridToWrite withNoData = GlobalGrid(
+      0, false, [](double lat, double lon) { return lat == 45 && lon == 90 ? NAN : 1.0f; });
+  const struct {
+    GridToWrite grid;
+    const char* words;
+  } cases[] = {
+      {regional,
+       "a PGM grid runs from pole to pole; this grid covers 45.5 to 46.5 of latitude and "
+       "-10.25 to -9.5 of longitude"},
+      {halfRound,
+       "a PGM grid goes all round the globe; this grid covers -90 to 90 of latitude and 0 to "
+       "135 of longitude"},
+      {offTheSteps,
+       "a PGM grid has a column at 0 E, and this grid's columns lie 10 degrees off "
+       "the steps from 0 E"},
+      {withNoData,
+       "the PGM format holds no nodes without data, and the node at row 4 from the south, "
+       "column 3 from the west has none; choose GTX, ISG or GeoTIFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    StringSink sink;
+    try {
+      WritePgm(c.grid, sink);
+      ADD_FAILURE() << "not refused";
+    } catch (const GridWriteError& refused) {
+      EXPECT_STREQ(refused.what(), c.words);
+    }
+  }
+}
+
 TEST(GridWritersTest, AFormatIsChosenByItsNameOrAnExtensionOfItsOwn) {
   const struct {
     const char* name;
     const char* format;  // nullptr: none
   } cases[] = {
-      {"model.gtx", "GTX"},          {"MODEL.TIF", "GeoTIFF"}, {"a/b.c/model.tiff", "GeoTIFF"},
-      {"model.isg", "ISG 2.0"},      {"model.txt", "text"},    {"model", nullptr},
-      {"folder.gtx/model", nullptr}, {"model.grd", nullptr},   {"model.tif.bak", nullptr},
+      {"model.gtx", "GTX"},       {"MODEL.TIF", "GeoTIFF"},      {"a/b.c/model.tiff", "GeoTIFF"},
+      {"model.isg", "ISG 2.0"},   {"model.txt", "text"},         {"model", nullptr},
+      {"egm96-5.PGM", "PGM"},     {"folder.gtx/model", nullptr}, {"model.grd", nullptr},
+      {"model.tif.bak", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +273,7 @@ TEST(GridWritersTest, AFormatIsChosenByItsNameOrAnExtensionOfItsOwn) {
     }
   }
   EXPECT_EQ(FormatWrittenAs("GTX"), nullptr);
-  EXPECT_EQ(WrittenFormatKeys(), "text, gtx, isg or geotiff");
+  EXPECT_EQ(WrittenFormatKeys(), "text, gtx, isg, geotiff or pgm");
 }
 
 }  // namespace
