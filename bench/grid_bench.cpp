@@ -61,7 +61,8 @@ void BM_Interpolate(benchmark::State& bench) {
   const auto lookup = bench.range(0) == 0 ? quorvel::Interpolate : quorvel::InterpolateBicubic;
   for (auto _ : bench) {
     const auto [pointLat, pointLon] = points[i++ & (points.size() - 1)];
-    benchmark::DoNotOptimize(lookup(grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon));
+    benchmark::DoNotOptimize(
+        lookup(grid.Nodes(), 10.0f, 40.0f, 0.0f, 30.0f, pointLat, pointLon, 0.0L));
   }
 }
 BENCHMARK(BM_Interpolate)->Arg(0)->Arg(1);

@@ -32,13 +32,13 @@ void KeysWeights(Extended t, Extended (&w)[4]) {
 // checked that it lies between them). A grid of one node along the axis
 // serves every coordinate with it.
 template <typename Real>
-AxisNodes AxisNodesOf(Real coordinate, Real lower, Real upper, std::int32_t count) {
+AxisNodes AxisNodesOf(Real coordinate, Extended shift, Real lower, Real upper, std::int32_t count) {
   AxisNodes axis;
   if (count == 1) {
     axis.first = -1;
     return axis;
   }
-  const Extended position = (static_cast<Extended>(coordinate) - lower) /
+  const Extended position = (static_cast<Extended>(coordinate) + shift - lower) /
                             (static_cast<Extended>(upper) - lower) *
                             static_cast<Extended>(count - 1);
   // The last node's cell is the one below it, entered at its far side.
@@ -176,10 +176,11 @@ GridValue Convolve(const Extended (&z)[4][4], const AxisNodes& x, const AxisNode
 
 template <typename Real>
 GridValue Bicubic(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
-                  Real lon, bool direct) {
-  if (lat < south || lat > north || lon < west || lon > east) return {};
-  const AxisNodes x = AxisNodesOf(lon, west, east, nodes.columns);
-  const AxisNodes y = AxisNodesOf(lat, south, north, nodes.rows);
+                  Real lon, Extended lonShift, bool direct) {
+  const Extended shifted = static_cast<Extended>(lon) + lonShift;
+  if (lat < south || lat > north || shifted < west || shifted > east) return {};
+  const AxisNodes x = AxisNodesOf(lon, lonShift, west, east, nodes.columns);
+  const AxisNodes y = AxisNodesOf(lat, 0.0L, south, north, nodes.rows);
   Extended z[4][4];
   if (direct && x.first >= 0 && x.first + 3 < nodes.stride && y.first >= 0 &&
       y.first + 3 < nodes.rows) {
@@ -209,18 +210,19 @@ GridValue Bicubic(const GridNodes& nodes, Real south, Real north, Real west, Rea
 }  // namespace
 
 GridValue InterpolateBicubic(const GridNodes& nodes, float south, float north, float west,
-                             float east, float lat, float lon) {
-  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/true);
+                             float east, float lat, float lon, long double lonShift) {
+  return Bicubic(nodes, south, north, west, east, lat, lon, lonShift, /*direct=*/true);
 }
 
 GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double south, double north,
-                                      double west, double east, double lat, double lon) {
-  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/true);
+                                      double west, double east, double lat, double lon,
+                                      long double lonShift) {
+  return Bicubic(nodes, south, north, west, east, lat, lon, lonShift, /*direct=*/true);
 }
 
 GridValue InterpolateBicubicThroughEdges(const GridNodes& nodes, float south, float north,
                                          float west, float east, float lat, float lon) {
-  return Bicubic(nodes, south, north, west, east, lat, lon, /*direct=*/false);
+  return Bicubic(nodes, south, north, west, east, lat, lon, 0.0L, /*direct=*/false);
 }
 
 }  // namespace quorvel

@@ -23,14 +23,17 @@ namespace quorvel {
 //     the cross difference zero. Only one node beyond an edge is made: the
 //     second one out never weighs for a point inside the grid.
 // Each node made up is rounded to a 32-bit float, as the grid's own are.
-// Infinite values that meet raise FloatFailure.
+// Infinite values that meet raise FloatFailure. lonShift, whole turns in
+// degrees, is added to the longitude in extended precision, as Interpolate
+// adds it.
 GridValue InterpolateBicubic(const GridNodes& nodes, float south, float north, float west,
-                             float east, float lat, float lon);
+                             float east, float lat, float lon, long double lonShift = 0);
 
 // The same with the bounds, the point and its place among the nodes in
 // double precision, for points read as doubles.
 GridValue InterpolateBicubicPrecisely(const GridNodes& nodes, double south, double north,
-                                      double west, double east, double lat, double lon);
+                                      double west, double east, double lat, double lon,
+                                      long double lonShift = 0);
 
 // The same lookup with all sixteen nodes read through the edge rules, also
 // where they all lie inside the grid and InterpolateBicubic reads them

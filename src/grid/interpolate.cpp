@@ -10,12 +10,12 @@ namespace quorvel {
 
 namespace {
 
-// The position of a coordinate among count nodes from lower to upper, from 1,
-// evaluated in extended precision in the order written, then rounded to the
-// coordinates' own precision.
+// The position of a coordinate, shifted by whole turns, among count nodes
+// from lower to upper, from 1, evaluated in extended precision in the order
+// written, then rounded to the coordinates' own precision.
 template <typename Real>
-Real NodePosition(Real coordinate, Real lower, Real upper, std::int32_t count) {
-  const Extended offset = static_cast<Extended>(coordinate) - lower;
+Real NodePosition(Real coordinate, Extended shift, Real lower, Real upper, std::int32_t count) {
+  const Extended offset = static_cast<Extended>(coordinate) + shift - lower;
   const Extended span = static_cast<Extended>(upper) - lower;
   return static_cast<Real>(offset / span * static_cast<Extended>(count - 1) + 1);
 }
@@ -41,12 +41,13 @@ Bracket<Real> BracketOf(Real position, std::int32_t count) {
 
 template <typename Real>
 GridValue Bilinear(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
-                   Real lon) {
-  if (lat < south || lat > north || lon < west || lon > east) return {};
+                   Real lon, Extended lonShift) {
+  const Extended shifted = static_cast<Extended>(lon) + lonShift;
+  if (lat < south || lat > north || shifted < west || shifted > east) return {};
   const std::int32_t rows = nodes.rows, columns = nodes.columns;
 
-  const Bracket<Real> row = BracketOf(NodePosition(lat, south, north, rows), rows);
-  const Bracket<Real> column = BracketOf(NodePosition(lon, west, east, columns), columns);
+  const Bracket<Real> row = BracketOf(NodePosition(lat, 0.0L, south, north, rows), rows);
+  const Bracket<Real> column = BracketOf(NodePosition(lon, lonShift, west, east, columns), columns);
 
   const Extended sw = nodes.At(column.lower, row.lower);
   const Extended se = nodes.At(column.upper, row.lower);
@@ -70,13 +71,13 @@ GridValue Bilinear(const GridNodes& nodes, Real south, Real north, Real west, Re
 }  // namespace
 
 GridValue Interpolate(const GridNodes& nodes, float south, float north, float west, float east,
-                      float lat, float lon) {
-  return Bilinear(nodes, south, north, west, east, lat, lon);
+                      float lat, float lon, long double lonShift) {
+  return Bilinear(nodes, south, north, west, east, lat, lon, lonShift);
 }
 
 GridValue InterpolatePrecisely(const GridNodes& nodes, double south, double north, double west,
-                               double east, double lat, double lon) {
-  return Bilinear(nodes, south, north, west, east, lat, lon);
+                               double east, double lat, double lon, long double lonShift) {
+  return Bilinear(nodes, south, north, west, east, lat, lon, lonShift);
 }
 
 }  // namespace quorvel

@@ -75,14 +75,17 @@ struct GridValue {
 // text format has none). Row r lies at south + (r - 1) (north - south) / (rows - 1),
 // column c likewise; a grid of one row or column serves every latitude or
 // longitude with it. Needs south < north, west < east and at least one row and
-// column. Infinite values that meet raise FloatFailure.
+// column. Infinite values that meet raise FloatFailure. lonShift, whole
+// turns in degrees, is added to the longitude in extended precision, so that
+// a longitude brought into the grid's span by turns is placed as exactly as
+// one given there.
 GridValue Interpolate(const GridNodes& nodes, float south, float north, float west, float east,
-                      float lat, float lon);
+                      float lat, float lon, long double lonShift = 0);
 
 // The same lookup with the bounds, the point and the node positions in double
 // precision: for points read as doubles (CSV and xyz rows), whose position a
 // 32-bit float would move by up to a metre.
 GridValue InterpolatePrecisely(const GridNodes& nodes, double south, double north, double west,
-                               double east, double lat, double lon);
+                               double east, double lat, double lon, long double lonShift = 0);
 
 }  // namespace quorvel

@@ -17,10 +17,11 @@ namespace quorvel {
 struct InterpolationMethodRow {
   InterpolationMethod method;
   const char* name;
+  // lonShift: whole turns in degrees added to the longitude.
   GridValue (*atFloats)(const GridNodes& nodes, float south, float north, float west, float east,
-                        float lat, float lon);
+                        float lat, float lon, long double lonShift);
   GridValue (*atDoubles)(const GridNodes& nodes, double south, double north, double west,
-                         double east, double lat, double lon);
+                         double east, double lat, double lon, long double lonShift);
   int rowsAround;
 };
 

@@ -93,9 +93,9 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   return ImageFit::Loaded;
 }
 
-float LoadedGrid::WrappedLongitude(float lon) const {
-  const auto wrapped = static_cast<float>(LongitudeInSpan(lon));
-  return std::isfinite(wrapped) ? wrapped : lon;
+long double LoadedGrid::TurnsInto(double lon) const {
+  const long double turns = -360.0L * std::floor((lon - bounds_.west) / 360.0);
+  return std::isfinite(turns) ? turns : 0;
 }
 
 void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) const {

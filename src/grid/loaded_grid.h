@@ -78,20 +78,18 @@ class LoadedGrid {
   }
   // The same by the method asked for.
   GridValue ValueAt(float lat, float lon, InterpolationMethod method) const {
-    if (wrapLongitude_ && (lon < west_ || lon > east_)) lon = WrappedLongitude(lon);
-    return MethodRow(method).atFloats(nodes_, south_, north_, west_, east_, lat, lon);
+    const long double shift = wrapLongitude_ && (lon < west_ || lon > east_) ? TurnsInto(lon) : 0;
+    return MethodRow(method).atFloats(nodes_, south_, north_, west_, east_, lat, lon, shift);
   }
 
   // The value at a point given in double precision, placed between the
   // bounds as doubles: nothing rounded to a 32-bit float but the value.
   GridValue ValueAtPrecisely(double lat, double lon,
                              InterpolationMethod method = InterpolationMethod::Bilinear) const {
-    if (wrapLongitude_ && (lon < bounds_.west || lon > bounds_.east)) {
-      const double wrapped = lon - 360.0 * std::floor((lon - bounds_.west) / 360.0);
-      if (std::isfinite(wrapped)) lon = wrapped;
-    }
+    const long double shift =
+        wrapLongitude_ && (lon < bounds_.west || lon > bounds_.east) ? TurnsInto(lon) : 0;
     const GridHeader& b = bounds_;
-    return MethodRow(method).atDoubles(nodes_, b.south, b.north, b.west, b.east, lat, lon);
+    return MethodRow(method).atDoubles(nodes_, b.south, b.north, b.west, b.east, lat, lon, shift);
   }
 
   // Asks the processor to fetch the nodes around a point ahead of a lookup
@@ -102,9 +100,11 @@ class LoadedGrid {
  private:
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
              std::int32_t rows, std::int32_t columns, std::int32_t stride);
-  // A longitude outside the span brought into it by whole turns, when some
-  // turn does; otherwise left as it is.
-  float WrappedLongitude(float lon) const;
+  // The whole turns, in degrees, that bring a longitude outside the span
+  // into it; 0 for one that no turn brings there (an infinity, a NaN).
+  // Added to the longitude in the lookup's extended precision, they place
+  // the point as exactly as the same longitude given within the span.
+  long double TurnsInto(double lon) const;
 
   // A text grid's values, zeros until they are read, or those a reader made,
   // taken over; in memory a large grid gets large pages for.

@@ -9,6 +9,8 @@
 #endif
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "form/keyboard_entry.h"
 #include "grid/interpolate.h"
@@ -87,6 +89,30 @@ TEST_F(OtherFormatsTest, ARegionalGridWrapsLongitudesIntoItsSpan) {
   EXPECT_EQ(At(40, -5), 1.5f);
   EXPECT_EQ(At(40, 11), OutsideValue);
   EXPECT_EQ(At(40, 340), OutsideValue);
+}
+
+// The same globe placed from -180 and from 180 E (as NGS and many GTX files
+// give longitudes, 0 to 360): a longitude brought into the span by a turn
+// is placed as exactly as one given there, so both give the same bits, on
+// the 32-bit road and the double one, by either method.
+TEST_F(OtherFormatsTest, ATurnIntoTheSpanLosesNoPrecision) {
+  std::vector<float> values;
+  for (int k = 0; k < 19 * 36; ++k) values.push_back(static_cast<float>(std::sin(k * 0.7) * 50));
+  const LoadedGrid fromDateLine = OpenGtx(GtxBytes(-90, -180, 10, 10, 19, 36, values));
+  const LoadedGrid fromEast = OpenGtx(GtxBytes(-90, 180, 10, 10, 19, 36, values));
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180);
+  for (int k = 0; k < 2000; ++k) {
+    const double p = lat(random), l = lon(random);
+    for (const auto method : {InterpolationMethod::Bilinear, InterpolationMethod::Bicubic}) {
+      const auto pf = static_cast<float>(p), lf = static_cast<float>(l);
+      ASSERT_EQ(fromDateLine.ValueAt(pf, lf, method).value, fromEast.ValueAt(pf, lf, method).value)
+          << p << " " << l;
+      ASSERT_EQ(fromDateLine.ValueAtPrecisely(p, l, method).value,
+                fromEast.ValueAtPrecisely(p, l, method).value)
+          << p << " " << l;
+    }
+  }
 }
 
 // The node at 41 N 360 E has no data.
