@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -444,6 +447,93 @@ TEST_F(QtMainWindowTest, TheFocusedButtonShowsAFrameFromStartUp) {
   QTest::keyClick(form->Button(1), Qt::Key_Tab);
   EXPECT_EQ(DarkPixelsOnFrameRow(form->Button(1)), 0);
   EXPECT_GT(DarkPixelsOnFrameRow(form->Button(2)), 20);
+}
+
+// One grid in many formats gives the same values in the window: its keyboard
+// entry and "Output to file". The files come from the caller (the check of
+// every format on EGM96, which makes them with GDAL, GMT and quorvel-grid):
+// QUORVEL_GRID_FILES is the reference file, then "file:allowed" for each of
+// the others, allowed the largest difference of its nodes (0: none, the
+// very same captions and lines; otherwise the values shown may differ by
+// half that and one in their last decimal); QUORVEL_POINT_FILE the points.
+TEST_F(QtMainWindowTest, EveryFormatOfAGridGivesTheSameValues) {
+  const char* const listed = std::getenv("QUORVEL_GRID_FILES");
+  const char* const points = std::getenv("QUORVEL_POINT_FILE");
+  if (listed == nullptr || points == nullptr) {
+    GTEST_SKIP() << "run by tests/grid_formats/egm96_every_format.sh with the files it makes";
+  }
+  std::istringstream words(listed);
+  std::string reference;
+  words >> reference;
+  // The points typed, in D M S: the Alps, and on either side of the 180th
+  // meridian.
+  const struct {
+    const char *latDegrees, *latMinutes, *latSeconds, *lonDegrees, *lonMinutes, *lonSeconds;
+  } typed[] = {{"46", "7", "30", "14", "30", "0"},
+               {"-45", "-30", "0", "-170", "-15", "-20.5"},
+               {"-17", "-40", "0", "179", "59", "59.9"},
+               {"-17", "-40", "0", "-179", "-59", "-59.9"},
+               {"89", "59", "59", "0", "0", "0"}};
+  // Each point's caption, and the result lines by their points' names.
+  const auto run = [&](const std::string& grid) {
+    Click(1, grid);
+    EXPECT_TRUE(state->Grid.Valid) << grid;
+    std::vector<std::string> captions;
+    for (const auto& p : typed) {
+      Paste(BoxRole::LatDegrees, p.latDegrees);
+      Paste(BoxRole::LatMinutes, p.latMinutes);
+      Paste(BoxRole::LatSeconds, p.latSeconds);
+      Paste(BoxRole::LonDegrees, p.lonDegrees);
+      Paste(BoxRole::LonMinutes, p.lonMinutes);
+      Paste(BoxRole::LonSeconds, p.lonSeconds);
+      captions.push_back(Caption(CaptionRole::KeyboardValue));
+    }
+    Click(2, std::string(points));
+    const std::string result = folder.File("result.txt");
+    Click(3, result);
+    std::map<std::string, std::string> lines;
+    std::istringstream text(ReadWholeFile(result));
+    for (std::string line; std::getline(text, line);) {
+      std::string name;
+      std::istringstream(line) >> name;
+      lines[name] = line;
+    }
+    return std::pair(captions, lines);
+  };
+  const auto [referenceCaptions, referenceLines] = run(reference);
+  ASSERT_GT(referenceLines.size(), 1000u);
+  // A value as a caption or the last field of a line shows it, 3 decimals.
+  const auto value = [](const std::string& text) {
+    return std::stod(text.substr(text.find_last_of(' ') + 1));
+  };
+  for (std::string entry; words >> entry;) {
+    const std::string file = entry.substr(0, entry.rfind(':'));
+    const double allowed = std::stod(entry.substr(entry.rfind(':') + 1));
+    SCOPED_TRACE(file);
+    const auto [captions, lines] = run(file);
+    const auto same = [&](const std::string& ours, const std::string& theirs) {
+      if (allowed == 0) {
+        EXPECT_EQ(ours, theirs);
+      } else {
+        EXPECT_NEAR(value(ours), value(theirs), allowed / 2 + 0.001) << ours << " / " << theirs;
+      }
+    };
+    int compared = 0;
+    for (std::size_t k = 0; k < captions.size(); ++k) {
+      if (captions[k] == "point outside grid") continue;  // a region's file
+      same(captions[k], referenceCaptions[k]);
+      ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    // A region's file gives lines for its points only; the globe's for all.
+    EXPECT_GT(lines.size(), 100u);
+    for (const auto& [name, line] : lines) {
+      const auto theirs = referenceLines.find(name);
+      ASSERT_NE(theirs, referenceLines.end()) << line;
+      same(line, theirs->second);
+    }
+  }
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 }  // namespace
