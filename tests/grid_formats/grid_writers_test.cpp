@@ -157,8 +157,8 @@ GridToWrite GlobalGrid(double west, bool repeat, float (*value)(double lat, doub
   grid.rows = 5;
   grid.columns = repeat ? 9 : 8;
   grid.name = "global\ngrid";
-  grid.row = [west, value](std::int32_t r, float* out) {
-    for (int c = 0; c < 9; ++c) out[c] = value(-90 + 45 * r, west + 45 * c);
+  grid.row = [west, value, columns = grid.columns](std::int32_t r, float* out) {
+    for (int c = 0; c < columns; ++c) out[c] = value(-90 + 45 * r, west + 45 * c);
   };
   return grid;
 }
