@@ -30,7 +30,10 @@ tree=$work/quorvel
 mkdir "$tree"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-     while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+     while IFS= read -r -d '' file; do
+       case $file in _skbuild/* | *.egg-info/* | dist/*) continue ;; esac
+       if [[ -e $file ]]; then printf '%s\0' "$file"; fi
+     done |
      xargs -0 cp --parents -t "$tree")
 else
   for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
