@@ -16,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
   dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
   pybind11-dev python3-dev python3-numpy python3-pytest
+  python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
   python3-pandas python3-dask python3-distributed
 )
 case "${1:-}" in
