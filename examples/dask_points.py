@@ -6,8 +6,10 @@ default, or on a cluster whose scheduler is named.
 usage: dask_points.py GRID POINTS.csv RESULT.csv [--scheduler ADDRESS]
            [--workers N] [--lat COL] [--lon COL] [--height COL]
 
-The CSV has a header row and its coordinates in decimal degrees; its columns
-are named Latitude, Longitude and Ellipsoidal height unless chosen. The grid
+The CSV has a header row and its coordinates in decimal degrees or in
+degrees, minutes and seconds (read by quorvel-batch's rules); its columns are
+named Latitude, Longitude and Ellipsoidal height unless chosen. A row without
+a coordinate or height gets NaN. The grid
 file must lie at the same path on every machine of a cluster (a shared folder
 or a copy on each), and the quorvel module must be importable there.
 """
@@ -35,9 +37,11 @@ class GridOnEachWorker(WorkerPlugin):
 
 def add_heights(rows, lat, lon, height):
     """One partition's rows with N and H added; NaN where the grid has no value."""
+    import quorvel
+
     grid = get_worker().plugins[GridOnEachWorker.name].grid
     rows = rows.copy()
-    rows["N"] = grid.interpolate(rows[lat].to_numpy(float), rows[lon].to_numpy(float))
+    rows["N"] = grid.interpolate(quorvel.degrees(rows[lat], "lat"), quorvel.degrees(rows[lon], "lon"))
     rows["H"] = rows[height].to_numpy(float) - rows["N"].to_numpy()
     return rows
 
@@ -61,7 +65,9 @@ def main():
         client = Client(LocalCluster(n_workers=args.workers, threads_per_worker=1))
     with client:
         client.register_worker_plugin(GridOnEachWorker(args.grid))
-        rows = dd.read_csv(args.points, blocksize="64MB")
+        # The coordinates as text in every partition, whether a block holds
+        # decimal degrees or D M S.
+        rows = dd.read_csv(args.points, blocksize="64MB", dtype={args.lat: object, args.lon: object})
         meta = rows._meta.assign(N=0.0, H=0.0)
         result = rows.map_partitions(add_heights, args.lat, args.lon, args.height, meta=meta)
         result.to_csv(args.result, single_file=True, index=False)

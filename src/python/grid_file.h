@@ -15,6 +15,9 @@ class GridFile {
   explicit GridFile(const std::string& path);
 
   const std::string& Path() const { return path_; }
+  // The path shown for the grid, when it was opened by another name (an
+  // unpickled grid opened by its absolute path shows the path as given).
+  void KeepShownPath(std::string path) { path_ = std::move(path); }
   const LoadedGrid& Grid() const { return grid_; }
   const GridSummary& Summary() const { return summary_; }
 

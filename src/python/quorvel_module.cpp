@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,7 +14,10 @@
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
+#include "python/grid_arrays.h"
 #include "python/grid_file.h"
+#include "python/point_arguments.h"
+#include "python/point_text.h"
 
 namespace py = pybind11;
 
@@ -21,21 +25,31 @@ namespace quorvel {
 
 namespace {
 
-using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
-// The arrays broadcast against each other, as numpy broadcasts them, each
-// as contiguous doubles.
-std::vector<Doubles> Broadcast(const std::vector<py::object>& arrays) {
-  const py::tuple shaped = py::module_::import("numpy").attr("broadcast_arrays")(*py::cast(arrays));
-  std::vector<Doubles> doubles;
-  for (const py::handle array : shaped) doubles.push_back(Doubles::ensure(array));
-  return doubles;
+// A path as Python gives one (str, bytes or os.PathLike), as the file
+// system's bytes.
+std::string FileSystemPath(const py::handle& path) {
+  const py::module_ os = py::module_::import("os");
+  const py::object given = os.attr("fspath")(path);
+  const std::string bytes = py::bytes(os.attr("fsencode")(given));
+  if (bytes.find('\0') != std::string::npos) {
+    throw py::value_error("path: embedded null byte in " + std::string(py::repr(given)));
+  }
+  return bytes;
 }
 
-// A result of the inputs' shape, or a float when they were all scalars.
-py::object Shaped(Doubles values) {
-  if (values.ndim() == 0) return py::float_(*values.data());
-  return values;
+// The file system's bytes as a Python str.
+py::object PathText(const std::string& bytes) {
+  return py::module_::import("os").attr("fsdecode")(py::bytes(bytes));
+}
+
+// Contiguous doubles of a broadcast view: a copy only where the view is not
+// already one.
+Doubles ContiguousDoubles(const py::array& view) {
+  const py::object contiguous =
+      py::module_::import("numpy").attr("ascontiguousarray")(view, "float64");
+  Doubles doubles = Doubles::ensure(contiguous);
+  if (!doubles) throw py::error_already_set();
+  return doubles;
 }
 
 InterpolationMethod MethodOf(const std::string& name) {
@@ -44,45 +58,53 @@ InterpolationMethod MethodOf(const std::string& name) {
   return *method;
 }
 
-// The values at the points, NaN where there is none; the GIL is let go while
-// every core looks them up.
-Doubles Values(const GridFile& grid, InterpolationMethod method, const Doubles& lat,
-               const Doubles& lon) {
-  Doubles values(std::vector<py::ssize_t>(lat.shape(), lat.shape() + lat.ndim()));
+// The values at the points into values, NaN where there is none; the GIL is
+// let go while every core looks them up.
+void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& latView,
+            const py::array& lonView, Doubles& values) {
+  const Doubles lat = ContiguousDoubles(latView);
+  const Doubles lon = ContiguousDoubles(lonView);
   const double* latData = lat.data();
   const double* lonData = lon.data();
   double* out = values.mutable_data();
-  const auto count = static_cast<std::int64_t>(lat.size());
-  {
-    py::gil_scoped_release released;
-    ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count);
-  }
-  return values;
+  const auto count = static_cast<std::int64_t>(values.size());
+  py::gil_scoped_release released;
+  ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count);
 }
 
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
-                             const std::string& method) {
+                             const std::string& method, const py::object& out) {
   const InterpolationMethod how = MethodOf(method);
-  const std::vector<Doubles> points = Broadcast({lat, lon});
-  return Shaped(Values(grid, how, points[0], points[1]));
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat),
+                                       ReadPointArgument("lon", lon)};
+  const BroadcastPoints points = Broadcast(arguments);
+  Doubles values = OutputArray(out, points.shape);
+  LookUp(grid, how, points.views[0], points.views[1], values);
+  return ShapedLike(values, arguments);
 }
 
-// height + sign N: sign -1 for H = h - N, +1 for h = H + N.
+// height + sign N: sign -1 for H = h - N, +1 for h = H + N. The heights are
+// read where they lie: a single height is not spread out to every point.
 py::object Converted(const GridFile& grid, const py::object& lat, const py::object& lon,
-                     const py::object& height, double sign, const std::string& method) {
+                     const py::object& height, const char* heightName, double sign,
+                     const std::string& method, const py::object& out) {
   const InterpolationMethod how = MethodOf(method);
-  const std::vector<Doubles> points = Broadcast({lat, lon, height});
-  Doubles values = Values(grid, how, points[0], points[1]);
-  double* out = values.mutable_data();
-  const double* heights = points[2].data();
-  for (py::ssize_t k = 0; k < values.size(); ++k) out[k] = heights[k] + sign * out[k];
-  return Shaped(std::move(values));
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat), ReadPointArgument("lon", lon),
+                                       ReadPointArgument(heightName, height)};
+  const BroadcastPoints points = Broadcast(arguments);
+  Doubles values = OutputArray(out, points.shape);
+  LookUp(grid, how, points.views[0], points.views[1], values);
+  // h + (-N) is h - N to the bit.
+  const py::module_ np = py::module_::import("numpy");
+  np.attr("multiply")(values, sign, py::arg("out") = values);
+  np.attr("add")(points.views[2], values, py::arg("out") = values);
+  return ShapedLike(values, arguments);
 }
 
 py::dict Info(const GridFile& grid) {
   const GridSummary& s = grid.Summary();
   py::dict info;
-  info["file"] = grid.Path();
+  info["file"] = PathText(grid.Path());
   info["format"] = s.format;
   info["south"] = s.nodes.south;
   info["north"] = s.nodes.north;
@@ -96,6 +118,51 @@ py::dict Info(const GridFile& grid) {
   info["minimum"] = static_cast<double>(s.minimum);
   info["maximum"] = static_cast<double>(s.maximum);
   return info;
+}
+
+// A point file's layout by its name: .csv and .tsv are CSV, .xyz xyz.
+std::string LayoutByName(const std::string& path) {
+  std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".csv" || extension == ".tsv") return "csv";
+  if (extension == ".xyz") return "xyz";
+  throw py::value_error(std::string(py::str(PathText(path))) +
+                        ": its name tells no layout; give layout=\"csv\" or layout=\"xyz\"");
+}
+
+py::object ReadPoints(const py::object& path, const std::optional<std::string>& layout,
+                      const std::string& lat, const std::string& lon, const std::string& height) {
+  const std::string file = FileSystemPath(path);
+  const py::tuple table =
+      ReadPointColumns(file, layout ? *layout : LayoutByName(file), lat, lon, height);
+  const py::list names = table[0], columns = table[1];
+  py::dict data;
+  for (std::size_t k = 0; k < columns.size(); ++k) data[py::int_(k)] = columns[k];
+  py::object frame = py::module_::import("pandas").attr("DataFrame")(data);
+  frame.attr("columns") = names;
+  return frame;
+}
+
+// Whether a Grid's C++ side was made: Grid.__new__(Grid) makes the Python
+// object alone.
+bool Constructed(const py::handle& self) {
+  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
+  return instance->get_value_and_holder().holder_constructed();
+}
+
+// A Grid's file, refused (ValueError) for a Grid never opened.
+const GridFile& OpenedFile(const py::object& self) {
+  if (!Constructed(self)) {
+    throw py::value_error("this Grid was never opened: make one with quorvel.Grid(path)");
+  }
+  return self.cast<const GridFile&>();
+}
+
+// The grid opened with the GIL let go: a large grid takes seconds, in which
+// other threads (a Dask worker's heartbeat) go on.
+std::unique_ptr<GridFile> OpenedGrid(const std::string& path) {
+  py::gil_scoped_release released;
+  return std::make_unique<GridFile>(path);
 }
 
 // The Python exception for each way a grid file may fail to open.
@@ -143,58 +210,145 @@ PYBIND11_MODULE(quorvel, module) {
     }
   });
 
+  module.def("degrees", &Degrees, py::arg("texts"), py::arg("axis"),
+             R"(Coordinates written as text, in degrees.
+
+texts: one text, or a list, numpy array or pandas Series of them, each
+decimal ("-46.5", "46.5S") or degrees, minutes and seconds ("46°30'20.5\"N",
+"46 30 20.5 N", "46:30:20.5N", "46d30m20.5s"), read by quorvel-batch's rules
+for CSV files. axis: "lat" or "lon", which hemisphere letters fit. Returns a
+float, or float64 values of the input's shape (a Series with its index); NaN
+for an empty text, None or NA. Raises ValueError naming a text the rules
+refuse and why.)");
+  module.def("read_points", &ReadPoints, py::arg("path"), py::kw_only(),
+             py::arg("layout") = py::none(), py::arg("lat") = "", py::arg("lon") = "",
+             py::arg("height") = "",
+             R"(A CSV or xyz point file as a pandas DataFrame, read as quorvel-batch reads it.
+
+layout: "csv" or "xyz"; by default told by the name (.csv and .tsv, .xyz).
+A CSV file has a header row; its separator (comma, semicolon or tab) is
+told from the header. Its latitude, longitude and height columns are found
+by their names (Latitude, lat, phi; Longitude, lon, long, lambda; Ellipsoidal
+height, h, height, ...), or chosen by lat=, lon=, height= (a name, or a
+number from 1), and read as float64 degrees (decimal or D M S) and metres;
+every other column is kept as text. An xyz file gives the columns lon, lat
+and h (when its rows have heights). Empty coordinates and heights are NaN.
+Raises FileNotFoundError or OSError for a file that cannot be read, and
+ValueError naming the file, the line and what was wrong.)");
+
   py::class_<GridFile>(module, "Grid", R"(A grid loaded from its file.
 
 Grid(path) opens any grid quorvel-batch opens: the text grid format, GTX,
-ISG 2.0 or GeoTIFF, told by the file's content, or any other raster GDAL
-opens in latitude and longitude. The values are read into
-memory; a Grid may be shared between threads.
+ISG 2.0, GeoTIFF, PGM or NGS .bin, told by the file's content, or any other
+raster GDAL opens in latitude and longitude. path: str, bytes or os.PathLike.
+The values are read into memory, with the GIL released; a Grid may be shared
+between threads, and pickles as its path (it is opened again where it is
+unpickled, as Dask ships it to its workers).
 
 Raises FileNotFoundError for a file that does not exist, PermissionError for
 one that may not be read (or a folder), MemoryError for a grid too large for
 memory, OSError where reading failed, and ValueError for a file that is not a
 grid of a known format or not a valid one; each with the batch command's words
 naming the file and what was wrong.)")
-      .def(py::init<const std::string&>(), py::arg("path"))
-      .def_property_readonly("path", &GridFile::Path, "The grid file's path, as given.")
-      .def_property_readonly("info", &Info,
-                             R"(What quorvel-batch --info prints, as a dict: file, format,
+      .def(py::init([](const py::object& path) { return OpenedGrid(FileSystemPath(path)); }),
+           py::arg("path"))
+      .def_property_readonly(
+          "path", [](const py::object& self) { return PathText(OpenedFile(self).Path()); },
+          "The grid file's path, as given.")
+      .def_property_readonly(
+          "info", [](const py::object& self) { return Info(OpenedFile(self)); },
+          R"(What quorvel-batch --info prints, as a dict: file, format,
 south, north, west, east (the outer nodes, degrees), lat_step, lon_step,
 rows, columns, no_data (nodes without a value), minimum, maximum.)")
-      .def("interpolate", &InterpolateArrays, py::arg("lat"), py::arg("lon"),
-           py::arg("method") = "bilinear",
-           R"(The grid's values at the points.
+      .def_property_readonly(
+          "values", [](const py::object& self) { return NodeValues(OpenedFile(self), self); },
+          R"(The nodes' values, a read-only float32 array of (rows, columns),
+rows from the south, columns from the west, NaN for no data. The grid's own
+memory where it holds floats; a GTX or PGM file's values are a copy.)")
+      .def_property_readonly(
+          "latitudes", [](const py::object& self) { return NodeLatitudes(OpenedFile(self)); },
+          "The rows' latitudes from the south, degrees (read-only).")
+      .def_property_readonly(
+          "longitudes", [](const py::object& self) { return NodeLongitudes(OpenedFile(self)); },
+          "The columns' longitudes from the west, degrees (read-only).")
+      .def(
+          "to_xarray",
+          [](const py::object& self) {
+            const GridFile& grid = OpenedFile(self);
+            py::dict coords;
+            coords["lat"] = NodeLatitudes(grid);
+            coords["lon"] = NodeLongitudes(grid);
+            py::dict attrs;
+            attrs["file"] = PathText(grid.Path());
+            attrs["format"] = grid.Summary().format;
+            return py::module_::import("xarray").attr("DataArray")(
+                NodeValues(grid, self), py::arg("coords") = coords,
+                py::arg("dims") = py::make_tuple("lat", "lon"), py::arg("name") = "value",
+                py::arg("attrs") = attrs);
+          },
+          "The grid as an xarray DataArray of dims (lat, lon), on the values without a copy.")
+      .def(
+          "interpolate",
+          [](const py::object& self, const py::object& lat, const py::object& lon,
+             const std::string& method, const py::object& out) {
+            return InterpolateArrays(OpenedFile(self), lat, lon, method, out);
+          },
+          py::arg("lat"), py::arg("lon"), py::arg("method") = "bilinear",
+          py::arg("out") = py::none(),
+          R"(The grid's values at the points.
 
 lat, lon: degrees, numpy arrays of any shape that broadcast against each other,
-or scalars. Returns float64 values of the broadcast shape (a float for
-scalars): the 32-bit values quorvel-batch --in xyz writes for the same points,
-NaN outside the grid and next to a node with no data. method: "bilinear"
-between the 2 x 2 nodes around each point, or "bicubic" by Keys' cubic
-convolution over the 4 x 4 (as quorvel-batch --method and GMT's -nc). Longitudes are brought
+scalars, lists, pandas Series or xarray DataArrays. Returns float64 values of
+the broadcast shape (a float for scalars; a Series with the index, or a
+DataArray with the coordinates, of an argument given so; masked where a
+masked array's points are): the 32-bit values quorvel-batch --in xyz writes
+for the same points, NaN outside the grid, next to a node with no data, and
+where a coordinate is NaN or missing. method: "bilinear" between the 2 x 2
+nodes around each point, or "bicubic" by Keys' cubic convolution over the
+4 x 4 (as quorvel-batch --method and GMT's -nc). out: a C-contiguous float64
+array of the points' shape to write the values into. Longitudes are brought
 into a global grid's span by whole turns. The lookups run on every core,
-without the GIL.)")
+without the GIL. Raises TypeError for an argument that holds no numbers
+(text, such as D M S: see quorvel.degrees).)")
       .def(
           "to_orthometric",
-          [](const GridFile& grid, const py::object& lat, const py::object& lon,
-             const py::object& h,
-             const std::string& method) { return Converted(grid, lat, lon, h, -1, method); },
+          [](const py::object& self, const py::object& lat, const py::object& lon,
+             const py::object& h, const std::string& method, const py::object& out) {
+            return Converted(OpenedFile(self), lat, lon, h, "h", -1, method, out);
+          },
           py::arg("lat"), py::arg("lon"), py::arg("h"), py::arg("method") = "bilinear",
+          py::arg("out") = py::none(),
           R"(Heights above the geoid from ellipsoidal heights: H = h - N.
 
 N is the grid's value at (lat, lon), so the grid must be a geoid model giving
 the geoid's height above the ellipsoid. h: ellipsoidal heights (metres),
-broadcast with lat and lon. NaN where N has no value. Example: h = 300.0 where
-N = 47.3 gives H = 252.7.)")
+broadcast with lat and lon. NaN where N has no value or h is NaN. Example:
+h = 300.0 where N = 47.3 gives H = 252.7.)")
       .def(
           "to_ellipsoidal",
-          [](const GridFile& grid, const py::object& lat, const py::object& lon,
-             const py::object& H,
-             const std::string& method) { return Converted(grid, lat, lon, H, 1, method); },
+          [](const py::object& self, const py::object& lat, const py::object& lon,
+             const py::object& H, const std::string& method, const py::object& out) {
+            return Converted(OpenedFile(self), lat, lon, H, "H", 1, method, out);
+          },
           py::arg("lat"), py::arg("lon"), py::arg("H"), py::arg("method") = "bilinear",
+          py::arg("out") = py::none(),
           R"(Ellipsoidal heights from heights above the geoid: h = H + N.
 
 The inverse of to_orthometric: H = 252.7 where N = 47.3 gives h = 300.0.)")
-      .def("__repr__", [](const GridFile& grid) {
-        return "quorvel.Grid(" + py::repr(py::str(grid.Path())).cast<std::string>() + ")";
+      .def(py::pickle(
+          [](const py::object& self) {
+            const py::object given = PathText(OpenedFile(self).Path());
+            return py::make_tuple(given,
+                                  py::module_::import("os").attr("path").attr("abspath")(given));
+          },
+          [](const py::tuple& state) {
+            if (state.size() != 2) throw py::value_error("not a pickled quorvel.Grid");
+            std::unique_ptr<GridFile> grid = OpenedGrid(FileSystemPath(state[1]));
+            grid->KeepShownPath(FileSystemPath(state[0]));
+            return grid;
+          }))
+      .def("__repr__", [](const py::object& self) {
+        if (!Constructed(self)) return std::string("<quorvel.Grid never opened>");
+        return "quorvel.Grid(" + std::string(py::repr(PathText(OpenedFile(self).Path()))) + ")";
       });
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+namespace py = pybind11;
+
+// Contiguous float64 values, as the lookups read and write them.
+using Doubles = py::array_t<double, py::array::c_style>;
+
+// One argument of a lookup (lat, lon, a height) as numbers: anything numpy
+// turns into real numbers, a pandas Series (its missing values NaN), an
+// xarray DataArray, a masked array (its mask kept for the result). Text,
+// booleans, complex numbers, dates and objects that are no numbers are
+// refused with TypeError naming the argument and what it holds.
+struct PointArgument {
+  std::string name;
+  py::array values;   // float64, of the argument's own shape
+  py::object mask;    // a masked array's mask (bool array), or None
+  py::object labels;  // the pandas Series or xarray DataArray it came as, or None
+};
+
+PointArgument ReadPointArgument(const char* name, const py::handle& given);
+
+// The arguments broadcast against each other as numpy broadcasts them
+// (DataArrays by their dimensions' names, as xarray does), each as
+// contiguous doubles of the common shape; a ValueError names them when
+// their shapes do not broadcast.
+struct BroadcastPoints {
+  std::vector<py::ssize_t> shape;
+  std::vector<py::array> views;  // the arguments broadcast, without a copy
+};
+BroadcastPoints Broadcast(std::vector<PointArgument>& arguments);
+
+// The array the values go to: out when given (float64, C-contiguous,
+// writeable and of the shape, else TypeError or ValueError), else a new one.
+Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape);
+
+// The values as the caller gave the points: a float for scalars; masked
+// where any argument was masked; a pandas Series with the index, or an
+// xarray DataArray with the coordinates, of the argument that came so.
+py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments);
+
+}  // namespace quorvel

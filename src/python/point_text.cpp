@@ -1,0 +1,259 @@
+#include "python/point_text.h"
+
+#include <pybind11/numpy.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "point_formats/column_choice.h"
+#include "point_formats/coordinate_text.h"
+#include "point_formats/csv_record.h"
+#include "point_formats/field_error.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
+
+CoordinateAxis AxisNamed(const std::string& axis) {
+  if (axis == "lat") return CoordinateAxis::Latitude;
+  if (axis == "lon") return CoordinateAxis::Longitude;
+  throw py::value_error("axis " + axis + ": lat or lon");
+}
+
+bool IsMissing(const py::handle& value) {
+  return value.is_none() ||
+         std::string(py::str(py::type::handle_of(value).attr("__name__"))) == "NAType";
+}
+
+// One coordinate's text by the point files' rules; NaN for none.
+double CoordinateOf(const std::string& text, CoordinateAxis axis) {
+  const std::string_view trimmed = TrimmedField(text);
+  if (trimmed.empty()) return NoNumber;
+  return ReadCoordinate(trimmed, axis);
+}
+
+double HeightOf(const std::string& text) {
+  const std::string_view trimmed = TrimmedField(text);
+  if (trimmed.empty()) return NoNumber;
+  return ReadNumberField(trimmed);
+}
+
+// One value given to Degrees: text read by the rules, a missing one NaN.
+double DegreesOf(const py::handle& value, CoordinateAxis axis) {
+  if (IsMissing(value)) return NoNumber;
+  // A number is degrees already (a column pandas read as numbers).
+  if (!py::isinstance<py::bool_>(value) &&
+      py::isinstance(value, py::module_::import("numbers").attr("Real"))) {
+    return value.cast<double>();
+  }
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error("degrees reads text or numbers, not " + std::string(py::repr(value)));
+  }
+  const std::string text = value.cast<std::string>();
+  try {
+    return CoordinateOf(text, axis);
+  } catch (const FieldError& error) {
+    throw py::value_error(std::string(py::repr(value)) + ": " + error.what());
+  }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    const int code = errno;
+    PyErr_SetFromErrnoWithFilename(code == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
+                                   path.c_str());
+    throw py::error_already_set();
+  }
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (file.bad()) {
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
+  }
+  return std::move(bytes).str();
+}
+
+[[noreturn]] void RefuseLine(const std::string& path, std::int64_t line, const std::string& what) {
+  throw py::value_error(path + " line " + std::to_string(line) + ": " + what);
+}
+
+// The text after a byte-order mark, without a trailing Ctrl-Z.
+std::string_view Content(const std::string& bytes) {
+  std::string_view data = bytes;
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);
+  return data;
+}
+
+py::tuple CsvColumnsOf(const std::string& path, std::string_view data,
+                       const ColumnRequest& request) {
+  CsvRecord record;
+  std::size_t at = 0;
+  std::int64_t line = 1;
+  const std::size_t headerEnd = std::min(data.find_first_of("\r\n"), data.size());
+  const char separator = SeparatorOfHeader(data.substr(0, headerEnd));
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> texts;
+  std::vector<std::vector<double>> numbers;
+  CsvColumns chosen;
+  for (;;) {
+    CsvRead read;
+    try {
+      read = ReadCsvRecord(data, at, separator, true, record);
+    } catch (const FieldError& error) {
+      RefuseLine(path, line, error.what());
+    }
+    if (read != CsvRead::Record) break;
+    const std::int64_t first = line;
+    line += record.lines;
+    at = record.next;
+    if (record.end == record.begin) continue;  // a blank line
+    std::vector<std::string> fields;
+    for (const CsvField& field : record.fields) fields.push_back(FieldText(data, field));
+    if (header.empty()) {
+      header = fields;
+      try {
+        chosen = FindCsvColumns(header, request, HeightKind::Either, false);
+      } catch (const FieldError& error) {
+        RefuseLine(path, first, error.what());
+      }
+      texts.resize(header.size());
+      numbers.resize(header.size());
+      continue;
+    }
+    if (fields.size() != header.size()) {
+      RefuseLine(path, first,
+                 "the row has " + std::to_string(fields.size()) + " fields and the header " +
+                     std::to_string(header.size()));
+    }
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const int column = static_cast<int>(k);
+      try {
+        if (column == chosen.lat) {
+          numbers[k].push_back(CoordinateOf(fields[k], CoordinateAxis::Latitude));
+        } else if (column == chosen.lon) {
+          numbers[k].push_back(CoordinateOf(fields[k], CoordinateAxis::Longitude));
+        } else if (column == chosen.height) {
+          numbers[k].push_back(HeightOf(fields[k]));
+        } else {
+          texts[k].push_back(std::move(fields[k]));
+        }
+      } catch (const FieldError& error) {
+        RefuseLine(path, first, header[k] + ": " + error.what());
+      }
+    }
+  }
+  if (header.empty()) throw py::value_error(path + ": no header row");
+  py::list names, columns;
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    names.append(py::str(header[k]));
+    const int column = static_cast<int>(k);
+    if (column == chosen.lat || column == chosen.lon || column == chosen.height) {
+      columns.append(
+          py::array_t<double>(static_cast<py::ssize_t>(numbers[k].size()), numbers[k].data()));
+    } else {
+      py::list column;
+      for (const std::string& text : texts[k]) column.append(py::str(text));
+      columns.append(column);
+    }
+  }
+  return py::make_tuple(names, columns);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+py::tuple XyzColumnsOf(const std::string& path, std::string_view data) {
+  std::vector<double> columns[3];
+  std::int64_t line = 0;
+  bool heights = false;
+  for (std::size_t at = 0; at < data.size();) {
+    std::size_t end = at;
+    while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
+    std::size_t next = end;
+    if (next < data.size()) next += data.substr(next, 2) == "\r\n" ? 2 : 1;
+    std::string_view text = data.substr(at, end - at);
+    at = next;
+    ++line;
+    text = text.substr(0, text.find('#'));
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < text.size();) {
+      while (i < text.size() && IsBlank(text[i])) ++i;
+      const std::size_t start = i;
+      while (i < text.size() && !IsBlank(text[i])) ++i;
+      if (i > start) fields.emplace_back(text.substr(start, i - start));
+    }
+    if (fields.empty()) continue;
+    if (fields.size() > 3 || fields.size() < 2 ||
+        (!columns[0].empty() && (fields.size() == 3) != heights)) {
+      RefuseLine(path, line,
+                 "a row of " + std::to_string(fields.size()) +
+                     " columns: xyz rows are lon lat [h]" +
+                     (columns[0].empty() ? "" : ", as many in every row"));
+    }
+    heights = fields.size() == 3;
+    const char* name = "lon";
+    try {
+      columns[0].push_back(ReadCoordinate(fields[0], CoordinateAxis::Longitude));
+      name = "lat";
+      columns[1].push_back(ReadCoordinate(fields[1], CoordinateAxis::Latitude));
+      name = "h";
+      if (heights) columns[2].push_back(ReadNumberField(fields[2]));
+    } catch (const FieldError& error) {
+      RefuseLine(path, line, std::string(name) + ": " + error.what());
+    }
+  }
+  py::list names, arrays;
+  const char* named[] = {"lon", "lat", "h"};
+  for (int k = 0; k < (heights ? 3 : 2); ++k) {
+    names.append(named[k]);
+    arrays.append(
+        py::array_t<double>(static_cast<py::ssize_t>(columns[k].size()), columns[k].data()));
+  }
+  return py::make_tuple(names, arrays);
+}
+
+}  // namespace
+
+py::object Degrees(const py::handle& texts, const std::string& axis) {
+  const CoordinateAxis which = AxisNamed(axis);
+  if (py::isinstance<py::str>(texts) || IsMissing(texts) ||
+      py::isinstance(texts, py::module_::import("numbers").attr("Real"))) {
+    return py::float_(DegreesOf(texts, which));
+  }
+  const py::module_ np = py::module_::import("numpy");
+  py::object given = py::reinterpret_borrow<py::object>(texts);
+  py::object index = py::none();
+  if (py::hasattr(given, "index") && py::hasattr(given, "to_numpy")) {  // a pandas Series
+    index = given.attr("index");
+    given =
+        given.attr("to_numpy")(py::arg("dtype") = py::module_::import("builtins").attr("object"));
+  }
+  const py::array objects = np.attr("asarray")(given, py::arg("dtype") = "object");
+  py::array_t<double> values(
+      std::vector<py::ssize_t>(objects.shape(), objects.shape() + objects.ndim()));
+  double* out = values.mutable_data();
+  for (const py::handle item : objects.attr("ravel")()) *out++ = DegreesOf(item, which);
+  if (!index.is_none())
+    return py::module_::import("pandas").attr("Series")(values, py::arg("index") = index);
+  return values;
+}
+
+py::tuple ReadPointColumns(const std::string& path, const std::string& layout,
+                           const std::string& lat, const std::string& lon,
+                           const std::string& height) {
+  if (layout != "csv" && layout != "xyz")
+    throw py::value_error("layout " + layout + ": csv or xyz");
+  const std::string bytes = ReadWholeFile(path);
+  const std::string_view data = Content(bytes);
+  if (layout == "xyz") return XyzColumnsOf(path, data);
+  return CsvColumnsOf(path, data, {lat, lon, height});
+}
+
+}  // namespace quorvel

@@ -1,0 +1,112 @@
+"""What a Python user expects of the module: paths of every kind, pickling,
+masked arrays, pandas and xarray in and out, the grid's nodes as arrays, and
+point files and coordinate text read by the batch command's rules."""
+import os
+import pathlib
+import pickle
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import quorvel
+
+EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
+TEXT_GRID = os.path.join(EXAMPLES, "grid.txt")
+LAT, LON = 45.5, 15.25
+
+
+@pytest.fixture(scope="module")
+def grid():
+    return quorvel.Grid(TEXT_GRID)
+
+
+def test_paths_of_every_kind_and_pickling_by_path(grid, tmp_path, monkeypatch):
+    inside = grid.interpolate(LAT, LON)
+    for path in (pathlib.Path(TEXT_GRID), os.fsencode(TEXT_GRID)):
+        assert quorvel.Grid(path).interpolate(LAT, LON) == inside
+    # A grid opened by a relative name unpickles in another folder as itself.
+    monkeypatch.chdir(EXAMPLES)
+    relative = quorvel.Grid("grid.txt")
+    shipped = pickle.dumps(relative)
+    monkeypatch.chdir(tmp_path)
+    back = pickle.loads(shipped)
+    assert back.path == "grid.txt" and repr(back) == "quorvel.Grid('grid.txt')"
+    assert back.interpolate(LAT, LON) == inside
+
+
+def test_results_take_the_form_the_points_came_in(grid):
+    inside = grid.interpolate(LAT, LON)
+    # Masked points give masked values, the others theirs.
+    lat = np.ma.masked_array([LAT, LAT, LAT], mask=[False, True, False])
+    values = grid.interpolate(lat, LON)
+    assert isinstance(values, np.ma.MaskedArray)
+    assert list(values.mask) == [False, True, False] and values[0] == inside
+    # A Series keeps its index; a DataArray its coordinates.
+    series = pd.Series([LAT, LAT], index=["a", "b"])
+    values = grid.to_orthometric(series, LON, 100.0)
+    assert isinstance(values, pd.Series) and list(values.index) == ["a", "b"]
+    assert values["b"] == 100.0 - inside
+    xr = pytest.importorskip("xarray")
+    lats = xr.DataArray([LAT, LAT + 0.1], dims="lat", coords={"lat": [LAT, LAT + 0.1]})
+    lons = xr.DataArray([LON, LON + 0.1, LON + 0.2], dims="lon", coords={"lon": [1, 2, 3]})
+    values = grid.interpolate(lats, lons)
+    assert values.dims == ("lat", "lon") and values.shape == (2, 3)
+    assert list(values["lon"].values) == [1, 2, 3] and values[0, 0] == inside
+    # A result written into out is out itself.
+    out = np.empty(2)
+    assert grid.interpolate([LAT, LAT], LON, out=out) is out and out[1] == inside
+
+
+def test_the_nodes_as_read_only_arrays(grid, tmp_path):
+    values = grid.values
+    assert values.dtype == np.float32 and values.shape == (len(grid.latitudes), len(grid.longitudes))
+    assert np.shares_memory(values, grid.values)  # the grid's own memory
+    with pytest.raises(ValueError):
+        values[0, 0] = 1
+    info = grid.info
+    assert grid.latitudes[0] == info["south"] and grid.latitudes[-1] == info["north"]
+    assert grid.longitudes[0] == info["west"] and grid.longitudes[-1] == info["east"]
+    # Each node is the value looked up at its place.
+    lat, lon = np.meshgrid(grid.latitudes, grid.longitudes, indexing="ij")
+    np.testing.assert_array_equal(grid.interpolate(lat, lon), values)
+    # A GTX file's bytes as floats, its mark for no data as NaN.
+    gtx = tmp_path / "holed.gtx"
+    nodes = np.arange(6, dtype=">f4").reshape(2, 3)
+    nodes[1, 2] = -88.8888
+    gtx.write_bytes(np.array([40, 10, 1, 1], ">f8").tobytes() + np.array([2, 3], ">i4").tobytes()
+                    + nodes.tobytes())
+    holed = quorvel.Grid(gtx)
+    assert np.isnan(holed.values[1, 2]) and holed.values[1, 1] == 4
+    xr = pytest.importorskip("xarray")
+    array = grid.to_xarray()
+    assert array.dims == ("lat", "lon")
+    assert array.sel(lat=info["south"], lon=info["west"]) == values[0, 0]
+
+
+def test_coordinate_text_and_point_files_by_the_batch_commands_rules(tmp_path):
+    assert quorvel.degrees("46°30'00\"S", "lat") == -46.5
+    texts = pd.Series(["46 30 0 N", "", None, "14.25"], index=[3, 4, 5, 6])
+    values = quorvel.degrees(texts, "lat")
+    assert list(values.index) == [3, 4, 5, 6] and values[3] == 46.5 and values[6] == 14.25
+    assert values[[4, 5]].isna().all()
+    with pytest.raises(ValueError, match="46d70m"):
+        quorvel.degrees(["46d70m"], "lat")
+    with pytest.raises(ValueError, match="axis"):
+        quorvel.degrees("46", "latitude")
+
+    survey = quorvel.read_points(os.path.join(EXAMPLES, "survey.csv"))
+    assert survey.columns[:3].tolist() == ["Name", "Latitude", "Longitude"]
+    assert survey["Latitude"].dtype == np.float64 and survey["Latitude"][0] == 45.5
+    assert survey["Name"][0] == "GNSS-001" and survey["Note"][0] == "bolt on the bridge, north side"
+
+    points = tmp_path / "points.xyz"
+    points.write_text("# lon lat h\n15.25 45.5 100\n\n15:15:00E 46.5 3\n")
+    table = quorvel.read_points(points)
+    assert table.columns.tolist() == ["lon", "lat", "h"] and len(table) == 2
+    broken = tmp_path / "broken.csv"
+    broken.write_text("Name;Lat;Lon\nA;46.5;15.25\nB;46d70m;15\n")
+    with pytest.raises(ValueError, match="broken.csv line 3: Lat"):
+        quorvel.read_points(broken)
+    with pytest.raises(ValueError, match="layout"):
+        quorvel.read_points(tmp_path / "points.dat")
