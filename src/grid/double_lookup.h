@@ -14,7 +14,7 @@ namespace quorvel {
 // A node's value in an encoding known when the lookup is compiled: the same
 // 32-bit float GridNodes::ValueAt gives, without its switch at every node.
 template <NodeEncoding Encoding>
-inline float EncodedNode(const GridNodes& nodes, std::ptrdiff_t index) {
+[[gnu::always_inline]] inline float EncodedNode(const GridNodes& nodes, std::ptrdiff_t index) {
   if constexpr (Encoding == NodeEncoding::Floats) {
     return reinterpret_cast<const float*>(nodes.first)[index];
   } else if constexpr (Encoding == NodeEncoding::GtxBytes) {
@@ -47,7 +47,7 @@ class DoubleLookup {
   DoubleLookup(const LoadedGrid& grid, InterpolationMethod method);
 
   // The value at a point, by the method and the grid's encoding.
-  GridValue At(double lat, double lon) const {
+  [[gnu::always_inline]] GridValue At(double lat, double lon) const {
     const NodeEncoding encoding = nodes_.encoding;
     if (method_ == InterpolationMethod::Bicubic) {
       if (encoding == NodeEncoding::Floats) return Bicubic<NodeEncoding::Floats>(lat, lon);
@@ -62,15 +62,17 @@ class DoubleLookup {
   InterpolationMethod Method() const { return method_; }
   NodeEncoding Encoding() const { return nodes_.encoding; }
 
+  // Forced inline, as everything a point inside the grid needs: a call to
+  // a function of a shared library goes through its table of addresses.
   template <NodeEncoding Encoding>
-  GridValue Bilinear(double lat, double lon) const;
+  [[gnu::always_inline]] GridValue Bilinear(double lat, double lon) const;
   template <NodeEncoding Encoding>
-  GridValue Bicubic(double lat, double lon) const;
+  [[gnu::always_inline]] GridValue Bicubic(double lat, double lon) const;
 
   // Asks the processor to fetch the rows of nodes a lookup at the point
   // reads, ahead of it. Only a hint: a point outside the span (or one a
   // turn away) is let be.
-  void Prefetch(double lat, double lon) const {
+  [[gnu::always_inline]] void Prefetch(double lat, double lon) const {
     const double y = (lat - south_) * rowsPerDegree_;
     const double x = (lon - west_) * columnsPerDegree_;
     // Written so that a NaN fails it.
@@ -97,7 +99,7 @@ class DoubleLookup {
     std::int32_t lower, upper;
     double fraction;
   };
-  static Bracket BracketOf(double position, std::int32_t count) {
+  [[gnu::always_inline]] static Bracket BracketOf(double position, std::int32_t count) {
     Bracket bracket{static_cast<std::int32_t>(position), 0, 0};
     bracket.fraction = position - bracket.lower;
     bracket.upper = bracket.lower + 1;
@@ -112,7 +114,7 @@ class DoubleLookup {
     std::int32_t first;
     double weights[4];
   };
-  static CubicAxis CubicAxisOf(double position, std::int32_t count) {
+  [[gnu::always_inline]] static CubicAxis CubicAxisOf(double position, std::int32_t count) {
     if (count == 1) return {-1, {0, 1, 0, 0}};
     // The last node's cell is the one below it, entered at its far side.
     std::int32_t cell = static_cast<std::int32_t>(position);
@@ -126,7 +128,7 @@ class DoubleLookup {
 
   // The point's place among the nodes, from 0 along each axis; false for a
   // point outside the bounds or with a NaN or infinite coordinate.
-  bool Place(double lat, double lon, double& row, double& column) const {
+  [[gnu::always_inline]] bool Place(double lat, double lon, double& row, double& column) const {
     // Written so that a NaN fails them.
     if (!(lat >= south_ && lat <= north_)) return false;
     double offset;
@@ -143,7 +145,7 @@ class DoubleLookup {
   // A longitude outside the span brought into it by whole turns, added in
   // extended precision as ValueAtPrecisely adds them, so that both find it
   // inside or outside alike: its offset east of the western bound.
-  bool PlaceByTurns(double lon, double& offset) const {
+  [[gnu::always_inline]] bool PlaceByTurns(double lon, double& offset) const {
     if (!std::isfinite(lon)) return false;
     // floor((lon - west) / 360) without the library's call: past 2^52 every
     // double is whole.
@@ -161,13 +163,16 @@ class DoubleLookup {
 
   // Node (i, j), column i east and row j north, both from 0 and inside.
   template <NodeEncoding Encoding>
-  double Node(std::int32_t i, std::int32_t j) const {
+  [[gnu::always_inline]] double Node(std::int32_t i, std::int32_t j) const {
     return EncodedNode<Encoding>(nodes_, static_cast<std::ptrdiff_t>(j) * nodes_.rowStep + i);
   }
 
   // The bicubic lookup where the fast road does not serve: at the edges,
-  // next to nodes with no data, or where a value is infinite.
-  GridValue BicubicCarefully(double lat, double lon, const CubicAxis& x, const CubicAxis& y) const;
+  // next to nodes with no data, or where a value is infinite. Hidden from
+  // the shared library's table, so that its callers call it straight.
+  [[gnu::visibility("hidden")]] GridValue BicubicCarefully(double lat, double lon,
+                                                           const CubicAxis& x,
+                                                           const CubicAxis& y) const;
   // The extended lookup, for what only it decides: infinite values.
   GridValue ExtendedLookup(double lat, double lon) const {
     return grid_.ValueAtPrecisely(lat, lon, method_);
@@ -186,7 +191,7 @@ class DoubleLookup {
 };
 
 template <NodeEncoding Encoding>
-GridValue DoubleLookup::Bilinear(double lat, double lon) const {
+inline GridValue DoubleLookup::Bilinear(double lat, double lon) const {
   double y, x;
   if (!Place(lat, lon, y, x)) return {};
   const Bracket row = BracketOf(y, nodes_.rows);
@@ -211,7 +216,7 @@ GridValue DoubleLookup::Bilinear(double lat, double lon) const {
 }
 
 template <NodeEncoding Encoding>
-GridValue DoubleLookup::Bicubic(double lat, double lon) const {
+inline GridValue DoubleLookup::Bicubic(double lat, double lon) const {
   double py, px;
   if (!Place(lat, lon, py, px)) return {};
   const CubicAxis x = CubicAxisOf(px, nodes_.columns);

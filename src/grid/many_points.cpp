@@ -16,7 +16,7 @@ namespace {
 
 // How many points ahead the nodes are asked for: a lookup takes some
 // nanoseconds, a read from memory some tens of them.
-constexpr std::int64_t Ahead = 16;
+constexpr std::int64_t Ahead = 8;
 
 // The points [first, end) by one method on one encoding, the nodes of the
 // points ahead asked for while those before them are looked up.
