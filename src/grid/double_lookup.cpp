@@ -108,7 +108,10 @@ DoubleLookup::DoubleLookup(const LoadedGrid& grid, InterpolationMethod method)
   columnsPerDegree_ = (nodes_.columns - 1) / (east_ - west_);
   rowLimit_ = nodes_.rows;
   columnLimit_ = nodes_.columns;
+  nodeBytes_ = NodeBytes(nodes_.encoding);
+  rowBytes_ = nodes_.rowStep * nodeBytes_;
   wrapsLongitude_ = grid.WrapsLongitude();
+  oneNodeAxis_ = nodes_.rows == 1 || nodes_.columns == 1;
   if (nodes_.first == nullptr || nodes_.rows < 1 || nodes_.columns < 1) {
     // No grid loaded: no point has a place, none is read.
     south_ = north_ = std::numeric_limits<double>::quiet_NaN();

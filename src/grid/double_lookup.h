@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -72,22 +74,24 @@ class DoubleLookup {
   // Asks the processor to fetch the rows of nodes a lookup at the point
   // reads, ahead of it. Only a hint: a point outside the span (or one a
   // turn away) is let be.
+  template <InterpolationMethod Method>
   [[gnu::always_inline]] void Prefetch(double lat, double lon) const {
     const double y = (lat - south_) * rowsPerDegree_;
     const double x = (lon - west_) * columnsPerDegree_;
     // Written so that a NaN fails it.
     if (!(y >= 0 && y < rowLimit_ && x >= 0 && x < columnLimit_)) return;
-    const auto r = static_cast<std::int32_t>(y);
-    auto c = static_cast<std::int32_t>(x);
-    if (c >= nodes_.stride) c = 0;
-    const std::ptrdiff_t step = nodes_.rowStep;
-    const char* node = nodes_.Address(static_cast<std::ptrdiff_t>(r) * step + c);
-    const std::ptrdiff_t rowBytes = step * NodeBytes(nodes_.encoding);
-    processor::Prefetch(node);
-    if (r + 1 < nodes_.rows) processor::Prefetch(node + rowBytes);
-    if (method_ == InterpolationMethod::Bicubic) {
-      if (r > 0) processor::Prefetch(node - rowBytes);
-      if (r + 2 < nodes_.rows) processor::Prefetch(node + 2 * rowBytes);
+    // Addresses as numbers: a row past the grid's edge (or the seam column)
+    // is asked for too, which no hint minds, rather than told apart at
+    // every point.
+    const std::uintptr_t node =
+        reinterpret_cast<std::uintptr_t>(nodes_.first) +
+        static_cast<std::uintptr_t>(static_cast<std::int32_t>(y) * rowBytes_ +
+                                    static_cast<std::int32_t>(x) * nodeBytes_);
+    processor::Prefetch(reinterpret_cast<const void*>(node));
+    processor::Prefetch(reinterpret_cast<const void*>(node + rowBytes_));
+    if constexpr (Method == InterpolationMethod::Bicubic) {
+      processor::Prefetch(reinterpret_cast<const void*>(node - rowBytes_));
+      processor::Prefetch(reinterpret_cast<const void*>(node + 2 * rowBytes_));
     }
   }
 
@@ -161,6 +165,18 @@ class DoubleLookup {
     return true;
   }
 
+  // The four nodes from the index on, in a row.
+  template <NodeEncoding Encoding>
+  [[gnu::always_inline]] __m128 FourNodes(std::ptrdiff_t index) const {
+    if constexpr (Encoding == NodeEncoding::Floats) {
+      return _mm_loadu_ps(reinterpret_cast<const float*>(nodes_.first) + index);
+    } else {
+      return _mm_setr_ps(
+          EncodedNode<Encoding>(nodes_, index), EncodedNode<Encoding>(nodes_, index + 1),
+          EncodedNode<Encoding>(nodes_, index + 2), EncodedNode<Encoding>(nodes_, index + 3));
+    }
+  }
+
   // Node (i, j), column i east and row j north, both from 0 and inside.
   template <NodeEncoding Encoding>
   [[gnu::always_inline]] double Node(std::int32_t i, std::int32_t j) const {
@@ -185,7 +201,11 @@ class DoubleLookup {
   // Nodes a degree, and the positions below which a node lies.
   double rowsPerDegree_, columnsPerDegree_;
   double rowLimit_, columnLimit_;
+  // The bytes from a node to the one north of it, and to the one east.
+  std::ptrdiff_t rowBytes_, nodeBytes_;
   bool wrapsLongitude_;
+  // A grid of one row or one column.
+  bool oneNodeAxis_;
   // The rows beyond a pole are those half a turn round (bicubic.cpp).
   bool southPole_, northPole_;
 };
@@ -219,25 +239,70 @@ template <NodeEncoding Encoding>
 inline GridValue DoubleLookup::Bicubic(double lat, double lon) const {
   double py, px;
   if (!Place(lat, lon, py, px)) return {};
-  const CubicAxis x = CubicAxisOf(px, nodes_.columns);
-  const CubicAxis y = CubicAxisOf(py, nodes_.rows);
-  if (x.first >= 0 && x.first + 3 < nodes_.stride && y.first >= 0 && y.first + 3 < nodes_.rows) {
-    // All sixteen inside the grid, none across the seam: row by row, as
-    // bicubic.cpp sums them. The sums start from +0, as there, so that no
-    // value comes out as -0 where that one gives +0.
+  if (oneNodeAxis_) {
+    // One node along an axis: never all sixteen inside.
+    return BicubicCarefully(lat, lon, CubicAxisOf(px, nodes_.columns),
+                            CubicAxisOf(py, nodes_.rows));
+  }
+  // Both axes side by side, the column's in the low double of each pair and
+  // the row's in the high one: the cells as CubicAxisOf takes them, and
+  // Keys' weights by its steps in its order, so with the same bits.
+  std::int32_t column = static_cast<std::int32_t>(px), row = static_cast<std::int32_t>(py);
+  if (column > nodes_.columns - 2) column = nodes_.columns - 2;
+  if (row > nodes_.rows - 2) row = nodes_.rows - 2;
+  // The constants as pairs in memory, each read by one instruction (SSE2
+  // has none that copies one double into both halves).
+  alignas(16) static constexpr double One[2] = {1, 1}, MinusHalf[2] = {-0.5, -0.5},
+                                      FiveHalves[2] = {2.5, 2.5}, ThreeHalves[2] = {1.5, 1.5};
+  const __m128d one = _mm_load_pd(One), fiveHalves = _mm_load_pd(FiveHalves),
+                threeHalves = _mm_load_pd(ThreeHalves);
+  const __m128d t = _mm_sub_pd(_mm_setr_pd(px, py), _mm_setr_pd(column, row));
+  const __m128d s = _mm_sub_pd(one, t);
+  const __m128d half = _mm_mul_pd(_mm_load_pd(MinusHalf), t);
+  const __m128d w[4] = {
+      _mm_mul_pd(_mm_mul_pd(half, s), s),
+      _mm_sub_pd(one,
+                 _mm_mul_pd(_mm_mul_pd(t, t), _mm_sub_pd(fiveHalves, _mm_mul_pd(threeHalves, t)))),
+      _mm_sub_pd(one,
+                 _mm_mul_pd(_mm_mul_pd(s, s), _mm_sub_pd(fiveHalves, _mm_mul_pd(threeHalves, s)))),
+      _mm_mul_pd(_mm_mul_pd(half, t), s),
+  };
+  const std::int32_t firstColumn = column - 1, firstRow = row - 1;
+  if (firstColumn >= 0 && firstColumn + 3 < nodes_.stride && firstRow >= 0 &&
+      firstRow + 3 < nodes_.rows) {
+    // All sixteen inside the grid, none across the seam. Two columns at a
+    // time: each pair's four rows by their weights, added in pairs (not one
+    // after the other: the next point's lookup need not wait as long), then
+    // the four columns by theirs. Written out, not looped over, so that the
+    // weights stay in registers.
     const std::ptrdiff_t step = nodes_.rowStep;
-    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y.first) * step + x.first;
-    double sum = 0;
-    for (int b = 0; b < 4; ++b, at += step) {
-      double row = 0;
-      row += x.weights[0] * EncodedNode<Encoding>(nodes_, at);
-      row += x.weights[1] * EncodedNode<Encoding>(nodes_, at + 1);
-      row += x.weights[2] * EncodedNode<Encoding>(nodes_, at + 2);
-      row += x.weights[3] * EncodedNode<Encoding>(nodes_, at + 3);
-      sum += y.weights[b] * row;
-    }
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(firstRow) * step + firstColumn;
+    __m128d west[4], east[4];
+    const auto weighRow = [&](int b) {
+      const __m128 nodes = FourNodes<Encoding>(at + b * step);
+      const __m128d weight = _mm_unpackhi_pd(w[b], w[b]);
+      west[b] = _mm_mul_pd(weight, _mm_cvtps_pd(nodes));
+      east[b] = _mm_mul_pd(weight, _mm_cvtps_pd(_mm_movehl_ps(nodes, nodes)));
+    };
+    weighRow(0);
+    weighRow(1);
+    weighRow(2);
+    weighRow(3);
+    const __m128d westSum = _mm_add_pd(_mm_add_pd(west[0], west[1]), _mm_add_pd(west[2], west[3]));
+    const __m128d eastSum = _mm_add_pd(_mm_add_pd(east[0], east[1]), _mm_add_pd(east[2], east[3]));
+    const __m128d columns = _mm_add_pd(_mm_mul_pd(westSum, _mm_unpacklo_pd(w[0], w[1])),
+                                       _mm_mul_pd(eastSum, _mm_unpacklo_pd(w[2], w[3])));
+    // Started from +0, as bicubic.cpp's sums, so that no value comes out as
+    // -0 where that one gives +0.
+    const double sum =
+        (0.0 + _mm_cvtsd_f64(columns)) + _mm_cvtsd_f64(_mm_unpackhi_pd(columns, columns));
     const float value = static_cast<float>(sum);
     if (std::isfinite(value)) return {GridValue::Kind::Value, value};
+  }
+  CubicAxis x{firstColumn, {}}, y{firstRow, {}};
+  for (int a = 0; a < 4; ++a) {
+    _mm_storel_pd(&x.weights[a], w[a]);
+    _mm_storeh_pd(&y.weights[a], w[a]);
   }
   return BicubicCarefully(lat, lon, x, y);
 }

@@ -18,23 +18,26 @@ namespace {
 // nanoseconds, a read from memory some tens of them.
 constexpr std::int64_t Ahead = 8;
 
-// The points [first, end) by one method on one encoding, the nodes of the
-// points ahead asked for while those before them are looked up.
+// The value at one point by one method on one encoding, NaN where there is
+// none.
+template <InterpolationMethod Method, NodeEncoding Encoding>
+[[gnu::always_inline]] inline double ValueAt(const DoubleLookup& lookup, double lat, double lon) {
+  const GridValue v = Method == InterpolationMethod::Bicubic ? lookup.Bicubic<Encoding>(lat, lon)
+                                                             : lookup.Bilinear<Encoding>(lat, lon);
+  return v.HasValue() ? v.value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The points [first, end), the nodes of the points ahead asked for while
+// those before them are looked up.
 template <InterpolationMethod Method, NodeEncoding Encoding>
 void LookUpBand(const DoubleLookup& lookup, const double* lat, const double* lon, double* values,
                 std::int64_t first, std::int64_t end) {
-  const auto one = [&](std::int64_t k) {
-    const GridValue v = Method == InterpolationMethod::Bicubic
-                            ? lookup.Bicubic<Encoding>(lat[k], lon[k])
-                            : lookup.Bilinear<Encoding>(lat[k], lon[k]);
-    values[k] = v.HasValue() ? v.value : std::numeric_limits<double>::quiet_NaN();
-  };
   std::int64_t k = first;
   for (; k + Ahead < end; ++k) {
-    lookup.Prefetch(lat[k + Ahead], lon[k + Ahead]);
-    one(k);
+    lookup.Prefetch<Method>(lat[k + Ahead], lon[k + Ahead]);
+    values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
   }
-  for (; k < end; ++k) one(k);
+  for (; k < end; ++k) values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
 }
 
 using BandLookUp = void (*)(const DoubleLookup&, const double*, const double*, double*,
