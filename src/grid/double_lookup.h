@@ -184,11 +184,9 @@ class DoubleLookup {
   }
 
   // The bicubic lookup where the fast road does not serve: at the edges,
-  // next to nodes with no data, or where a value is infinite. Hidden from
-  // the shared library's table, so that its callers call it straight.
-  [[gnu::visibility("hidden")]] GridValue BicubicCarefully(double lat, double lon,
-                                                           const CubicAxis& x,
-                                                           const CubicAxis& y) const;
+  // next to nodes with no data, or where a value is infinite: a point in a
+  // few hundred, out of line.
+  GridValue BicubicCarefully(double lat, double lon, const CubicAxis& x, const CubicAxis& y) const;
   // The extended lookup, for what only it decides: infinite values.
   GridValue ExtendedLookup(double lat, double lon) const {
     return grid_.ValueAtPrecisely(lat, lon, method_);

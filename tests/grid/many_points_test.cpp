@@ -59,7 +59,8 @@ class ManyPointsTest : public testing::GridFixture {
 
 // The xyz rows of quorvel-batch and ValuesAtPoints on the same points, cut
 // into bands on every core: each value written with 12 decimals as the rows
-// write it, which tells every 32-bit value of the grid's range apart.
+// write it, which tells apart the 32-bit values of the grid's range (all
+// but those within a hundred-thousandth of zero).
 TEST_F(ManyPointsTest, TheXyzRowsGetTheSameValues) {
   std::string points;
   char line[64];
