@@ -95,9 +95,9 @@ TEST_F(DoubleLookupTest, AgreesWithTheExtendedLookupOnEgm96) {
 }
 
 // Nodes as floats (a GTX file read, its no-data mark among them), as a GTX
-// file's bytes where it lies and as a PGM file's samples; global grids with a seam and poles, a regional
-// one and a text grid (which does not wrap); points inside, at the edges and
-// a turn or two away.
+// file's bytes where it lies and as a PGM file's samples; global grids with
+// a seam and poles, a regional one and a text grid (which does not wrap);
+// points inside, at the edges and a turn or two away.
 TEST_F(DoubleLookupTest, AgreesInEveryEncodingAtTheEdgesAndNextToNoData) {
   std::vector<float> gtxValues;
   for (int j = 0; j < 19; ++j) {
