@@ -86,9 +86,9 @@ double TableRowRoad::RowHeight(const Row& row) const {
   return options_.conversion == HeightConversion::ToOrthometric ? row.height - n : row.height + n;
 }
 
-bool TableRowRoad::LookUp(Row& row, PieceResult& piece) const {
+bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const {
   try {
-    row.value = grid_.ValueAtPrecisely(row.lat, row.lon, method_);
+    row.value = lookup.At(row.lat, row.lon);
   } catch (const FloatFailure& failure) {
     ClearPendingIoCode();
     Fail(piece, {piece.lineCount + 1, failure.what()});
@@ -157,6 +157,7 @@ PieceResult TableRowRoad::Read(const char* data, std::size_t size, bool final, T
 }
 
 PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
+  const DoubleLookup lookup(grid_, method_);
   PieceResult piece;
   piece.lines.reserve(data.size() + data.size() / 2);
   CsvRecord record;
@@ -221,7 +222,7 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
                    FieldProblem(names_[static_cast<std::size_t>(column)], shown, error.what())});
       return piece;
     }
-    if (!LookUp(row, piece)) return piece;
+    if (!LookUp(lookup, row, piece)) return piece;
     if (options_.out == PointLayout::Csv) {
       piece.lines += data.substr(record.begin, record.end - record.begin);
       WriteValues(row, piece.lines);
@@ -236,6 +237,7 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
 }
 
 PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
+  const DoubleLookup lookup(grid_, method_);
   PieceResult piece;
   piece.lines.reserve(data.size() + data.size() / 2);
   std::size_t at = 0;
@@ -301,7 +303,7 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
       Fail(piece, {piece.lineCount + 1, FieldProblem(column, shown, error.what())});
       return piece;
     }
-    if (!LookUp(row, piece)) return piece;
+    if (!LookUp(lookup, row, piece)) return piece;
     if (options_.out == PointLayout::Csv) {
       std::string& out = piece.lines;
       out += CsvQuoted(row.lonText, ',');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/piece_road.h"
+#include "grid/double_lookup.h"
 #include "point_formats/column_choice.h"
 #include "point_formats/point_table_options.h"
 
@@ -35,13 +36,16 @@ class TableRowRoad : public PieceRoad {
   struct Row;
   PieceResult ReadCsv(std::string_view data, bool final) const;
   PieceResult ReadXyz(std::string_view data, bool final) const;
-  // Looks the row's value up and counts it; false when the lookup failed
-  // (the piece then tells why).
-  bool LookUp(Row& row, PieceResult& piece) const;
+  // Looks the row's value up (in double precision: the values Python's
+  // lookups give) and counts it; false when the lookup failed (the piece
+  // then tells why).
+  bool LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const;
   // The row's values as the output layout writes them.
   void WriteValues(const Row& row, std::string& out) const;
   double RowHeight(const Row& row) const;
 
+  // The grid is placed only once rows are read (it may load while the
+  // point file is cut into pieces): each piece takes its lookup then.
   const LoadedGrid& grid_;
   const InterpolationMethod method_;
   PointTableOptions options_;

@@ -178,7 +178,9 @@ template <typename Real>
 GridValue Bicubic(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
                   Real lon, Extended lonShift, bool direct) {
   const Extended shifted = static_cast<Extended>(lon) + lonShift;
-  if (lat < south || lat > north || shifted < west || shifted > east) return {};
+  // Written so that a NaN fails it: a NaN placed among the nodes would
+  // index memory anywhere.
+  if (!(lat >= south && lat <= north && shifted >= west && shifted <= east)) return {};
   const AxisNodes x = AxisNodesOf(lon, lonShift, west, east, nodes.columns);
   const AxisNodes y = AxisNodesOf(lat, 0.0L, south, north, nodes.rows);
   Extended z[4][4];

@@ -7,7 +7,8 @@ namespace quorvel {
 // The value at (lat, lon) by Keys' cubic convolution (a = -1/2) over the
 // 4 x 4 nodes around the point, placed between the bounds as Interpolate
 // places it, but with the point's place among the nodes kept in extended
-// precision. Outside for a point outside the bounds.
+// precision. Outside for a point outside the bounds, and for a NaN or
+// infinite latitude or longitude.
 //
 // A node with no data is left out and the weights of the others are
 // renormalised; the point has no data when less than half the weight is

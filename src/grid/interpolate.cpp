@@ -43,7 +43,8 @@ template <typename Real>
 GridValue Bilinear(const GridNodes& nodes, Real south, Real north, Real west, Real east, Real lat,
                    Real lon, Extended lonShift) {
   const Extended shifted = static_cast<Extended>(lon) + lonShift;
-  if (lat < south || lat > north || shifted < west || shifted > east) return {};
+  // Written so that a NaN fails it: a point without a place is outside.
+  if (!(lat >= south && lat <= north && shifted >= west && shifted <= east)) return {};
   const std::int32_t rows = nodes.rows, columns = nodes.columns;
 
   const Bracket<Real> row = BracketOf(NodePosition(lat, 0.0L, south, north, rows), rows);

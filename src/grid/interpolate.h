@@ -71,14 +71,14 @@ struct GridValue {
 
 // The value at (lat, lon) by bilinear interpolation between the four nodes
 // around the point; outside for a point outside the bounds (the bounds belong
-// to the grid); no data when one of the four nodes it reads is a NaN (the
-// text format has none). Row r lies at south + (r - 1) (north - south) / (rows - 1),
-// column c likewise; a grid of one row or column serves every latitude or
-// longitude with it. Needs south < north, west < east and at least one row and
-// column. Infinite values that meet raise FloatFailure. lonShift, whole
-// turns in degrees, is added to the longitude in extended precision, so that
-// a longitude brought into the grid's span by turns is placed as exactly as
-// one given there.
+// to the grid) and for a NaN or infinite latitude or longitude; no data when
+// one of the four nodes it reads is a NaN (the text format has none). Row r
+// lies at south + (r - 1) (north - south) / (rows - 1), column c likewise; a
+// grid of one row or column serves every latitude or longitude with it. Needs
+// south < north, west < east and at least one row and column. Infinite values
+// that meet raise FloatFailure. lonShift, whole turns in degrees, is added to
+// the longitude in extended precision, so that a longitude brought into the
+// grid's span by turns is placed as exactly as one given there.
 GridValue Interpolate(const GridNodes& nodes, float south, float north, float west, float east,
                       float lat, float lon, long double lonShift = 0);
 

@@ -3,33 +3,105 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <string>
 
+#include "grid/double_lookup.h"
 #include "number_text/extended.h"
 #include "os/parallel_bands.h"
 #include "text_files/io_failure.h"
 
 namespace quorvel {
 
+namespace {
+
+// How many points ahead the nodes are asked for: a lookup takes some
+// nanoseconds, a read from memory some tens of them.
+constexpr std::int64_t Ahead = 8;
+
+// The value at one point by one method on one encoding, NaN where there is
+// none.
+template <InterpolationMethod Method, NodeEncoding Encoding>
+[[gnu::always_inline]] inline double ValueAt(const DoubleLookup& lookup, double lat, double lon) {
+  const GridValue v = Method == InterpolationMethod::Bicubic ? lookup.Bicubic<Encoding>(lat, lon)
+                                                             : lookup.Bilinear<Encoding>(lat, lon);
+  return v.HasValue() ? v.value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The points [first, end), the nodes of the points ahead asked for while
+// those before them are looked up.
+template <InterpolationMethod Method, NodeEncoding Encoding>
+void LookUpBand(const DoubleLookup& lookup, const double* lat, const double* lon, double* values,
+                std::int64_t first, std::int64_t end) {
+  std::int64_t k = first;
+  for (; k + Ahead < end; ++k) {
+    lookup.Prefetch<Method>(lat[k + Ahead], lon[k + Ahead]);
+    values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
+  }
+  for (; k < end; ++k) values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
+}
+
+using BandLookUp = void (*)(const DoubleLookup&, const double*, const double*, double*,
+                            std::int64_t, std::int64_t);
+
+template <InterpolationMethod Method>
+BandLookUp BandLookUpOn(NodeEncoding encoding) {
+  switch (encoding) {
+    case NodeEncoding::Floats:
+      return LookUpBand<Method, NodeEncoding::Floats>;
+    case NodeEncoding::GtxBytes:
+      return LookUpBand<Method, NodeEncoding::GtxBytes>;
+    case NodeEncoding::PgmSamples:
+      break;
+  }
+  return LookUpBand<Method, NodeEncoding::PgmSamples>;
+}
+
+BandLookUp BandLookUpFor(InterpolationMethod method, NodeEncoding encoding) {
+  return method == InterpolationMethod::Bicubic
+             ? BandLookUpOn<InterpolationMethod::Bicubic>(encoding)
+             : BandLookUpOn<InterpolationMethod::Bilinear>(encoding);
+}
+
+}  // namespace
+
+LookupInterrupted::LookupInterrupted(std::int64_t count)
+    : std::runtime_error("the lookup of " + std::to_string(count) +
+                         " points was stopped before its end") {}
+
 void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const double* lat,
-                    const double* lon, double* values, std::int64_t count) {
+                    const double* lon, double* values, std::int64_t count,
+                    const std::function<bool()>& stopAsked) {
   // Below this many points a thread costs more than it saves.
   constexpr std::int64_t Alone = 16384;
+  // Small enough that stopAsked is asked often (a band takes milliseconds,
+  // a tenth of a second at a microsecond a point), large enough that taking
+  // a band costs nothing beside it.
+  constexpr std::int64_t BandSize = 65536;
+  const DoubleLookup lookup(grid, method);
+  const BandLookUp lookUp = BandLookUpFor(method, lookup.Encoding());
   std::mutex mutex;
   std::exception_ptr failure;
-  RunInBands(count, BandsFor(count, Alone), [&](int, std::int64_t first, std::int64_t end) {
+  bool stopped = false;
+  const auto work = [&](std::int64_t first, std::int64_t end) {
+    // An infinite value is left to the extended lookup.
     UseExtendedPrecision();
     try {
-      for (std::int64_t k = first; k < end; ++k) {
-        const GridValue lookup = grid.ValueAtPrecisely(lat[k], lon[k], method);
-        values[k] = lookup.HasValue() ? lookup.value : std::numeric_limits<double>::quiet_NaN();
-      }
+      lookUp(lookup, lat, lon, values, first, end);
+      return true;
     } catch (...) {
       ClearPendingIoCode();  // this thread's; the failure goes to the caller's
       const std::lock_guard<std::mutex> lock(mutex);
       if (!failure) failure = std::current_exception();
+      return false;
     }
-  });
+  };
+  const auto carryOn = [&] {
+    if (stopAsked && stopAsked()) stopped = true;
+    return !stopped;
+  };
+  RunInTakenBands(count, BandSize, count < Alone ? 1 : Cores(), work, carryOn);
   if (failure) std::rethrow_exception(failure);
+  if (stopped) throw LookupInterrupted(count);
 }
 
 }  // namespace quorvel

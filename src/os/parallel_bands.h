@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -38,6 +40,54 @@ void RunInBands(std::int64_t count, int bands, const Work& work) {
     }
   }
   for (std::thread& thread : threads) thread.join();
+}
+
+// Runs work(first, end) over the items [0, count) in bands of at most
+// bandSize items, which up to threads threads (the calling thread one of
+// them) take in turn, each as soon as it is free: a slow band holds up no
+// other. Before each band it takes, the calling thread asks carryOn(); once
+// that says false, or work returns false, no band is begun any more, and
+// the call returns when the bands begun have ended. carryOn runs on the
+// calling thread only, so it may touch what only that thread may; if it
+// throws, the exception is thrown on once the bands begun have ended. work
+// must not throw.
+template <typename Work, typename CarryOn>
+void RunInTakenBands(std::int64_t count, std::int64_t bandSize, int threads, const Work& work,
+                     const CarryOn& carryOn) {
+  const std::int64_t bands = (count + bandSize - 1) / bandSize;
+  std::atomic<std::int64_t> next{0};
+  std::atomic<bool> stop{false};
+  const auto takeBand = [&] {
+    const std::int64_t band = next.fetch_add(1, std::memory_order_relaxed);
+    if (band >= bands) return false;
+    const std::int64_t first = band * bandSize;
+    if (!work(first, std::min(count, first + bandSize))) stop = true;
+    return true;
+  };
+  std::vector<std::thread> helpers;
+  const int wanted = static_cast<int>(std::clamp<std::int64_t>(bands, 1, threads));
+  for (int t = 1; t < wanted; ++t) {
+    try {
+      helpers.emplace_back([&] {
+        while (!stop && takeBand()) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: those started and this one do it all
+    }
+  }
+  std::exception_ptr thrown;
+  try {
+    while (!stop && next.load(std::memory_order_relaxed) < bands) {
+      if (!carryOn()) break;
+      if (!takeBand()) break;
+    }
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  stop = true;
+  for (std::thread& helper : helpers) helper.join();
+  if (thrown) std::rethrow_exception(thrown);
 }
 
 }  // namespace quorvel
