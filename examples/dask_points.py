@@ -7,9 +7,9 @@ usage: dask_points.py GRID POINTS.csv RESULT.csv [--scheduler ADDRESS]
            [--workers N] [--lat COL] [--lon COL] [--height COL]
 
 The CSV has a header row and its coordinates in decimal degrees or in
-degrees, minutes and seconds (read by quorvel-batch's rules); its columns are
-named Latitude, Longitude and Ellipsoidal height unless chosen. A row without
-a coordinate or height gets NaN. The grid
+degrees, minutes and seconds; its columns are found by their names as
+quorvel-batch finds them (Latitude, lat; Longitude, lon; Ellipsoidal height,
+h, ...) unless chosen. A row without a coordinate or height gets NaN. The grid
 file must lie at the same path on every machine of a cluster (a shared folder
 or a copy on each), and the quorvel module must be importable there.
 """
@@ -54,10 +54,19 @@ def main():
     parser.add_argument("--scheduler", help="a Dask scheduler's address, such as tcp://host:8786")
     parser.add_argument("--workers", type=int, default=None,
                         help="worker processes of the local cluster (one a core by default)")
-    parser.add_argument("--lat", default="Latitude")
-    parser.add_argument("--lon", default="Longitude")
-    parser.add_argument("--height", default="Ellipsoidal height")
+    parser.add_argument("--lat", default="", help="the latitude's column, by name or number from 1")
+    parser.add_argument("--lon", default="", help="the longitude's column")
+    parser.add_argument("--height", default="", help="the ellipsoidal height's column")
     args = parser.parse_args()
+
+    import pandas as pd
+    import quorvel
+
+    header = pd.read_csv(args.points, nrows=0).columns
+    lat, lon, height = quorvel.find_columns(header, lat=args.lat, lon=args.lon,
+                                            height=args.height)
+    if height is None:
+        parser.error("%s: no ellipsoidal height column among %s" % (args.points, list(header)))
 
     if args.scheduler:
         client = Client(args.scheduler)
@@ -67,9 +76,9 @@ def main():
         client.register_worker_plugin(GridOnEachWorker(args.grid))
         # The coordinates as text in every partition, whether a block holds
         # decimal degrees or D M S.
-        rows = dd.read_csv(args.points, blocksize="64MB", dtype={args.lat: object, args.lon: object})
+        rows = dd.read_csv(args.points, blocksize="64MB", dtype={lat: object, lon: object})
         meta = rows._meta.assign(N=0.0, H=0.0)
-        result = rows.map_partitions(add_heights, args.lat, args.lon, args.height, meta=meta)
+        result = rows.map_partitions(add_heights, lat, lon, height, meta=meta)
         result.to_csv(args.result, single_file=True, index=False)
     print("wrote", args.result)
 

@@ -150,15 +150,13 @@ class DoubleLookup {
   // extended precision as ValueAtPrecisely adds them, so that both find it
   // inside or outside alike: its offset east of the western bound.
   [[gnu::always_inline]] bool PlaceByTurns(double lon, double& offset) const {
-    if (!std::isfinite(lon)) return false;
-    // floor((lon - west) / 360) without the library's call: past 2^52 every
-    // double is whole.
+    // floor((lon - west) / 360) without the library's call, for the turns
+    // a lookup brings in at all (a NaN fails the test).
     const double q = (lon - west_) / 360.0;
-    double whole = q;
-    if (std::fabs(q) < 4503599627370496.0) {
-      whole = static_cast<double>(static_cast<std::int64_t>(q));
-      if (whole > q) whole -= 1;
-    }
+    if (!(std::fabs(q) <= FarthestTurns + 1)) return false;
+    double whole = static_cast<double>(static_cast<std::int64_t>(q));
+    if (whole > q) whole -= 1;
+    if (!(std::fabs(whole) <= FarthestTurns)) return false;
     const Extended shifted = static_cast<Extended>(lon) + -360.0L * whole;
     if (!(shifted >= west_ && shifted <= east_)) return false;
     offset = static_cast<double>(shifted - west_);

@@ -94,8 +94,9 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
 }
 
 long double LoadedGrid::TurnsInto(double lon) const {
-  const long double turns = -360.0L * std::floor((lon - bounds_.west) / 360.0);
-  return std::isfinite(turns) ? turns : 0;
+  const double turns = std::floor((lon - bounds_.west) / 360.0);
+  if (!(std::fabs(turns) <= FarthestTurns)) return std::numeric_limits<long double>::quiet_NaN();
+  return -360.0L * turns;
 }
 
 void LoadedGrid::Prefetch(float lat, float lon, InterpolationMethod method) const {

@@ -26,6 +26,11 @@ enum class ImageFit { Loaded, NoSpan };
 
 // One grid, loaded: where its nodes lie, their values, and how its file was
 // written. Answers lookups at any point.
+// A longitude more than this many whole turns from a grid's span is no
+// place on it but a slip (1e300, a field read wrongly): it is outside, not
+// brought in.
+inline constexpr double FarthestTurns = 1000;
+
 class LoadedGrid {
  public:
   // No grid: no nodes.
@@ -101,9 +106,10 @@ class LoadedGrid {
   LoadedGrid(GridFormat format, const GridHeader& bounds, const GridHeader& outerNodes,
              std::int32_t rows, std::int32_t columns, std::int32_t stride);
   // The whole turns, in degrees, that bring a longitude outside the span
-  // into it; 0 for one that no turn brings there (an infinity, a NaN).
-  // Added to the longitude in the lookup's extended precision, they place
-  // the point as exactly as the same longitude given within the span.
+  // into it; NaN, which no lookup places, for one that no turn brings there
+  // (an infinity, a NaN) or that lies more than FarthestTurns away. Added to
+  // the longitude in the lookup's extended precision, they place the point
+  // as exactly as the same longitude given within the span.
   long double TurnsInto(double lon) const;
 
   // A text grid's values, zeros until they are read, or those a reader made,

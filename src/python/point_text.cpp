@@ -245,6 +245,22 @@ py::object Degrees(const py::handle& texts, const std::string& axis) {
   return values;
 }
 
+py::tuple FindPointColumns(const py::iterable& names, const std::string& lat,
+                           const std::string& lon, const std::string& height) {
+  std::vector<std::string> header;
+  for (const py::handle name : names) header.push_back(py::str(name));
+  CsvColumns found;
+  try {
+    found = FindCsvColumns(header, {lat, lon, height}, HeightKind::Either, false);
+  } catch (const FieldError& error) {
+    throw py::value_error(error.what());
+  }
+  const auto named = [&](int column) -> py::object {
+    return column < 0 ? py::object(py::none()) : py::object(py::str(header[column]));
+  };
+  return py::make_tuple(named(found.lat), named(found.lon), named(found.height));
+}
+
 py::tuple ReadPointColumns(const std::string& path, const std::string& layout,
                            const std::string& lat, const std::string& lon,
                            const std::string& height) {

@@ -28,4 +28,11 @@ py::tuple ReadPointColumns(const std::string& path, const std::string& layout,
                            const std::string& lat, const std::string& lon,
                            const std::string& height);
 
+// The latitude, longitude and height columns among a CSV header's names, by
+// the batch command's rules (or as chosen by name or number from 1):
+// (lat, lon, height), height None where there is none. Raises ValueError
+// naming what is missing or ambiguous.
+py::tuple FindPointColumns(const py::iterable& names, const std::string& lat,
+                           const std::string& lon, const std::string& height);
+
 }  // namespace quorvel

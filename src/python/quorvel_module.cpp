@@ -68,8 +68,19 @@ void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& l
   const double* lonData = lon.data();
   double* out = values.mutable_data();
   const auto count = static_cast<std::int64_t>(values.size());
-  py::gil_scoped_release released;
-  ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count);
+  // Between bands the calling thread takes the GIL back for a moment to let
+  // Python run its signal handlers: Ctrl-C raises KeyboardInterrupt within a
+  // band's time, not at the end of the call.
+  const auto interrupted = [] {
+    const py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+  };
+  try {
+    const py::gil_scoped_release released;
+    ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count, interrupted);
+  } catch (const LookupInterrupted&) {
+    throw py::error_already_set();  // the handler's exception, KeyboardInterrupt
+  }
 }
 
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
@@ -220,6 +231,15 @@ for CSV files. axis: "lat" or "lon", which hemisphere letters fit. Returns a
 float, or float64 values of the input's shape (a Series with its index); NaN
 for an empty text, None or NA. Raises ValueError naming a text the rules
 refuse and why.)");
+  module.def("find_columns", &FindPointColumns, py::arg("names"), py::kw_only(),
+             py::arg("lat") = "", py::arg("lon") = "", py::arg("height") = "",
+             R"(The latitude, longitude and height columns among a CSV header's names.
+
+Found as quorvel-batch finds them (Latitude, lat, phi; Longitude, lon, long,
+lambda; Ellipsoidal height, h, height, ...; case, spaces and a unit in
+brackets ignored), or chosen by lat=, lon=, height= (a name, or a number from
+1). Returns (lat, lon, height), height None where there is none. Raises
+ValueError naming what is missing or ambiguous.)");
   module.def("read_points", &ReadPoints, py::arg("path"), py::kw_only(),
              py::arg("layout") = py::none(), py::arg("lat") = "", py::arg("lon") = "",
              py::arg("height") = "",

@@ -155,9 +155,6 @@ TEST_F(DoubleLookupTest, HostilePoints) {
   const LoadedGrid global = Loaded(SmoothImage(-90, -180, 10, 19, 36, false));
   const LoadedGrid regional = Loaded(SmoothImage(30, 0, 2.5, 13, 17, false));
   const LoadedGrid text = OpenText(testing::ExampleGrid);  // 50 to 51 N, 10 to 12 E
-  // Whether a lookup is made at all: a huge longitude brought in by turns
-  // lands wherever its turns' rounding puts it, alike in both.
-  constexpr auto Either = static_cast<Kind>(255);
   struct Case {
     double lat, lon;
     Kind onGlobal, onRegional, onText;
@@ -173,8 +170,13 @@ TEST_F(DoubleLookupTest, HostilePoints) {
       {50.5, -Inf, Kind::Outside, Kind::Outside, Kind::Outside},
       {1e300, 10, Kind::Outside, Kind::Outside, Kind::Outside},
       {-1e300, 10, Kind::Outside, Kind::Outside, Kind::Outside},
-      {45, 1e300, Either, Either, Kind::Outside},
-      {50.5, -1e18, Either, Either, Kind::Outside},
+      // More than a thousand turns away: a slip, not a place.
+      {45, 1e300, Kind::Outside, Kind::Outside, Kind::Outside},
+      {50.5, -1e18, Kind::Outside, Kind::Outside, Kind::Outside},
+      {0, -180 - 360 * 1001.0, Kind::Outside, Kind::Outside, Kind::Outside},
+      {0, -180 + 360 * 1001.0, Kind::Outside, Kind::Outside, Kind::Outside},
+      {0, -180 - 360 * 1000.0, Kind::Value, Kind::Outside, Kind::Outside},
+      {0, 179 + 360 * 1000.0, Kind::Value, Kind::Outside, Kind::Outside},
       {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), Kind::Outside,
        Kind::Outside, Kind::Outside},
       // The bounds belong to the grid.
@@ -211,9 +213,7 @@ TEST_F(DoubleLookupTest, HostilePoints) {
     for (const auto& [grid, kind] : grids) {
       for (const InterpolationMethod method : Methods) {
         const GridValue v = DoubleLookup(*grid, method).At(c.lat, c.lon);
-        if (kind != Either) {
-          EXPECT_EQ(v.kind, kind) << MethodName(method) << " at " << c.lat << " " << c.lon;
-        }
+        EXPECT_EQ(v.kind, kind) << MethodName(method) << " at " << c.lat << " " << c.lon;
         ExpectAgree(*grid, method, c.lat, c.lon);
       }
     }
