@@ -110,3 +110,44 @@ def test_coordinate_text_and_point_files_by_the_batch_commands_rules(tmp_path):
         quorvel.read_points(broken)
     with pytest.raises(ValueError, match="layout"):
         quorvel.read_points(tmp_path / "points.dat")
+
+
+CTRL_C = """
+import os, signal, sys, threading, time
+import numpy as np
+import quorvel
+
+grid = quorvel.Grid(sys.argv[1])
+count = 10_000_000
+rng = np.random.default_rng(5)
+lat, lon = rng.uniform(45, 46, count), rng.uniform(15, 16, count)
+out = np.full(count, -1.0)
+started = threading.Event()
+
+def interrupt():
+    started.wait()
+    time.sleep(0.01)  # the call has let the GIL go by now, a band or so in
+    os.kill(os.getpid(), signal.SIGINT)
+
+threading.Thread(target=interrupt).start()
+try:
+    started.set()
+    grid.interpolate(lat, lon, method="bicubic", out=out)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", int((out == -1.0).sum()))
+"""
+
+
+def test_ctrl_c_stops_a_long_lookup_between_bands(tmp_path):
+    import subprocess
+    import sys
+
+    script = tmp_path / "ctrl_c.py"
+    script.write_text(CTRL_C)
+    run = subprocess.run([sys.executable, str(script), TEXT_GRID], capture_output=True, text=True,
+                         env=dict(os.environ), timeout=120)
+    words = run.stdout.split()
+    assert words[:1] == ["interrupted"], run.stdout + run.stderr
+    # The bands not begun were never written.
+    assert int(words[1]) > 0
