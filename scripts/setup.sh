@@ -17,11 +17,11 @@ packages=(
   dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
-  python3-pandas python3-dask python3-distributed
+  python3-pandas python3-dask python3-distributed python3-xarray
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  --bench) packages+=(python3-numpy python3-scipy parallel) ;;
+  --bench) packages+=(python3-numpy python3-scipy python3-pyproj parallel) ;;
 esac
 
 missing=()
