@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid_formats/big_endian.h"
+#include "grid_formats/binary_values.h"
 #include "grid_formats/gtx_values.h"
 #include "os/parallel_bands.h"
 #include "os/processor.h"
@@ -37,22 +38,6 @@ GtxHeader ReadHeader(std::string_view bytes) {
 GridImage PlacedImage(const GtxHeader& h) {
   return quorvel::PlacedImage(GridFormat::Gtx, h.south, h.west, h.latStep, h.lonStep, h.rows,
                               h.columns);
-}
-
-// The values end before the header's count of them.
-[[noreturn]] void RefuseShort(std::size_t present, const GtxHeader& h) {
-  RefuseShortValues(present, h.rows, h.columns);
-}
-
-[[noreturn]] void RefuseInfinite(std::size_t node) {
-  throw GridFormatError("the value of node " + std::to_string(node + 1) + " is infinite");
-}
-
-void RefuseBytesAfter(std::size_t after, const GtxHeader& h) {
-  if (after > 0) {
-    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
-                          std::to_string(h.Count()) + " values");
-  }
 }
 
 // The first of count values as the file holds them that is infinite, or
@@ -101,33 +86,11 @@ GridImage ReadGtx(ByteSource& source) {
   }
   const GtxHeader h = ReadHeader(std::string_view(header, HeaderBytes));
   GridImage image = PlacedImage(h);
-  const std::size_t count = h.Count();
-  // A file known to be short is told so before its values' memory is taken.
-  if (const std::int64_t left = source.Left();
-      left >= 0 && static_cast<std::uint64_t>(left) < 4 * count) {
-    RefuseShort(static_cast<std::size_t>(left / 4), h);
-  }
-  CheckMemoryForValues(image);
-
-  // The values are read straight into their places, a piece at a time, and
-  // turned into this machine's floats there while the piece is still in the
-  // processor's cache.
-  image.values.resize(count);
-  char* const stored = reinterpret_cast<char*>(image.values.data());
-  constexpr std::size_t PieceValues = 1 << 16;
-  for (std::size_t first = 0; first < count; first += PieceValues) {
-    const std::size_t wanted = std::min(PieceValues, count - first);
-    const std::size_t present = source.ReadFully(stored + 4 * first, 4 * wanted) / 4;
-    if (present < wanted) RefuseShort(first + present, h);
-    for (std::size_t k = first; k < first + wanted; ++k) {
-      const float v = GtxNodeValue(stored + 4 * k);
-      if (std::isinf(v)) RefuseInfinite(k);
-      image.values[k] = v;
-    }
-  }
-  std::size_t after = 0;
-  for (char rest[4096]; const std::size_t n = source.Read(rest, sizeof rest);) after += n;
-  RefuseBytesAfter(after, h);
+  ReadFourByteValues(source, image, [](const char* bytes, std::size_t node) {
+    const float v = GtxNodeValue(bytes);
+    if (std::isinf(v)) RefuseInfiniteValue(node);
+    return v;
+  });
   return image;
 }
 
@@ -140,7 +103,7 @@ GridImage MapGtx(MappedFile&& file) {
   GridImage image = PlacedImage(h);
   const std::size_t count = h.Count();
   const std::size_t held = (bytes.size() - HeaderBytes) / 4;
-  if (held < count) RefuseShort(held, h);
+  if (held < count) RefuseShortValues(held, h.rows, h.columns);
   // The values are checked on every core; the first infinite one in the
   // file's order is the one told, as reading them in order tells it.
   const char* const values = bytes.data() + HeaderBytes;
@@ -154,9 +117,9 @@ GridImage MapGtx(MappedFile&& file) {
     }
   });
   if (const std::size_t k = *std::min_element(firsts.begin(), firsts.end()); k < count) {
-    RefuseInfinite(k);
+    RefuseInfiniteValue(k);
   }
-  RefuseBytesAfter(bytes.size() - HeaderBytes - 4 * count, h);
+  RefuseBytesAfterValues(bytes.size() - HeaderBytes - 4 * count, count, "values");
   image.fileValues = values;
   image.encoding = NodeEncoding::GtxBytes;
   image.file = std::move(file);

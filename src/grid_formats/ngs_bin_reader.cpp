@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "grid_formats/binary_values.h"
 #include "os/processor.h"
 
 namespace quorvel {
@@ -90,17 +91,10 @@ GridImage PlacedImage(const NgsHeader& h) {
                               h.columns);
 }
 
-// The values end before the header's count of them.
-[[noreturn]] void RefuseShort(std::size_t present, const NgsHeader& h) {
-  RefuseShortValues(present, h.rows, h.columns);
-}
-
 // A node's value from its four bytes as the file holds them: NaN for no data.
 float NodeValue(const char* bytes, bool bigEndian, std::size_t node) {
   const float v = std::bit_cast<float>(Word32(bytes, bigEndian));
-  if (std::isinf(v)) {
-    throw GridFormatError("the value of node " + std::to_string(node + 1) + " is infinite");
-  }
+  if (std::isinf(v)) RefuseInfiniteValue(node);
   return v <= NoDataAtOrBelow || std::isnan(v) ? std::numeric_limits<float>::quiet_NaN() : v;
 }
 
@@ -121,36 +115,11 @@ GridImage ReadNgsBin(ByteSource& source) {
   if (source.ReadFully(header, HeaderBytes) < HeaderBytes) {
     throw GridFormatError("the file ends within the 44-byte NGS .bin header");
   }
-  const std::int64_t left = source.Left();
-  const NgsHeader h = HeaderInItsOrder(header, left);
+  const NgsHeader h = HeaderInItsOrder(header, source.Left());
   GridImage image = PlacedImage(h);
-  const std::size_t count = h.Count();
-  // A file known to be short is told so before its values' memory is taken.
-  if (left >= 0 && static_cast<std::uint64_t>(left) < 4 * count) {
-    RefuseShort(static_cast<std::size_t>(left / 4), h);
-  }
-  CheckMemoryForValues(image);
-
-  // The values are read straight into their places, a piece at a time, and
-  // turned into this machine's floats there while the piece is still in the
-  // processor's cache.
-  image.values.resize(count);
-  char* const stored = reinterpret_cast<char*>(image.values.data());
-  constexpr std::size_t PieceValues = 1 << 16;
-  for (std::size_t first = 0; first < count; first += PieceValues) {
-    const std::size_t wanted = std::min(PieceValues, count - first);
-    const std::size_t present = source.ReadFully(stored + 4 * first, 4 * wanted) / 4;
-    if (present < wanted) RefuseShort(first + present, h);
-    for (std::size_t k = first; k < first + wanted; ++k) {
-      image.values[k] = NodeValue(stored + 4 * k, h.bigEndian, k);
-    }
-  }
-  std::size_t after = 0;
-  for (char rest[4096]; const std::size_t n = source.Read(rest, sizeof rest);) after += n;
-  if (after > 0) {
-    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
-                          std::to_string(count) + " values");
-  }
+  ReadFourByteValues(source, image, [bigEndian = h.bigEndian](const char* bytes, std::size_t node) {
+    return NodeValue(bytes, bigEndian, node);
+  });
   return image;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "grid_formats/binary_values.h"
+
 namespace quorvel {
 
 namespace {
@@ -132,10 +134,7 @@ GridImage PlacedImage(const PgmHeader& h) {
 }
 
 void RefuseBytesAfter(std::uint64_t after, const PgmHeader& h) {
-  if (after > 0) {
-    throw GridFormatError("the file has " + std::to_string(after) + " bytes after its " +
-                          std::to_string(h.Count()) + " samples");
-  }
+  RefuseBytesAfterValues(after, h.Count(), "samples");
 }
 
 }  // namespace
