@@ -24,15 +24,18 @@ std::int64_t NodeAtOrAbove(double steps) {
                                                                          : std::ceil(steps));
 }
 
-// The first and last node, from 0, of an axis of count nodes whose span
-// holds [lower, upper] (already within the axis's span), two nodes at the
-// least.
-void CoveringNodes(double first, double step, std::int32_t count, double lower, double upper,
-                   std::int32_t& from, std::int32_t& to) {
+// The nodes of an axis of count nodes whose span holds [lower, upper]
+// (already within the axis's span), two at the least: the first, from 0,
+// and how many.
+struct AxisNodes {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+};
+AxisNodes CoveringNodes(double first, double step, std::int32_t count, double lower, double upper) {
   const std::int64_t last = count - 1;
-  from = static_cast<std::int32_t>(
+  auto from = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(NodeAtOrBelow((lower - first) / step), 0, last));
-  to = static_cast<std::int32_t>(
+  auto to = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(NodeAtOrAbove((upper - first) / step), 0, last));
   if (to == from) {
     if (to < last) {
@@ -41,6 +44,7 @@ void CoveringNodes(double first, double step, std::int32_t count, double lower, 
       --from;
     }
   }
+  return {from, to - from + 1};
 }
 
 std::string Degrees(double value) {
@@ -55,35 +59,35 @@ std::string Described(const Region& region) {
 }
 
 [[noreturn]] void RefuseOutside(const NodeLayout& grid, const Region& region) {
-  const double north = grid.south + (grid.rows - 1) * grid.latStep;
-  const double east = grid.west + (grid.columns - 1) * grid.lonStep;
   throw RegionError(Described(region) + " lies outside the grid's nodes (" + Degrees(grid.south) +
-                    " to " + Degrees(north) + " N, " + Degrees(grid.west) + " to " + Degrees(east) +
-                    " E)");
+                    " to " + Degrees(grid.North()) + " N, " + Degrees(grid.west) + " to " +
+                    Degrees(grid.East()) + " E)");
+}
+
+// The columns whose span holds [west, east] (within the grid's span).
+void TakeColumns(const NodeLayout& grid, double west, double east, NodeBlock& block) {
+  const AxisNodes columns = CoveringNodes(grid.west, grid.lonStep, grid.columns, west, east);
+  block.firstColumn = columns.first;
+  block.columns = columns.count;
 }
 
 }  // namespace
 
 NodeBlock NodesCovering(const NodeLayout& grid, const Region& region) {
   NodeBlock block;
-  const double north = grid.south + (grid.rows - 1) * grid.latStep;
   const double south = std::max(region.south, grid.south);
-  const double top = std::min(region.north, north);
+  const double top = std::min(region.north, grid.North());
   if (!(south < top)) RefuseOutside(grid, region);
-  std::int32_t lastRow = 0;
-  CoveringNodes(grid.south, grid.latStep, grid.rows, south, top, block.firstRow, lastRow);
-  block.rows = lastRow - block.firstRow + 1;
+  const AxisNodes rows = CoveringNodes(grid.south, grid.latStep, grid.rows, south, top);
+  block.firstRow = rows.first;
+  block.rows = rows.count;
 
   if (!grid.wrapsLongitude) {
     // No wrap: a region across the 180th meridian lies off the grid.
-    const double east = grid.west + (grid.columns - 1) * grid.lonStep;
     const double west = std::max(region.west, grid.west);
-    const double right = std::min(region.east, east);
+    const double right = std::min(region.east, grid.East());
     if (!(west < right)) RefuseOutside(grid, region);
-    std::int32_t lastColumn = 0;
-    CoveringNodes(grid.west, grid.lonStep, grid.columns, west, right, block.firstColumn,
-                  lastColumn);
-    block.columns = lastColumn - block.firstColumn + 1;
+    TakeColumns(grid, west, right, block);
     return block;
   }
 
@@ -102,18 +106,14 @@ NodeBlock NodesCovering(const NodeLayout& grid, const Region& region) {
   }
   // A grid short of the full circle: the region a turn west too, where it
   // begins west of the grid; the larger overlap is taken.
-  const double east = grid.west + (grid.columns - 1) * grid.lonStep;
   double bestWest = 0, bestEast = 0;
   for (const double shift : {0.0, -360.0}) {
     const double lower = std::max(west + shift, grid.west);
-    const double upper = std::min(west + shift + span, east);
+    const double upper = std::min(west + shift + span, grid.East());
     if (upper - lower > bestEast - bestWest) bestWest = lower, bestEast = upper;
   }
   if (!(bestWest < bestEast)) RefuseOutside(grid, region);
-  std::int32_t lastColumn = 0;
-  CoveringNodes(grid.west, grid.lonStep, grid.columns, bestWest, bestEast, block.firstColumn,
-                lastColumn);
-  block.columns = lastColumn - block.firstColumn + 1;
+  TakeColumns(grid, bestWest, bestEast, block);
   return block;
 }
 

@@ -22,6 +22,9 @@ struct NodeLayout {
   // The columns go the full circle: the last one's eastern neighbour is the
   // first.
   bool fullCircle = false;
+
+  double North() const { return south + (rows - 1) * latStep; }
+  double East() const { return west + (columns - 1) * lonStep; }
 };
 
 // A region as the user gives it, in degrees: a western edge east of the
