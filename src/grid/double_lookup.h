@@ -111,25 +111,6 @@ class DoubleLookup {
     return bracket;
   }
 
-  // Along one axis, the first of the four nodes Keys' kernel reads (from 0;
-  // -1 and one past the last are made up by the edge rules) and their
-  // weights, as bicubic.cpp takes them.
-  struct CubicAxis {
-    std::int32_t first;
-    double weights[4];
-  };
-  [[gnu::always_inline]] static CubicAxis CubicAxisOf(double position, std::int32_t count) {
-    if (count == 1) return {-1, {0, 1, 0, 0}};
-    // The last node's cell is the one below it, entered at its far side.
-    std::int32_t cell = static_cast<std::int32_t>(position);
-    if (cell > count - 2) cell = count - 2;
-    const double t = position - cell;
-    const double s = 1 - t;
-    return {cell - 1,
-            {-0.5 * t * s * s, 1 - t * t * (2.5 - 1.5 * t), 1 - s * s * (2.5 - 1.5 * s),
-             -0.5 * t * t * s}};
-  }
-
   // The point's place among the nodes, from 0 along each axis; false for a
   // point outside the bounds or with a NaN or infinite coordinate.
   [[gnu::always_inline]] bool Place(double lat, double lon, double& row, double& column) const {
@@ -181,12 +162,11 @@ class DoubleLookup {
     return EncodedNode<Encoding>(nodes_, static_cast<std::ptrdiff_t>(j) * nodes_.rowStep + i);
   }
 
-  // The bicubic lookup where the fast road does not serve: at the edges,
-  // next to nodes with no data, or where a value is infinite: a point in a
-  // few hundred, out of line.
-  GridValue BicubicCarefully(double lat, double lon, const CubicAxis& x, const CubicAxis& y) const;
-  // The extended lookup, for what only it decides: infinite values.
-  GridValue ExtendedLookup(double lat, double lon) const {
+  // The extended lookup, the one these give the bits of, for what the fast
+  // road leaves to it: infinite values, and bicubic points at the edges or
+  // next to nodes with no data (a point in a few hundred), whose edge rules
+  // only it keeps.
+  [[gnu::noinline]] GridValue ExtendedLookup(double lat, double lon) const {
     return grid_.ValueAtPrecisely(lat, lon, method_);
   }
 
@@ -202,8 +182,6 @@ class DoubleLookup {
   bool wrapsLongitude_;
   // A grid of one row or one column.
   bool oneNodeAxis_;
-  // The rows beyond a pole are those half a turn round (bicubic.cpp).
-  bool southPole_, northPole_;
 };
 
 template <NodeEncoding Encoding>
@@ -235,14 +213,11 @@ template <NodeEncoding Encoding>
 inline GridValue DoubleLookup::Bicubic(double lat, double lon) const {
   double py, px;
   if (!Place(lat, lon, py, px)) return {};
-  if (oneNodeAxis_) {
-    // One node along an axis: never all sixteen inside.
-    return BicubicCarefully(lat, lon, CubicAxisOf(px, nodes_.columns),
-                            CubicAxisOf(py, nodes_.rows));
-  }
+  // One node along an axis: never all sixteen inside.
+  if (oneNodeAxis_) return ExtendedLookup(lat, lon);
   // Both axes side by side, the column's in the low double of each pair and
-  // the row's in the high one: the cells as CubicAxisOf takes them, and
-  // Keys' weights by its steps in its order, so with the same bits.
+  // the row's in the high one: the cells as bicubic.cpp takes them, and
+  // Keys' weights by its steps in its order.
   std::int32_t column = static_cast<std::int32_t>(px), row = static_cast<std::int32_t>(py);
   if (column > nodes_.columns - 2) column = nodes_.columns - 2;
   if (row > nodes_.rows - 2) row = nodes_.rows - 2;
@@ -295,12 +270,7 @@ inline GridValue DoubleLookup::Bicubic(double lat, double lon) const {
     const float value = static_cast<float>(sum);
     if (std::isfinite(value)) return {GridValue::Kind::Value, value};
   }
-  CubicAxis x{firstColumn, {}}, y{firstRow, {}};
-  for (int a = 0; a < 4; ++a) {
-    _mm_storel_pd(&x.weights[a], w[a]);
-    _mm_storeh_pd(&y.weights[a], w[a]);
-  }
-  return BicubicCarefully(lat, lon, x, y);
+  return ExtendedLookup(lat, lon);
 }
 
 }  // namespace quorvel
