@@ -93,6 +93,17 @@ ImageFit LoadedGrid::FromImage(GridImage&& image, LoadedGrid& grid) {
   return ImageFit::Loaded;
 }
 
+NodePlacement LoadedGrid::Placement() const {
+  const GridHeader& nodes = outerNodes_;
+  NodePlacement placed{nodes.south,   nodes.west, nodes.latStep,
+                       nodes.lonStep, Rows(),     FileColumns()};
+  if (format_ == GridFormat::Text) {
+    placed.latStep = (nodes.north - nodes.south) / (Rows() - 1);
+    placed.lonStep = (nodes.east - nodes.west) / (Columns() - 1);
+  }
+  return placed;
+}
+
 long double LoadedGrid::TurnsInto(double lon) const {
   const double turns = std::floor((lon - bounds_.west) / 360.0);
   if (!(std::fabs(turns) <= FarthestTurns)) return std::numeric_limits<long double>::quiet_NaN();

@@ -53,6 +53,9 @@ class LoadedGrid {
   const GridHeader& Bounds() const { return bounds_; }
   // The outer nodes and steps, as the labels show them.
   const GridHeader& OuterNodes() const { return outerNodes_; }
+  // Where the file's nodes lie (its columns, without a seam's): a text
+  // grid's evenly between its header's bounds, whatever steps it names.
+  NodePlacement Placement() const;
   std::int32_t Rows() const { return nodes_.rows; }
   // The columns of nodes held, a seam column included.
   std::int32_t Columns() const { return nodes_.columns; }

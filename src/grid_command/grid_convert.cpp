@@ -15,18 +15,9 @@ namespace quorvel {
 
 namespace {
 
-// Where the nodes of a loaded grid lie. A text grid's lie evenly between
-// its header's bounds, whatever steps it names.
+// Where the nodes of a loaded grid lie, as a cut sees them.
 NodeLayout LayoutOf(const LoadedGrid& grid) {
-  const GridHeader& nodes = grid.OuterNodes();
-  NodeLayout layout{
-      nodes.south, nodes.west,         nodes.latStep,         nodes.lonStep,
-      grid.Rows(), grid.FileColumns(), grid.WrapsLongitude(), grid.Columns() > grid.FileColumns()};
-  if (grid.Format() == GridFormat::Text) {
-    layout.latStep = (nodes.north - nodes.south) / (grid.Rows() - 1);
-    layout.lonStep = (nodes.east - nodes.west) / (grid.Columns() - 1);
-  }
-  return layout;
+  return {grid.Placement(), grid.WrapsLongitude(), grid.Columns() > grid.FileColumns()};
 }
 
 // The block of the grid's nodes as a writer takes it.

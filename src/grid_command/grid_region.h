@@ -3,30 +3,20 @@
 #include <cstdint>
 #include <string>
 
+#include "grid_formats/grid_header.h"
 #include "number_text/failure.h"
 
 namespace quorvel {
 
-// Where a grid's nodes lie, as a cut sees them: node (r, c), both from 0,
-// at south + r latStep and west + c lonStep.
-struct NodeLayout {
-  double south = 0;
-  double west = 0;
-  double latStep = 0;
-  double lonStep = 0;
-  std::int32_t rows = 0;
-  std::int32_t columns = 0;
+// Where a grid's nodes lie, as a cut sees them.
+struct NodeLayout : NodePlacement {
   // A longitude may be brought to the grid by whole turns (every format but
   // the text one).
   bool wrapsLongitude = false;
   // The columns go the full circle: the last one's eastern neighbour is the
   // first.
   bool fullCircle = false;
-
-  double North() const { return south + (rows - 1) * latStep; }
-  double East() const { return west + (columns - 1) * lonStep; }
 };
-
 // A region as the user gives it, in degrees: a western edge east of the
 // eastern one goes across the 180th meridian (170 to -170 spans 20 degrees).
 struct Region {

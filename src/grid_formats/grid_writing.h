@@ -5,20 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "grid_formats/grid_header.h"
 #include "number_text/failure.h"
 
 namespace quorvel {
 
-// A grid as a writer takes it: where its nodes lie and their values a row at
-// a time. Nodes lie at south + r latStep and west + c lonStep; the writers
-// turn that into their own headers.
-struct GridToWrite {
-  double south = 0;
-  double west = 0;
-  double latStep = 0;
-  double lonStep = 0;
-  std::int32_t rows = 0;
-  std::int32_t columns = 0;
+// A grid as a writer takes it: where its nodes lie, which the writers turn
+// into their own headers, and their values a row at a time.
+struct GridToWrite : NodePlacement {
   // The values are geoid heights in metres (a GTX or ISG source).
   bool geoidHeights = false;
   // What the grid is called in a header that names it (ISG's model name).
@@ -26,9 +20,6 @@ struct GridToWrite {
   // Fills values with the columns values of row r, rows counted from 0 at
   // the south, each row from the west; NaN is a node with no data.
   std::function<void(std::int32_t r, float* values)> row;
-
-  double North() const { return south + (rows - 1) * latStep; }
-  double East() const { return west + (columns - 1) * lonStep; }
 };
 
 // Where a writer's bytes go, in order.

@@ -11,16 +11,13 @@ py::array ReadOnly(py::array array) {
   return array;
 }
 
-// Where the nodes lie along one axis: from lower by step; a text grid's
-// evenly between its bounds, whatever step its header names.
-py::array NodePlaces(const GridFile& grid, double lower, double upper, double step,
-                     std::int32_t count) {
-  const bool betweenBounds = grid.Grid().Format() == GridFormat::Text && count > 1;
-  const double spacing = betweenBounds ? (upper - lower) / (count - 1) : step;
+// The nodes' places along one axis, from lower by step, the last one the
+// outer node itself.
+py::array NodePlaces(double lower, double upper, double step, std::int32_t count) {
   py::array_t<double> places(count);
   double* out = places.mutable_data();
-  for (std::int32_t k = 0; k < count; ++k) out[k] = lower + k * spacing;
-  if (betweenBounds) out[count - 1] = upper;
+  for (std::int32_t k = 0; k < count; ++k) out[k] = lower + k * step;
+  if (count > 1) out[count - 1] = upper;
   return ReadOnly(std::move(places));
 }
 
@@ -47,13 +44,13 @@ py::array NodeValues(const GridFile& grid, const py::handle& owner) {
 }
 
 py::array NodeLatitudes(const GridFile& grid) {
-  const GridHeader& h = grid.Grid().OuterNodes();
-  return NodePlaces(grid, h.south, h.north, h.latStep, grid.Grid().Rows());
+  const NodePlacement placed = grid.Grid().Placement();
+  return NodePlaces(placed.south, grid.Grid().OuterNodes().north, placed.latStep, placed.rows);
 }
 
 py::array NodeLongitudes(const GridFile& grid) {
-  const GridHeader& h = grid.Grid().OuterNodes();
-  return NodePlaces(grid, h.west, h.east, h.lonStep, grid.Grid().FileColumns());
+  const NodePlacement placed = grid.Grid().Placement();
+  return NodePlaces(placed.west, grid.Grid().OuterNodes().east, placed.lonStep, placed.columns);
 }
 
 }  // namespace quorvel

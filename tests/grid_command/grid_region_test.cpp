@@ -6,11 +6,11 @@ namespace quorvel {
 namespace {
 
 // EGM96's nodes: 15' from -90 and -180, the columns round the globe.
-constexpr NodeLayout Global{-90, -180, 0.25, 0.25, 721, 1440, true, true};
+constexpr NodeLayout Global{{-90, -180, 0.25, 0.25, 721, 1440}, true, true};
 // A regional grid of a wrapping format: 45 to 50 N, -30 to 60 E at 0.25.
-constexpr NodeLayout Regional{45, -30, 0.25, 0.25, 21, 361, true, false};
+constexpr NodeLayout Regional{{45, -30, 0.25, 0.25, 21, 361}, true, false};
 // A text grid: no wrap.
-constexpr NodeLayout Text{45, 13, 0.25, 0.25, 9, 13, false, false};
+constexpr NodeLayout Text{{45, 13, 0.25, 0.25, 9, 13}, false, false};
 
 TEST(NodesCoveringTest, TakesTheSmallestBlockOfWholeNodesAroundTheRegion) {
   const struct {
