@@ -55,6 +55,7 @@ bool IsMissing(const py::handle& value) { return value.is_none() || TypeName(val
 // pandas' NA as NaN; anything else refused.
 py::array FromObjects(const std::string& name, const py::array& objects) {
   const py::object real = py::module_::import("numbers").attr("Real");
+  const py::object numpyBool = Numpy().attr("bool_");
   py::array_t<double> values(
       std::vector<py::ssize_t>(objects.shape(), objects.shape() + objects.ndim()));
   double* out = values.mutable_data();
@@ -63,7 +64,7 @@ py::array FromObjects(const std::string& name, const py::array& objects) {
     if (IsMissing(item)) {
       out[k++] = std::numeric_limits<double>::quiet_NaN();
     } else if (py::isinstance(item, real) && !py::isinstance<py::bool_>(item) &&
-               !py::isinstance(item, Numpy().attr("bool_"))) {
+               !py::isinstance(item, numpyBool)) {
       const double value = PyFloat_AsDouble(item.ptr());
       if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
       out[k++] = value;

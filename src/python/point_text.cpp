@@ -45,11 +45,11 @@ double HeightOf(const std::string& text) {
 }
 
 // One value given to Degrees: text read by the rules, a missing one NaN.
-double DegreesOf(const py::handle& value, CoordinateAxis axis) {
+// real: numbers.Real.
+double DegreesOf(const py::handle& value, CoordinateAxis axis, const py::object& real) {
   if (IsMissing(value)) return NoNumber;
   // A number is degrees already (a column pandas read as numbers).
-  if (!py::isinstance<py::bool_>(value) &&
-      py::isinstance(value, py::module_::import("numbers").attr("Real"))) {
+  if (!py::isinstance<py::bool_>(value) && py::isinstance(value, real)) {
     return value.cast<double>();
   }
   if (!py::isinstance<py::str>(value)) {
@@ -223,9 +223,9 @@ py::tuple XyzColumnsOf(const std::string& path, std::string_view data) {
 
 py::object Degrees(const py::handle& texts, const std::string& axis) {
   const CoordinateAxis which = AxisNamed(axis);
-  if (py::isinstance<py::str>(texts) || IsMissing(texts) ||
-      py::isinstance(texts, py::module_::import("numbers").attr("Real"))) {
-    return py::float_(DegreesOf(texts, which));
+  const py::object real = py::module_::import("numbers").attr("Real");
+  if (py::isinstance<py::str>(texts) || IsMissing(texts) || py::isinstance(texts, real)) {
+    return py::float_(DegreesOf(texts, which, real));
   }
   const py::module_ np = py::module_::import("numpy");
   py::object given = py::reinterpret_borrow<py::object>(texts);
@@ -239,7 +239,7 @@ py::object Degrees(const py::handle& texts, const std::string& axis) {
   py::array_t<double> values(
       std::vector<py::ssize_t>(objects.shape(), objects.shape() + objects.ndim()));
   double* out = values.mutable_data();
-  for (const py::handle item : objects.attr("ravel")()) *out++ = DegreesOf(item, which);
+  for (const py::handle item : objects.attr("ravel")()) *out++ = DegreesOf(item, which, real);
   if (!index.is_none())
     return py::module_::import("pandas").attr("Series")(values, py::arg("index") = index);
   return values;

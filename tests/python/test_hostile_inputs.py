@@ -46,7 +46,7 @@ REFUSED = [
     ("shapes that do not broadcast", lambda g, s: g.interpolate([1, 2], [1, 2, 3]), ValueError,
      "lat and lon do not broadcast together"),
     ("a broadcast larger than memory",
-     lambda g, s: g.interpolate(np.zeros((10**7, 1)), np.zeros((1, 10**7))), MemoryError, ""),
+     lambda g, s: g.interpolate(np.zeros((10**7, 1)), np.zeros((1, 10**7))), MemoryError, "alloc"),
     ("an unknown method", lambda g, s: g.interpolate(LAT, LON, method="nearest"), ValueError,
      "bilinear or bicubic"),
     ("out of another type", lambda g, s: g.interpolate([LAT], [LON], out=np.zeros(1, "f4")),
@@ -59,7 +59,7 @@ REFUSED = [
     ("a NUL in a path", lambda g, s: quorvel.Grid(TEXT_GRID + "\0.txt"), ValueError,
      "embedded null byte"),
     ("a Grid never opened", lambda g, s: quorvel.Grid.__new__(quorvel.Grid).interpolate(LAT, LON),
-     (TypeError, ValueError), ""),
+     ValueError, "never opened"),
 ]
 
 

@@ -151,3 +151,33 @@ def test_ctrl_c_stops_a_long_lookup_between_bands(tmp_path):
     assert words[:1] == ["interrupted"], run.stdout + run.stderr
     # The bands not begun were never written.
     assert int(words[1]) > 0
+
+
+OPEN_FROM_A_PIPE = """
+import os, sys, threading
+import quorvel
+
+fifo = sys.argv[1]
+opened = []
+reader = threading.Thread(target=lambda: opened.append(quorvel.Grid(fifo)))
+reader.start()
+# The grid's bytes come from this thread while the other one opens the grid:
+# were the GIL held by the opening, this write would never run.
+with open(fifo, "wb") as pipe:
+    pipe.write(open(sys.argv[2], "rb").read())
+reader.join()
+print(opened[0].info["rows"])
+"""
+
+
+def test_a_grid_opens_with_the_gil_let_go(tmp_path):
+    import subprocess
+    import sys
+
+    fifo = tmp_path / "grid.fifo"
+    os.mkfifo(fifo)
+    script = tmp_path / "open_from_a_pipe.py"
+    script.write_text(OPEN_FROM_A_PIPE)
+    run = subprocess.run([sys.executable, str(script), str(fifo), TEXT_GRID], capture_output=True,
+                         text=True, env=dict(os.environ), timeout=60)
+    assert run.stdout.strip() == str(quorvel.Grid(TEXT_GRID).info["rows"]), run.stderr
