@@ -121,8 +121,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   TextStart pointFileStart = TextStart::Plain;
   auto readStart = [&](std::string& rest) {
     pointFileStart = SkipByteOrderMark(input);
-    if (pointFileStart == TextStart::Utf16) {
-      headerFault = Utf16Refusal;
+    if (const char* refusal = WideTextRefusal(pointFileStart)) {
+      headerFault = refusal;
       return;
     }
     if (!csv || PendingIoCode() != 0) return;

@@ -67,8 +67,8 @@ class GridOpening {
     CheckIo();
     const TextStart start = SkipByteOrderMark(channel_);
     CheckIo();
-    if (start == TextStart::Utf16) {
-      throw Refused(GridOpenFailure::UnknownFormat, FailureType::Refused, Utf16Refusal,
+    if (const char* refusal = WideTextRefusal(start)) {
+      throw Refused(GridOpenFailure::UnknownFormat, FailureType::Refused, refusal,
                     Kept(NotAValidGridFile));
     }
     const GridFormatRow* row = FormatClaiming(PeekStart(channel_, FormatDetectionBytes));

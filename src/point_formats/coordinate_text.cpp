@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "point_formats/code_page_text.h"
 #include "point_formats/field_error.h"
 
 namespace quorvel {
@@ -55,12 +56,26 @@ Mark MarkAt(std::string_view text, std::size_t& length) {
     std::string_view text;
     Mark mark;
   };
-  // Two apostrophes before one: '' marks seconds.
+  // Two apostrophes before one: '' marks seconds. Beside the signs of
+  // degrees, minutes and seconds, the look-alikes word processors and
+  // keyboards put in their place: ring above, ordinal indicator, curly
+  // quotes.
   static constexpr Spelling spellings[] = {
-      {"\xC2\xB0", Mark::Degrees}, {"\xC2\xBA", Mark::Degrees}, {"d", Mark::Degrees},
-      {"''", Mark::Seconds},       {"'", Mark::Minutes},        {"\xE2\x80\xB2", Mark::Minutes},
-      {"m", Mark::Minutes},        {"\"", Mark::Seconds},       {"\xE2\x80\xB3", Mark::Seconds},
-      {"s", Mark::Seconds},        {":", Mark::Colon},
+      {"\xC2\xB0", Mark::Degrees},
+      {"\xC2\xBA", Mark::Degrees},
+      {"\xCB\x9A", Mark::Degrees},
+      {"d", Mark::Degrees},
+      {"''", Mark::Seconds},
+      {"\xE2\x80\x99\xE2\x80\x99", Mark::Seconds},
+      {"'", Mark::Minutes},
+      {"\xE2\x80\xB2", Mark::Minutes},
+      {"\xE2\x80\x99", Mark::Minutes},
+      {"m", Mark::Minutes},
+      {"\"", Mark::Seconds},
+      {"\xE2\x80\xB3", Mark::Seconds},
+      {"\xE2\x80\x9D", Mark::Seconds},
+      {"s", Mark::Seconds},
+      {":", Mark::Colon},
   };
   for (const Spelling& spelling : spellings) {
     if (text.starts_with(spelling.text)) {
@@ -101,6 +116,7 @@ double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
   double parts[3] = {0, 0, 0};
   bool decimals[3] = {false, false, false};
   int count = 0;
+  bool colons = false;
   while (count < 3 && at < text.size() && (IsDigit(text[at]) || text[at] == '.')) {
     const std::size_t start = at;
     while (at < text.size() && IsDigit(text[at])) ++at;
@@ -112,11 +128,26 @@ double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
     const auto [end, error] = std::from_chars(text.data() + start, text.data() + at, parts[count],
                                               std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + at) throw FieldError("not a number");
+    const bool attached = at < text.size() && (text[at] == 's' || text[at] == 'S');
     skipBlanks();
     std::size_t length = 0;
     Mark mark = at < text.size() ? MarkAt(text.substr(at), length) : Mark::None;
-    // A lone s after the degrees is the southern hemisphere, not seconds.
-    if (mark == Mark::Seconds && text[at] == 's' && count != 2) mark = Mark::None, length = 0;
+    if (at < text.size() && (text[at] == 's' || text[at] == 'S')) {
+      // An s right after the seconds' number marks them; apart from a
+      // number, after the only number, or among colons, s is the south.
+      // Anywhere else it might be either, and is not guessed.
+      if (attached && count == 2 && text[at] == 's') {
+        mark = Mark::Seconds;
+      } else if (attached && count > 0 && !colons) {
+        throw FieldError(std::string("\"") + text[at] + "\" right after the " +
+                         ComponentNames[count] +
+                         " may mean seconds or south: write seconds after minutes "
+                         "(46d30m20s) and the south apart (46d30m S) or as a minus");
+      } else {
+        mark = Mark::None, length = 0;
+      }
+    }
+    colons = colons || mark == Mark::Colon;
     if (mark != Mark::None && mark != Mark::Colon &&
         static_cast<int>(mark) - static_cast<int>(Mark::Degrees) != count) {
       throw FieldError(std::string("the ") + ComponentNames[count] +
@@ -168,17 +199,47 @@ std::string_view TrimmedField(std::string_view text) {
   return text;
 }
 
+namespace {
+
+// A coordinate's text as UTF-8 (from Windows-1252 where it is not UTF-8),
+// its no-break spaces plain ones.
+std::string PlainCoordinateText(std::string_view text) {
+  std::string storage;
+  std::string plain(AsUtf8(text, storage));
+  for (const std::string_view space : {"\xC2\xA0", "\xE2\x80\xAF"}) {
+    for (std::size_t at = plain.find(space); at != std::string::npos; at = plain.find(space, at)) {
+      plain.replace(at, space.size(), " ");
+    }
+  }
+  return plain;
+}
+
+// A value beyond the axis's range is a mistyped coordinate, not a point
+// outside the grid. Longitudes may wrap once, as 0 to 360 grids have them.
+double WithinRange(double degrees, CoordinateAxis axis) {
+  if (axis == CoordinateAxis::Latitude ? std::fabs(degrees) > 90 : std::fabs(degrees) > 360) {
+    throw FieldError(axis == CoordinateAxis::Latitude ? "a latitude outside -90 to 90 degrees"
+                                                      : "a longitude outside -360 to 360 degrees");
+  }
+  return degrees;
+}
+
+}  // namespace
+
 double ReadCoordinate(std::string_view text, CoordinateAxis axis, bool* decimal) {
   text = TrimmedField(text);
   if (text.empty()) throw FieldError("no coordinate");
   // Decimal degrees, the common case, first.
-  const std::optional<double> value = WholeNumber(text);
+  std::optional<double> value = WholeNumber(text);
   if (decimal != nullptr) *decimal = value.has_value();
   if (value) {
     if (!std::isfinite(*value)) throw FieldError("not a finite number");
-    return *value;
+    return WithinRange(*value, axis);
   }
-  return ReadSexagesimal(text, axis);
+  const std::string plain = PlainCoordinateText(text);
+  const std::string_view trimmed = TrimmedField(plain);
+  if (trimmed.empty()) throw FieldError("no coordinate");
+  return WithinRange(ReadSexagesimal(trimmed, axis), axis);
 }
 
 double ReadNumberField(std::string_view text) {

@@ -120,11 +120,11 @@ void SelectPointFile(ProgramState& state, FormView& form) {
     form.SetCaption(CaptionRole::PointFileName, state.Points.FileName);
     const TextStart start = SkipByteOrderMark(state.Points.File);
     CheckIo();
-    if (start == TextStart::Utf16) {
+    if (const char* refusal = WideTextRefusal(start)) {
       CloseChannel(state.Points.File);
       CheckIo();
       state.Points.FileOpen = false;
-      throw CommandRefused(Utf16Refusal);
+      throw CommandRefused(refusal);
     }
 
     std::int32_t k = 0;

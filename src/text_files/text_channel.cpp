@@ -461,13 +461,30 @@ std::string_view PeekStart(TextChannel& channel, std::size_t size) {
 }
 
 TextStart SkipByteOrderMark(TextChannel& channel) {
-  const std::string_view start = PeekStart(channel, 3);
+  using namespace std::string_view_literals;
+  const std::string_view start = PeekStart(channel, 4);
   if (start.starts_with("\xEF\xBB\xBF")) {
     channel.position += 3;
     return TextStart::Utf8Mark;
   }
+  // UTF-32's little-endian mark begins as UTF-16's does.
+  if (start.starts_with("\xFF\xFE\0\0"sv) || start.starts_with("\0\0\xFE\xFF"sv)) {
+    return TextStart::Utf32;
+  }
   if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return TextStart::Utf16;
   return TextStart::Plain;
+}
+
+const char* WideTextRefusal(TextStart start) {
+  switch (start) {
+    case TextStart::Utf16:
+      return "the file is UTF-16 text; save it as UTF-8 text (in Notepad: Save As, Encoding "
+             "UTF-8) and choose it again";
+    case TextStart::Utf32:
+      return "the file is UTF-32 text; save it as UTF-8 text and choose it again";
+    default:
+      return nullptr;
+  }
 }
 
 std::size_t ReadBytes(TextChannel& channel, char* destination, std::size_t size) {

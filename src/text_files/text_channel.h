@@ -154,14 +154,14 @@ enum class TextStart {
   Plain,     // as text is
   Utf8Mark,  // a UTF-8 byte-order mark, as Windows tools write one: skipped
   Utf16,     // a UTF-16 byte-order mark: text in a form the readers do not read
+  Utf32,     // a UTF-32 byte-order mark: the same
 };
 // Looks at a text file's first bytes and takes a UTF-8 byte-order mark, so
 // that reading begins after it; a failed read records its code.
 TextStart SkipByteOrderMark(TextChannel& channel);
-// What a refusal of a UTF-16 file says.
-inline constexpr const char* Utf16Refusal =
-    "the file is UTF-16 text; save it as UTF-8 or ANSI text (in Notepad: Save As, Encoding "
-    "UTF-8) and choose it again";
+// What a refusal of a file of wide characters says; nullptr for a start the
+// readers read.
+const char* WideTextRefusal(TextStart start);
 // How many bytes are left to read, when the file is a regular file (its
 // size tells); -1 when that cannot be told.
 std::int64_t BytesLeft(TextChannel& channel);

@@ -67,13 +67,16 @@ TEST_F(ByteOrderMarkTest, AUtf8MarkIsSkippedInGridAndPointFilesOnBothRoads) {
   EXPECT_EQ(csv.result, std::string(Bom) + "lat,lon,N\n50.25,10.5,6.0000\n");
 }
 
-TEST_F(ByteOrderMarkTest, AUtf16FileIsRefusedWithWhatToDo) {
+TEST_F(ByteOrderMarkTest, AUtf16OrUtf32FileIsRefusedWithWhatToDo) {
   const std::string grid = folder.Write("grid.txt", Grid);
   const std::string points = folder.Write("points.txt", Points);
   const std::string wide = folder.Write("wide.txt", std::string("\xFF\xFE"
                                                                 "5\0"
                                                                 "0\0",
                                                                 6));
+  const std::string widest = folder.Write("widest.txt", std::string("\xFF\xFE\0\0"
+                                                                    "5\0\0\0",
+                                                                    8));
   const struct {
     std::vector<std::string> args;
     std::string error;
@@ -83,6 +86,8 @@ TEST_F(ByteOrderMarkTest, AUtf16FileIsRefusedWithWhatToDo) {
       {{"--stream", grid, wide}, "error: point file " + wide + ": the file is UTF-16 text"},
       {{"--stream", "--in", "csv", grid, wide},
        "error: point file " + wide + ": the file is UTF-16 text"},
+      {{"--stream", "--in", "csv", grid, widest},
+       "error: point file " + widest + ": the file is UTF-32 text"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.args);

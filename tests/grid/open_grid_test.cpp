@@ -116,7 +116,7 @@ TEST_F(OpenGridTest, EachFailureIsToldByItsKindWordsAndStatus) {
        FailureType::Refused, "not a grid file of a known format: " + NoFormatClaims(), "", NotValid,
        false, false},
       {"UTF-16 text", WriteFile("txt", Utf16Text), GridOpenFailure::UnknownFormat,
-       FailureType::Refused, Utf16Refusal, "", NotValid, false, false},
+       FailureType::Refused, WideTextRefusal(TextStart::Utf16), "", NotValid, false, false},
       {"a text header that breaks a rule", WriteFile("txt", "50 51 10 12 0 1\r\n1 2 3\r\n"),
        GridOpenFailure::Invalid, FailureType::Refused,
        "not a valid grid file: its latitude spacing 0 is not above 1e-7", "", NotValid, true, true},

@@ -51,6 +51,31 @@ TEST(CoordinateText, DecimalDegreesAndDegreesMinutesSeconds) {
       {"0\xC2\xB0"
        "0'59.999\"",
        CoordinateAxis::Latitude, 59.999 / 3600},
+      {"46 30 20.5s", CoordinateAxis::Latitude, dms},  // s after the seconds: seconds
+      {"46d30m S", CoordinateAxis::Latitude, -46.5},
+      {"46:30S", CoordinateAxis::Latitude, -46.5},
+      {"90\xC2\xB0"
+       "00'00\"N",
+       CoordinateAxis::Latitude, 90},
+      {"-360", CoordinateAxis::Longitude, -360},
+      // Windows-1252 from an "ANSI" file: ° and º, a no-break space, Word's
+      // curly quotes.
+      {"46\xB0"
+       "30\x92"
+       "20.5\x94"
+       "\xA0N",
+       CoordinateAxis::Latitude, dms},
+      {"46\xBA"
+       "30'S",
+       CoordinateAxis::Latitude, -46.5},
+      {"46\xCB\x9A"
+       "30\xE2\x80\x99"
+       "20.5\xE2\x80\x9D\xC2\xA0N",
+       CoordinateAxis::Latitude, dms},
+      {"46\xC2\xB0"
+       "30\xE2\x80\x99"
+       "20.5\xE2\x80\x99\xE2\x80\x99",
+       CoordinateAxis::Latitude, dms},
   };
   for (const Accepted& c : cases) {
     EXPECT_DOUBLE_EQ(ReadCoordinate(c.text, c.axis), c.degrees) << c.text;
@@ -88,6 +113,21 @@ TEST(CoordinateText, RefusalsSayWhatWasWrong) {
       {"46\xC2\xB0"
        "30'20\"7",
        CoordinateAxis::Latitude, "unexpected \"7\""},
+      {"91", CoordinateAxis::Latitude, "a latitude outside -90 to 90 degrees"},
+      {"146 30", CoordinateAxis::Latitude, "a latitude outside -90 to 90 degrees"},
+      {"90\xC2\xB0"
+       "00'00.1\"N",
+       CoordinateAxis::Latitude, "a latitude outside -90 to 90 degrees"},
+      {"1e300", CoordinateAxis::Longitude, "a longitude outside -360 to 360 degrees"},
+      {"46d30s", CoordinateAxis::Latitude,
+       "\"s\" right after the minutes may mean seconds or south: write seconds after minutes "
+       "(46d30m20s) and the south apart (46d30m S) or as a minus"},
+      {"46 30 20S", CoordinateAxis::Latitude,
+       "\"S\" right after the seconds may mean seconds or south: write seconds after minutes "
+       "(46d30m20s) and the south apart (46d30m S) or as a minus"},
+      {"46\xB0"
+       "3x'",
+       CoordinateAxis::Latitude, "unexpected \"x'\""},
   };
   for (const Refused& c : cases) {
     try {
