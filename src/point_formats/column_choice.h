@@ -28,17 +28,21 @@ struct CsvColumns {
 
 // Finds the latitude, longitude and height columns of a header: by the
 // request, else by their names (case, spaces and a unit in brackets
-// ignored: "Latitude", "lat", "phi"; "Longitude", "lon", "long", "lambda";
-// "Ellipsoidal height (m)", "h_ell", "height", "elevation" ...). Names that
-// tell the kind of height are preferred over plain "height". With
-// heightNeeded, a missing or ambiguous height is an error too; otherwise
-// such a height is left out. Raises FieldError naming what is missing or
-// ambiguous, with the header's names.
+// ignored: "Latitude", "lat", "phi"; "Longitude", "lon", "long", "lambda").
+// A height to convert from is found only by a name that tells its kind: "h",
+// "ellipsoidal...", "hae", "h_ell" for ellipsoidal heights; "H",
+// "orthometric...", "msl" for orthometric ones (h and H told apart by their
+// case). "height", "elevation", "alt" or "z" must be named by --height; a
+// column of the kind the conversion gives is refused. Without a conversion
+// (kind Either) any one height column is taken. With heightNeeded, a missing
+// or ambiguous height is an error too; otherwise such a height is left out.
+// Raises FieldError naming what is missing or ambiguous, with the header's
+// names.
 CsvColumns FindCsvColumns(const std::vector<std::string>& header, const ColumnRequest& request,
                           HeightKind kind, bool heightNeeded);
 
-// A header name as the names are compared: lowercase, without spaces and
-// without a unit in brackets at its end.
-std::string ComparedName(const std::string& name);
+// A header name as the names are compared: lowercase (unless keepCase),
+// without spaces and without a unit in brackets at its end.
+std::string ComparedName(const std::string& name, bool keepCase = false);
 
 }  // namespace quorvel

@@ -58,9 +58,9 @@ TEST(CsvColumns, FoundByTheirNamesOrAsTheUserNamesThem) {
   CsvColumns found = FindCsvColumns(receiver, {}, HeightKind::Ellipsoidal, true);
   EXPECT_EQ(found.lat, 1);
   EXPECT_EQ(found.lon, 2);
-  EXPECT_EQ(found.height, 3);  // the named kind before the plain name
-  // Converting the other way, the plain "Elevation" is the only candidate.
-  EXPECT_EQ(FindCsvColumns(receiver, {}, HeightKind::Orthometric, true).height, 4);
+  EXPECT_EQ(found.height, 3);
+  // Without a conversion, the height that tells its kind is carried along.
+  EXPECT_EQ(FindCsvColumns(receiver, {}, HeightKind::Either, false).height, 3);
 
   found = FindCsvColumns({"phi", "lambda", "h_ell"}, {}, HeightKind::Ellipsoidal, true);
   EXPECT_EQ(found.lat, 0);
@@ -73,6 +73,24 @@ TEST(CsvColumns, FoundByTheirNamesOrAsTheUserNamesThem) {
   EXPECT_EQ(found.height, 2);
   // A height not needed may be missing.
   EXPECT_EQ(FindCsvColumns({"lat", "lon"}, {}, HeightKind::Either, false).height, -1);
+}
+
+// h and H are told apart by their case; a name that tells no kind is taken
+// only when the user names it.
+TEST(CsvColumns, HeightsByTheKindTheirNamesTell) {
+  const std::vector<std::string> both = {"lat", "lon", "H (m)", "h (m)", "height"};
+  EXPECT_EQ(FindCsvColumns(both, {}, HeightKind::Ellipsoidal, true).height, 3);
+  EXPECT_EQ(FindCsvColumns(both, {}, HeightKind::Orthometric, true).height, 2);
+  EXPECT_EQ(FindCsvColumns(both, {"", "", "H"}, HeightKind::Orthometric, true).height, 2);
+  EXPECT_EQ(FindCsvColumns(both, {"", "", "height"}, HeightKind::Orthometric, true).height, 4);
+  for (const char* name : {"Orthometric height", "MSL", "H_orth"}) {
+    EXPECT_EQ(FindCsvColumns({"lat", "lon", name}, {}, HeightKind::Orthometric, true).height, 2)
+        << name;
+  }
+  for (const char* name : {"ellipsoidal_h", "HAE", "h_ell"}) {
+    EXPECT_EQ(FindCsvColumns({"lat", "lon", name}, {}, HeightKind::Ellipsoidal, true).height, 2)
+        << name;
+  }
 }
 
 TEST(CsvColumns, AMissingOrAmbiguousColumnListsTheHeader) {
@@ -89,19 +107,30 @@ TEST(CsvColumns, AMissingOrAmbiguousColumnListsTheHeader) {
        {},
        "more than one latitude column: choose one with --lat (the header: \"lat\", \"Latitude\", "
        "\"lon\", \"h\")"},
-      {{"lat", "lon", "height", "h"},
+      {{"lat", "lon", "h_ell", "h"},
        {},
-       "more than one height column: choose one with --height (the header: \"lat\", \"lon\", "
-       "\"height\", \"h\")"},
-      {{"lat", "lon"},
+       "more than one ellipsoidal height column: choose one with --height (the header: \"lat\", "
+       "\"lon\", \"h_ell\", \"h\")"},
+      {{"lat", "lon", "elevation"},
        {},
-       "no height column: name it with --height (the header: \"lat\", \"lon\")"},
+       "no ellipsoidal height column: name it with --height (\"elevation\" does not say which "
+       "height it holds) (the header: \"lat\", \"lon\", \"elevation\")"},
+      {{"lat", "lon", "H"},
+       {},
+       "no ellipsoidal height column: name it with --height (the header: \"lat\", \"lon\", "
+       "\"H\")"},
+      {{"lat", "lon", "H"},
+       {"", "", "H"},
+       "column \"H\" holds orthometric heights already: the conversion reads ellipsoidal heights"},
       {{"lat", "lon", "h"},
        {"", "", "4"},
        "--height 4: the header has 3 columns (the header: \"lat\", \"lon\", \"h\")"},
       {{"lat", "lon", "h"},
        {"", "", "hgt"},
        "--height hgt: no such column (the header: \"lat\", \"lon\", \"h\")"},
+      {{"lat", "lon", "h"},
+       {"", "", "lat"},
+       "the height and the latitude are the same column (the header: \"lat\", \"lon\", \"h\")"},
   };
   for (const Case& c : cases) {
     try {
