@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "grid/interpolation_methods.h"
 #include "grid_formats/grid_format_table.h"
+#include "point_formats/column_choice.h"
 
 namespace quorvel {
 
@@ -75,16 +77,27 @@ const std::string& BatchUsage() {
       "CSV and xyz point files (streamed, in any of the forms):\n"
       "  --in csv          a header row, then rows separated by commas, semicolons or\n"
       "                    tabs (told from the header), quoted as RFC 4180 has it\n"
-      "  --in xyz          whitespace columns lon lat [h], longitude first; # comments\n"
+      "  --in xyz          whitespace columns lon lat [h [t]], longitude first;\n"
+      "                    # comments, kept in an xyz result\n"
       "  --out csv|xyz     the result's layout, by default the input's: csv keeps\n"
       "                    every row as it is and adds the value, empty where there\n"
-      "                    is none; xyz writes lon lat [h] value, NaN where none\n"
+      "                    is none; xyz writes lon lat [h] [t] value, NaN where none.\n"
+      "                    A row with an empty coordinate or height to convert is\n"
+      "                    kept with no values and counted as skipped\n"
       "  --lat COL, --lon COL, --height COL\n"
       "                    a CSV column by its header name or its number from 1;\n"
       "                    by default found by names such as Latitude, lat, phi;\n"
-      "                    Longitude, lon, long, lambda; Ellipsoidal height, h_ell,\n"
-      "                    height, h, elevation\n"
-      "  --value-name NAME the value column's name in a CSV result (default N)\n"
+      "                    Longitude, lon, long, lambda; for a conversion, a height\n"
+      "                    named for its kind: h, Ellipsoidal height, hae, h_ell;\n"
+      "                    H, Orthometric height, msl (h and H by their case).\n"
+      "                    height, elevation, alt or z must be named by --height\n"
+      "  --no-header       the CSV file has no header: the first row is a point, and\n"
+      "                    --lat and --lon (and --height) give column numbers\n"
+      "  --allow-ragged    pad or cut CSV rows to the header's field count; without\n"
+      "                    it such a row is an error (a last empty field that every\n"
+      "                    row has is read as an empty last column)\n"
+      "  --value-name NAME the value column's name in a CSV result (default N; a\n"
+      "                    name the file has already gets _2, _3 ..., as H and h do)\n"
       "  --decimals N      decimals of the values written (default 4, 0.1 mm)\n"
       "  --to-orthometric  ellipsoidal heights h to heights above the geoid:\n"
       "                    H = h - N, in a column H (xyz: in place of h)\n"
@@ -93,7 +106,9 @@ const std::string& BatchUsage() {
       "Coordinates: decimal degrees (-46.5, 46.5S, N46.5) or degrees, minutes and\n"
       "seconds (46°30'20.5\"N, 46d30m20.5s, 46:30:20.5N, 46 30 20.5 N). Numbers in\n"
       "the C locale: a point is the decimal mark. Example: h = 300.000 m where\n"
-      "N = 47.302 m gives --to-orthometric H = 252.698 m.\n"
+      "N = 47.302 m gives --to-orthometric H = 252.698 m. A latitude beyond 90\n"
+      "degrees or a longitude beyond 360 is an error, not a point outside. A file that\n"
+      "is not UTF-8 is read as Windows-1252 (ANSI).\n"
       "\n"
       "Files:\n"
       "  grid file    text: six numbers (southern and northern latitude, western and\n"
@@ -146,6 +161,11 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   bool tableOptions = false;  // an option of the CSV and xyz layouts
   std::optional<PointLayout> out;
   std::vector<std::string> names;
+  // The options given, each at most once: a second would be taken silently.
+  std::set<std::string> given;
+  auto once = [&](const std::string& option) {
+    if (!given.insert(option).second) throw std::invalid_argument(option + " given twice");
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // An option's value: "--in csv" or "--in=csv".
@@ -153,10 +173,12 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
     auto valued = [&](const char* option) {
       const std::string name = option;
       if (arg.starts_with(name + "=")) {
+        once(name);
         value = arg.substr(name.size() + 1);
         return true;
       }
       if (arg != name) return false;
+      once(name);
       if (i + 1 >= args.size()) {
         if (name != "--method") throw std::invalid_argument(name + " needs a value");
         value.clear();  // told with the methods to choose from
@@ -195,7 +217,13 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
     } else if (valued("--decimals")) {
       call.table.decimals = DecimalsNamed(value);
       tableOptions = true;
+    } else if (arg == "--no-header" || arg == "--allow-ragged") {
+      once(arg);
+      if (arg == "--no-header") call.table.header = false;
+      if (arg == "--allow-ragged") call.table.allowRagged = true;
+      tableOptions = true;
     } else if (arg == "--to-orthometric" || arg == "--to-ellipsoidal") {
+      once(arg);
       const HeightConversion conversion = arg == "--to-orthometric"
                                               ? HeightConversion::ToOrthometric
                                               : HeightConversion::ToEllipsoidal;
@@ -211,10 +239,13 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
       call.road = BatchCall::Road::Version;
       return call;
     } else if (arg == "--stream") {
+      once(arg);
       stream = true;
     } else if (arg == "--info") {
+      once(arg);
       info = true;
     } else if (arg == "--quiet" || arg == "-q") {
+      once("--quiet");
       call.quiet = true;
     } else if (arg == "--") {
       optionsEnded = true;
@@ -234,10 +265,39 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
         "--lat, --lon, --height, --value-name, --decimals and the height conversions need --in "
         "csv or xyz");
   }
+  const ColumnRequest& columns = call.table.columns;
   if (call.table.in == PointLayout::Xyz &&
-      !(call.table.columns.lat.empty() && call.table.columns.lon.empty() &&
-        call.table.columns.height.empty())) {
-    throw std::invalid_argument("--lat, --lon and --height choose columns of --in csv");
+      (!columns.lat.empty() || !columns.lon.empty() || !columns.height.empty() ||
+       !call.table.header || call.table.allowRagged)) {
+    throw std::invalid_argument(
+        "--lat, --lon, --height, --no-header and --allow-ragged are options of --in csv");
+  }
+  // The same column for two roles.
+  const struct {
+    const std::string& column;
+    const char* option;
+  } roles[] = {{columns.lat, "--lat"}, {columns.lon, "--lon"}, {columns.height, "--height"}};
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a + 1; b < 3; ++b) {
+      if (!roles[a].column.empty() &&
+          ComparedName(roles[a].column, true) == ComparedName(roles[b].column, true)) {
+        throw std::invalid_argument(std::string(roles[a].option) + " and " + roles[b].option +
+                                    " name the same column " + roles[a].column);
+      }
+    }
+  }
+  if (!call.table.header) {
+    // Without a header, columns are known only by their numbers.
+    auto isNumber = [](const std::string& text) {
+      return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!isNumber(columns.lat) || !isNumber(columns.lon) ||
+        (call.table.conversion != HeightConversion::None && !isNumber(columns.height))) {
+      throw std::invalid_argument(
+          std::string("--no-header needs --lat and --lon") +
+          (call.table.conversion != HeightConversion::None ? " and --height" : "") +
+          " as column numbers from 1");
+    }
   }
   if (info) {
     if (stream || table || names.size() != 1 || names[0].empty()) return call;

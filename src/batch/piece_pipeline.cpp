@@ -8,9 +8,10 @@
 namespace quorvel {
 
 PiecePipeline::PiecePipeline(const PieceRoad& road, TextChannel& input, int workers,
-                             std::size_t readSize, bool gridPlaced, std::string start)
+                             std::size_t readSize, bool gridPlaced, std::string start,
+                             bool startEndsData)
     : road_(road),
-      reader_(input, stop_, readSize, std::move(start)),
+      reader_(input, stop_, readSize, std::move(start), startEndsData),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)),
       gridPlaced_(gridPlaced) {
   if (workers > 0) {

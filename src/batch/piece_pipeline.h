@@ -28,10 +28,11 @@ class PiecePipeline {
   // The road reads each piece's rows. With gridPlaced false, the file is
   // read into pieces at once, but no row is read until GridPlaced: the grid
   // may load (and the road be made ready) meanwhile. start: bytes already
-  // read from the input, which come first.
+  // read from the input, which come first; startEndsData: the data ended
+  // within them.
   PiecePipeline(const PieceRoad& road, TextChannel& input, int workers,
                 std::size_t readSize = PieceReader::DefaultReadSize, bool gridPlaced = true,
-                std::string start = {});
+                std::string start = {}, bool startEndsData = false);
   ~PiecePipeline();
   PiecePipeline(const PiecePipeline&) = delete;
   PiecePipeline& operator=(const PiecePipeline&) = delete;

@@ -12,13 +12,16 @@ namespace {
 constexpr char CtrlZ = 26;
 
 // Where the last whole line of bytes ends, or 0: after its last LF, or else
-// after the last CR that has a byte after it other than LF.
-std::size_t LastLineEnd(const std::string& bytes) {
-  const std::size_t lf = bytes.rfind('\n');
-  if (lf != std::string::npos) return lf + 1;
-  if (bytes.size() < 2) return 0;
-  const std::size_t cr = bytes.rfind('\r', bytes.size() - 2);
-  return cr == std::string::npos ? 0 : cr + 1;
+// after the last CR that has a byte after it other than LF. Only the bytes
+// from the offset are searched (those before hold no line end), so that a
+// line of any length is searched once.
+std::size_t LastLineEnd(const std::string& bytes, std::size_t from) {
+  const std::string_view searched = std::string_view(bytes).substr(from);
+  const std::size_t lf = searched.rfind('\n');
+  if (lf != std::string_view::npos) return from + lf + 1;
+  if (searched.size() < 2) return 0;
+  const std::size_t cr = searched.rfind('\r', searched.size() - 2);
+  return cr == std::string_view::npos ? 0 : from + cr + 1;
 }
 
 }  // namespace
@@ -47,6 +50,7 @@ bool PieceReader::Next(Piece& piece) {
   if (finalGiven_ || stop_.load()) return false;
   std::string bytes = std::move(rest_);
   rest_.clear();
+  std::size_t searched = 0;
   for (;;) {
     if (!end_ && !ReadMore(bytes)) {
       if (stop_.load() || PendingIoCode() != 0) return false;
@@ -57,7 +61,9 @@ bool PieceReader::Next(Piece& piece) {
       finalGiven_ = true;
       return true;
     }
-    const std::size_t cut = LastLineEnd(bytes);
+    const std::size_t cut = LastLineEnd(bytes, searched);
+    // A CR at the end is told only by the byte after it.
+    searched = bytes.empty() ? 0 : bytes.size() - 1;
     if (cut > 0) {
       rest_.assign(bytes, cut, std::string::npos);
       bytes.resize(cut);

@@ -25,10 +25,16 @@ class PieceReader {
  public:
   // stop, when set, ends a wait for input (checked ten times a second).
   // readSize: the bytes one read asks for. start: bytes already read from
-  // the input (after a header), which come first.
+  // the input (after a header), which come first; startEndsData: a
+  // character 26 ended the data there, and nothing more is read.
   PieceReader(TextChannel& input, const std::atomic<bool>& stop,
-              std::size_t readSize = DefaultReadSize, std::string start = {})
-      : input_(input), stop_(stop), readSize_(readSize), rest_(std::move(start)) {}
+              std::size_t readSize = DefaultReadSize, std::string start = {},
+              bool startEndsData = false)
+      : input_(input),
+        stop_(stop),
+        readSize_(readSize),
+        rest_(std::move(start)),
+        end_(startEndsData) {}
 
   // The next piece; false after the final one, or when a read failed (its
   // code is then pending) or stop was set.
@@ -45,7 +51,7 @@ class PieceReader {
   const std::size_t readSize_;
   std::string rest_;  // bytes after the last line end, for the next piece
   std::int64_t sequence_ = 0;
-  bool end_ = false;
+  bool end_;
   bool finalGiven_ = false;
 };
 

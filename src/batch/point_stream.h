@@ -21,7 +21,8 @@ struct PieceResult {
   std::int64_t points = 0;  // points read whole, a failed one not included
   std::int64_t written = 0;
   std::int64_t outside = 0;
-  std::int64_t noData = 0;  // inside, next to a node with no data
+  std::int64_t noData = 0;   // inside, next to a node with no data
+  std::int64_t skipped = 0;  // a CSV or xyz row with an empty coordinate or height
   End end = End::Complete;
   std::size_t runOverAt = 0;
   std::int64_t failedPoint = 0;  // from 1 within the piece

@@ -7,6 +7,7 @@
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
 #include "batch/table_row_road.h"
+#include "batch/table_start.h"
 #include "os/parallel_bands.h"
 #include "point_formats/field_error.h"
 #include "points/output_to_file.h"
@@ -55,6 +56,7 @@ struct Totals {
   std::int64_t written = 0;
   std::int64_t outside = 0;
   std::int64_t noData = 0;
+  std::int64_t skipped = 0;
 };
 
 // Reads every row of input and writes its result to output, in file order.
@@ -65,14 +67,18 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
                                         Totals& totals) {
   TextChannel channel;
   // A row that ran over the end of its piece, with every byte after its
-  // start: read again with the next piece.
+  // start: read again once the bytes gathered since have doubled, or the
+  // data ends, so that a row of any length (a quoted field, a stray quote)
+  // is read in time in proportion to it.
   std::string ranOver;
+  std::size_t triedAt = 0;  // ranOver's size when it was last read
   Piece piece;
   PieceResult result;
   while (pipeline.Next(piece, result)) {
     const std::string* bytes = &piece.bytes;
     if (!ranOver.empty()) {
       ranOver += piece.bytes;
+      if (!piece.final && ranOver.size() < 2 * triedAt) continue;
       result = road.Read(ranOver.data(), ranOver.size(), piece.final, channel);
       bytes = &ranOver;
     }
@@ -81,6 +87,7 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
     totals.written += result.written;
     totals.outside += result.outside;
     totals.noData += result.noData;
+    totals.skipped += result.skipped;
     if (result.end == PieceResult::End::Failed) {
       // "line N: ..." or, for a field, "line N, column C: ...".
       return "line " + std::to_string(totals.lines + result.failedLine) +
@@ -90,6 +97,7 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
     totals.lines += result.lineCount;
     ranOver =
         result.end == PieceResult::End::RanOver ? bytes->substr(result.runOverAt) : std::string();
+    triedAt = ranOver.size();
     progress.Update(totals.points);
   }
   CheckIo();  // a failed read of the input
@@ -112,22 +120,24 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     tableRoad.emplace(state.Grid.Loaded, state.Grid.Method, options.table);
   }
   const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
-  const bool csv = options.table.in == PointLayout::Csv;
   // The point file's start: a byte-order mark taken, a CSV file's header
-  // read before its rows. A fault there is told after the grid's words.
-  CsvHeader header;
-  bool hasHeader = false;
+  // and the first row of a CSV or xyz file read before the rows. A fault
+  // there is told after the grid's words.
+  TableStart tableStart;
+  bool started = true;
   std::optional<std::string> headerFault;
   TextStart pointFileStart = TextStart::Plain;
-  auto readStart = [&](std::string& rest) {
+  auto readStart = [&](std::string& rest, bool& ended) {
     pointFileStart = SkipByteOrderMark(input);
     if (const char* refusal = WideTextRefusal(pointFileStart)) {
       headerFault = refusal;
       return;
     }
-    if (!csv || PendingIoCode() != 0) return;
+    if (!tableRoad || PendingIoCode() != 0) return;
     try {
-      hasHeader = ReadCsvHeader(input, header, rest);
+      started = ReadTableStart(input, options.table.in, options.table.header, tableStart);
+      rest = std::move(tableStart.rest);
+      ended = tableStart.dataEnded;
     } catch (const FieldError& fault) {
       headerFault = std::string("line 1: ") + fault.what();
     }
@@ -140,12 +150,13 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     AssignName(input, options.points.ChannelName());
     OpenRead(input);
     std::string rest;
-    if (PendingIoCode() == 0) readStart(rest);
+    bool ended = false;
+    if (PendingIoCode() == 0) readStart(rest, ended);
     pointFileOpen = PeekPendingIo();
     ClearPendingIoCode();
     if (pointFileOpen.code == 0) {
       pipeline.emplace(road, input, workers, options.readSize, /*gridPlaced=*/false,
-                       std::move(rest));
+                       std::move(rest), ended);
     }
   }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
@@ -171,24 +182,25 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       OpenRead(input);
       CheckIo();
       std::string rest;
-      readStart(rest);
+      bool ended = false;
+      readStart(rest, ended);
       CheckIo();
       pipeline.emplace(road, input, workers == 1 ? 0 : workers, options.readSize,
-                       /*gridPlaced=*/true, std::move(rest));
+                       /*gridPlaced=*/true, std::move(rest), ended);
     }
-    if (csv && !headerFault) {
-      if (!hasHeader) {
+    if (tableRoad && !headerFault) {
+      if (!started) {
         headerFault = "it holds no header";
       } else {
         try {
-          tableRoad->TakeCsvHeader(header.record);
+          tableRoad->TakeStart(tableStart);
         } catch (const FieldError& fault) {
           headerFault = fault.what();
         }
       }
     }
     if (!headerFault) {
-      totals.lines = header.lines;
+      totals.lines = tableStart.headerLines;
       pipeline->GridPlaced();
       concerning = &resultFile;
       AssignName(output, state.Result.FileName);
@@ -197,9 +209,14 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       if (tableRoad && options.table.out == PointLayout::Csv) {
         // A CSV file's byte-order mark is kept: spreadsheets read the result
         // as UTF-8 by it.
-        const bool marked = csv && pointFileStart == TextStart::Utf8Mark;
-        WriteBlock(output, (marked ? "\xEF\xBB\xBF" : "") + tableRoad->ResultHeader() +
-                               (header.lineEnd.empty() ? std::string("\n") : header.lineEnd));
+        const bool marked =
+            pointFileStart == TextStart::Utf8Mark && options.table.in == PointLayout::Csv;
+        std::string start = marked ? "\xEF\xBB\xBF" : "";
+        if (tableRoad->HasResultHeader()) {
+          start += tableRoad->ResultHeader() +
+                   (tableStart.lineEnd.empty() ? std::string("\n") : tableStart.lineEnd);
+        }
+        WriteBlock(output, start);
         CheckIo();
       }
       badLine = StreamPoints(road, *pipeline, output, progress, totals);
@@ -249,11 +266,25 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
                        : totals.outside + totals.noData > 0 ? "Some points outside grid area"
                                                             : nullptr;
   if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
+  if (totals.skipped > 0) {
+    err << "warning: " << pointFile << ": " << totals.skipped
+        << (totals.skipped == 1 ? " row" : " rows")
+        << " with an empty coordinate or height kept with no values\n"
+        << std::flush;
+  }
   if (!options.quiet) {
-    char counts[160];
-    std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
-                  static_cast<long long>(totals.points), static_cast<long long>(totals.written),
-                  static_cast<long long>(totals.outside));
+    char counts[200];
+    if (tableRoad) {
+      // Every row is written: with a value, skipped, or outside.
+      std::snprintf(counts, sizeof counts,
+                    "stream: %lld rows written, %lld with values, %lld skipped, %lld outside",
+                    static_cast<long long>(totals.points), static_cast<long long>(totals.written),
+                    static_cast<long long>(totals.skipped), static_cast<long long>(totals.outside));
+    } else {
+      std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
+                    static_cast<long long>(totals.points), static_cast<long long>(totals.written),
+                    static_cast<long long>(totals.outside));
+    }
     // Grids of the text format have no nodes without data.
     char noData[64] = "";
     if (state.Grid.Loaded.Format() != GridFormat::Text) {

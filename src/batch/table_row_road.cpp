@@ -1,24 +1,28 @@
 #include "batch/table_row_road.h"
 
 #include <algorithm>
+#include <set>
 
 #include "number_text/float_failure.h"
+#include "point_formats/code_page_text.h"
 #include "point_formats/coordinate_text.h"
-#include "point_formats/csv_record.h"
 #include "point_formats/field_error.h"
 #include "point_formats/value_text.h"
 #include "text_files/io_failure.h"
 
 namespace quorvel {
 
-// One row as read: its coordinates' and height's texts and values.
+// One row as read: its coordinates', height's and time's texts and values.
 struct TableRowRoad::Row {
-  std::string_view latText, lonText, heightText;
-  bool hasHeight = false;
+  std::string_view latText, lonText, heightText, timeText;
+  bool hasHeight = false, hasTime = false;
   // The coordinates written as plain numbers, which an xyz result keeps.
   bool latDecimal = false, lonDecimal = false;
+  bool skipped = false;
   double lat = 0, lon = 0, height = 0;
   GridValue value;
+  // The column being read, for what a failure names, and its text.
+  std::string_view column, shown;
 };
 
 namespace {
@@ -36,12 +40,25 @@ void Fail(PieceResult& piece, const RowFailure& failure) {
   piece.failure = failure.why;
 }
 
-// What a field's problem is told as: its column, its text, what was wrong.
+// What a field's problem is told as: its column, its text (as it looks),
+// what was wrong.
 std::string FieldProblem(std::string_view column, std::string_view text, const char* what) {
-  return "column " + std::string(column) + ": \"" + std::string(text) + "\": " + what;
+  std::string storage;
+  return "column " + std::string(column) + ": \"" + std::string(AsUtf8(text, storage)) +
+         "\": " + what;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsEmpty(std::string_view text) { return TrimmedField(text).empty(); }
+
+// A name for an added column that no column of the file has: the name, or
+// the name with _2, _3 ... after it.
+std::string UnlikeAny(const std::string& name, std::set<std::string>& taken) {
+  std::string chosen = name;
+  for (int k = 2; taken.count(chosen) != 0; ++k) chosen = name + "_" + std::to_string(k);
+  taken.insert(chosen);
+  return chosen;
+}
 
 }  // namespace
 
@@ -52,33 +69,121 @@ TableRowRoad::TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
       options_(options),
       heightNeeded_(options.conversion != HeightConversion::None) {}
 
-void TableRowRoad::TakeCsvHeader(std::string_view header) {
-  header_ = header;
-  separator_ = SeparatorOfHeader(header);
-  CsvRecord record;
-  ReadCsvRecord(header, 0, separator_, true, record);
-  names_.clear();
-  for (const CsvField& field : record.fields) names_.push_back(FieldText(header, field));
-  const HeightKind kind =
-      options_.conversion == HeightConversion::ToOrthometric   ? HeightKind::Ellipsoidal
-      : options_.conversion == HeightConversion::ToEllipsoidal ? HeightKind::Orthometric
-                                                               : HeightKind::Either;
-  columns_ = FindCsvColumns(names_, options_.columns, kind, heightNeeded_);
+void TableRowRoad::TakeStart(const TableStart& start) {
+  std::set<std::string> taken;
+  if (options_.in == PointLayout::Xyz) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < start.firstRow.size();) {
+      while (i < start.firstRow.size() && IsBlank(start.firstRow[i])) ++i;
+      if (i == start.firstRow.size() || start.firstRow[i] == '#') break;
+      ++columns;
+      while (i < start.firstRow.size() && !IsBlank(start.firstRow[i])) ++i;
+    }
+    xyzTimes_ = columns == 4;
+    taken = {"lon", "lat", "h"};
+    if (xyzTimes_) taken.insert("t");
+  } else {
+    separator_ = start.separator;
+    CsvRecord record;
+    names_.clear();
+    if (start.hasHeader) {
+      header_ = start.header;
+      ReadCsvRecord(header_, 0, separator_, true, record);
+      for (const CsvField& field : record.fields) names_.push_back(FieldText(header_, field));
+      width_ = names_.size();
+    } else if (!start.firstRow.empty()) {
+      ReadCsvRecord(start.firstRow, 0, separator_, true, record);
+      width_ = record.fields.size();
+      for (std::size_t i = 1; i <= width_; ++i) names_.push_back(std::to_string(i));
+    }
+    const HeightKind kind =
+        options_.conversion == HeightConversion::ToOrthometric   ? HeightKind::Ellipsoidal
+        : options_.conversion == HeightConversion::ToEllipsoidal ? HeightKind::Orthometric
+                                                                 : HeightKind::Either;
+    columns_ = FindCsvColumns(names_, options_.columns, kind, heightNeeded_);
+    if (start.hasHeader) {
+      // A file without a header, its coordinates' columns named by number:
+      // its first point would be taken for names.
+      for (const int column : {columns_.lat, columns_.lon}) {
+        const std::string& name = names_[static_cast<std::size_t>(column)];
+        try {
+          ReadCoordinate(
+              name, column == columns_.lat ? CoordinateAxis::Latitude : CoordinateAxis::Longitude);
+        } catch (const FieldError&) {
+          continue;
+        }
+        throw FieldError("the header's " +
+                         std::string(column == columns_.lat ? "latitude" : "longitude") + " \"" +
+                         name +
+                         "\" reads as a coordinate: for a file without a header, give "
+                         "--no-header");
+      }
+      // Rows that each end in one more, empty, field than the header has,
+      // as exporters that end every field with a separator write them: an
+      // empty last column.
+      if (!start.firstRow.empty()) {
+        ReadCsvRecord(start.firstRow, 0, separator_, true, record);
+        if (record.fields.size() == width_ + 1 &&
+            record.fields.back().begin == record.fields.back().end) {
+          trailing_ = true;
+          ++width_;
+        }
+      }
+      for (std::size_t i = 0; i < names_.size(); ++i) {
+        // A byte-order mark before the first name is not part of it.
+        std::string_view name = names_[i];
+        if (i == 0 && name.starts_with("\xEF\xBB\xBF")) name.remove_prefix(3);
+        taken.insert(std::string(name));
+      }
+    }
+  }
+  valueName_ = UnlikeAny(options_.valueName, taken);
+  if (heightNeeded_) heightName_ = UnlikeAny(ConvertedHeightName(options_.conversion), taken);
+}
+
+bool TableRowRoad::HasResultHeader() const {
+  return options_.out == PointLayout::Csv && (options_.in != PointLayout::Csv || options_.header);
 }
 
 std::string TableRowRoad::ResultHeader() const {
-  if (options_.out != PointLayout::Csv) return "";
+  if (!HasResultHeader()) return "";
   std::string header;
   char separator = ',';
   if (options_.in == PointLayout::Csv) {
     header = header_;
     separator = separator_;
+    if (trailing_) header += separator;
   } else {
-    header = "lon,lat,h";
+    header = xyzTimes_ ? "lon,lat,h,t" : "lon,lat,h";
   }
-  header += separator + CsvQuoted(options_.valueName, separator);
-  if (heightNeeded_) header += std::string(1, separator) + ConvertedHeightName(options_.conversion);
+  header += separator + CsvQuoted(valueName_, separator);
+  if (heightNeeded_) header += separator + CsvQuoted(heightName_, separator);
   return header;
+}
+
+std::string TableRowRoad::WidthFault(std::size_t fields) const {
+  if (fields == width_ || options_.allowRagged) return "";
+  const std::string has = "the row has " + std::to_string(fields) + " fields where ";
+  if (!options_.header) return has + "the first row has " + std::to_string(width_);
+  if (trailing_) {
+    return has + "the rows before have " + std::to_string(width_) + " (the header's " +
+           std::to_string(width_ - 1) + " and an empty last one)";
+  }
+  return has + "the header has " + std::to_string(width_);
+}
+
+void TableRowRoad::AppendRecord(std::string_view data, const CsvRecord& record,
+                                std::string& out) const {
+  const std::size_t fields = record.fields.size();
+  if (fields <= width_) {
+    out += data.substr(record.begin, record.end - record.begin);
+    out.append(width_ - fields, separator_);
+    return;
+  }
+  // Cut before the separator that starts the first field past the width.
+  const CsvField& first = record.fields[width_];
+  const std::size_t cut = first.begin - (first.quoted ? 1 : 0) - 1;
+  out += data.substr(record.begin, cut - record.begin);
 }
 
 double TableRowRoad::RowHeight(const Row& row) const {
@@ -86,15 +191,45 @@ double TableRowRoad::RowHeight(const Row& row) const {
   return options_.conversion == HeightConversion::ToOrthometric ? row.height - n : row.height + n;
 }
 
+bool TableRowRoad::ReadRow(Row& row) const {
+  if (IsEmpty(row.latText) || IsEmpty(row.lonText) ||
+      (heightNeeded_ && (!row.hasHeight || IsEmpty(row.heightText)))) {
+    row.skipped = true;
+    return false;
+  }
+  const bool xyz = options_.in == PointLayout::Xyz;
+  auto column = [&](int csvColumn, const char* xyzName) -> std::string_view {
+    return xyz ? std::string_view(xyzName) : names_[static_cast<std::size_t>(csvColumn)];
+  };
+  row.column = column(columns_.lat, "lat");
+  row.shown = row.latText;
+  row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
+  row.column = column(columns_.lon, "lon");
+  row.shown = row.lonText;
+  row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
+  // The height is read only where it is used.
+  if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
+    row.column = column(columns_.height, "h");
+    row.shown = row.heightText;
+    row.height = ReadNumberField(row.heightText);
+  }
+  return true;
+}
+
 bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const {
+  ++piece.points;
+  if (row.skipped) {
+    ++piece.skipped;
+    return true;
+  }
   try {
     row.value = lookup.At(row.lat, row.lon);
   } catch (const FloatFailure& failure) {
     ClearPendingIoCode();
+    --piece.points;
     Fail(piece, {piece.lineCount + 1, failure.what()});
     return false;
   }
-  ++piece.points;
   if (row.value.HasValue()) {
     ++piece.written;
   } else if (row.value.kind == GridValue::Kind::NoData) {
@@ -106,21 +241,23 @@ bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& pie
 }
 
 void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
-  const bool has = row.value.HasValue();
+  const bool has = !row.skipped && row.value.HasValue();
   if (options_.out == PointLayout::Xyz) {
     // Coordinates in decimal degrees: as they were written, or else in the
-    // fewest digits that read back as the same value.
-    if (row.lonDecimal && row.lonText.find('+') == std::string_view::npos) {
-      out += TrimmedField(row.lonText);
-    } else {
-      AppendShortest(out, row.lon);
-    }
+    // fewest digits that read back as the same value; NaN for a skipped
+    // row's empty one.
+    auto coordinate = [&](std::string_view text, bool decimal, double value) {
+      if (IsEmpty(text)) {
+        out += "NaN";
+      } else if (row.skipped || (decimal && text.find('+') == std::string_view::npos)) {
+        out += TrimmedField(text);
+      } else {
+        AppendShortest(out, value);
+      }
+    };
+    coordinate(row.lonText, row.lonDecimal, row.lon);
     out += ' ';
-    if (row.latDecimal && row.latText.find('+') == std::string_view::npos) {
-      out += TrimmedField(row.latText);
-    } else {
-      AppendShortest(out, row.lat);
-    }
+    coordinate(row.latText, row.latDecimal, row.lat);
     if (heightNeeded_) {
       out += ' ';
       if (has) {
@@ -130,7 +267,11 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
       }
     } else if (row.hasHeight) {
       out += ' ';
-      out += TrimmedField(row.heightText);
+      out += IsEmpty(row.heightText) ? std::string_view("NaN") : TrimmedField(row.heightText);
+    }
+    if (row.hasTime) {
+      out += ' ';
+      out += row.timeText;
     }
     out += ' ';
     if (has) {
@@ -138,7 +279,6 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
     } else {
       out += "NaN";
     }
-    out += '\n';
     return;
   }
   // A CSV result: the row's own fields are written before.
@@ -162,7 +302,6 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
   piece.lines.reserve(data.size() + data.size() / 2);
   CsvRecord record;
   std::size_t at = 0;
-  const int widest = std::max({columns_.lat, columns_.lon, columns_.height});
   for (;;) {
     CsvRead read;
     try {
@@ -185,15 +324,24 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
       at = record.next;
       continue;
     }
-    if (static_cast<int>(record.fields.size()) <= widest) {
-      Fail(piece, {piece.lineCount + 1, "the row has " + std::to_string(record.fields.size()) +
-                                            " fields, too few for the columns read"});
-      return piece;
+    // A row of empty fields only (a spreadsheet's blank row) has nothing to
+    // put under the wrong header; any other must have the rows' width.
+    const bool allEmpty =
+        std::all_of(record.fields.begin(), record.fields.end(),
+                    [](const CsvField& field) { return field.begin == field.end; });
+    if (!allEmpty) {
+      const std::string fault = WidthFault(record.fields.size());
+      if (!fault.empty()) {
+        Fail(piece, {piece.lineCount + 1, fault});
+        return piece;
+      }
     }
     Row row;
-    // A field's text: where it is quoted with doubled quotes, its own copy.
+    // A field's text, empty past the row's end; where it is quoted with
+    // doubled quotes, its own copy.
     std::string copies[3];
     auto text = [&](int column, std::string& copy) -> std::string_view {
+      if (column < 0 || static_cast<std::size_t>(column) >= record.fields.size()) return {};
       const CsvField& field = record.fields[static_cast<std::size_t>(column)];
       if (!field.doubledQuotes) return data.substr(field.begin, field.end - field.begin);
       copy = FieldText(data, field);
@@ -203,32 +351,20 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     row.lonText = text(columns_.lon, copies[1]);
     row.hasHeight = columns_.height >= 0;
     if (row.hasHeight) row.heightText = text(columns_.height, copies[2]);
-    // The column being read, for what a failure names.
-    int column = columns_.lat;
-    std::string_view shown = row.latText;
     try {
-      row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
-      column = columns_.lon;
-      shown = row.lonText;
-      row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
-      // The height is read only where it is used.
-      if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
-        column = columns_.height;
-        shown = row.heightText;
-        row.height = ReadNumberField(row.heightText);
-      }
+      ReadRow(row);
     } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1,
-                   FieldProblem(names_[static_cast<std::size_t>(column)], shown, error.what())});
+      Fail(piece, {piece.lineCount + 1, FieldProblem(row.column, row.shown, error.what())});
       return piece;
     }
     if (!LookUp(lookup, row, piece)) return piece;
     if (options_.out == PointLayout::Csv) {
-      piece.lines += data.substr(record.begin, record.end - record.begin);
+      AppendRecord(data, record, piece.lines);
       WriteValues(row, piece.lines);
       piece.lines += lineEnd;
     } else {
       WriteValues(row, piece.lines);
+      piece.lines += '\n';
     }
     piece.lineCount += record.lines;
     at = record.next;
@@ -240,6 +376,7 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
   const DoubleLookup lookup(grid_, method_);
   PieceResult piece;
   piece.lines.reserve(data.size() + data.size() / 2);
+  const bool xyzOut = options_.out == PointLayout::Xyz;
   std::size_t at = 0;
   while (at < data.size()) {
     // The line: up to LF, CR LF or a lone CR.
@@ -255,11 +392,11 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     std::size_t next = end;
     if (next < data.size())
       next += data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n' ? 2 : 1;
-    std::string_view line = data.substr(at, end - at);
-    const std::size_t comment = line.find('#');
-    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    const std::string_view whole = data.substr(at, end - at);
+    std::string_view line = whole.substr(0, whole.find('#'));
     std::string_view columns[4];
     int count = 0;
+    std::size_t lastEnd = 0;
     for (std::size_t i = 0; i < line.size();) {
       while (i < line.size() && IsBlank(line[i])) ++i;
       if (i == line.size()) break;
@@ -267,82 +404,64 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
       while (i < line.size() && !IsBlank(line[i])) ++i;
       if (count < 4) columns[count] = line.substr(start, i - start);
       ++count;
+      lastEnd = i;
     }
     at = next;
-    if (count == 0) {  // a blank line or a comment
+    if (count == 0) {
+      // A blank line or a comment keeps its place in an xyz result.
+      if (xyzOut) {
+        piece.lines += whole;
+        piece.lines += '\n';
+      }
       ++piece.lineCount;
       continue;
     }
-    if (count < 2 || count > 3) {
+    if (count < 2 || count > 4) {
       Fail(piece, {piece.lineCount + 1,
-                   "a row of " + std::to_string(count) + " columns: xyz rows are lon lat [h]"});
+                   "a row of " + std::to_string(count) + " columns: xyz rows are lon lat [h [t]]"});
       return piece;
     }
-    if (count == 2 && heightNeeded_) {
-      Fail(piece, {piece.lineCount + 1, "no height to convert: xyz rows are lon lat h"});
+    if (count == 4 && !xyzOut && !xyzTimes_) {
+      Fail(piece, {piece.lineCount + 1,
+                   "a row of 4 columns (lon lat h t) where the first row has fewer: a CSV "
+                   "result's columns are the first row's"});
       return piece;
     }
     Row row;
     row.lonText = columns[0];
     row.latText = columns[1];
-    row.hasHeight = count == 3;
+    row.hasHeight = count >= 3;
     if (row.hasHeight) row.heightText = columns[2];
-    const char* column = "lon";
-    std::string_view shown = row.lonText;
+    row.hasTime = count == 4;
+    if (row.hasTime) row.timeText = columns[3];
     try {
-      row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
-      column = "lat";
-      shown = row.latText;
-      row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
-      if (row.hasHeight) {
-        column = "h";
-        shown = row.heightText;
-        row.height = ReadNumberField(row.heightText);
-      }
+      ReadRow(row);
     } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1, FieldProblem(column, shown, error.what())});
+      Fail(piece, {piece.lineCount + 1, FieldProblem(row.column, row.shown, error.what())});
       return piece;
     }
     if (!LookUp(lookup, row, piece)) return piece;
-    if (options_.out == PointLayout::Csv) {
+    if (!xyzOut) {
       std::string& out = piece.lines;
       out += CsvQuoted(row.lonText, ',');
       out += ',';
       out += CsvQuoted(row.latText, ',');
       out += ',';
       if (row.hasHeight) out += CsvQuoted(row.heightText, ',');
+      if (xyzTimes_) {
+        out += ',';
+        if (row.hasTime) out += CsvQuoted(row.timeText, ',');
+      }
       WriteValues(row, out);
-      out += '\n';
     } else {
       WriteValues(row, piece.lines);
+      // A comment after the row stays after it.
+      if (line.size() < whole.size()) piece.lines += whole.substr(lastEnd);
     }
+    piece.lines += '\n';
     ++piece.lineCount;
   }
   return piece;
-}
-
-bool ReadCsvHeader(TextChannel& input, CsvHeader& header, std::string& rest) {
-  std::string bytes;
-  CsvRecord record;
-  constexpr std::size_t Step = 64 * 1024;
-  for (;;) {
-    const std::size_t old = bytes.size();
-    bytes.resize(old + Step);
-    const std::size_t n = ReadBytes(input, bytes.data() + old, Step);
-    bytes.resize(old + n);
-    const bool final = n == 0;
-    if (final && PendingIoCode() != 0) return false;
-    // Where a record ends does not depend on its separator.
-    const CsvRead read = ReadCsvRecord(bytes, 0, ',', final, record);
-    if (read == CsvRead::End) return false;
-    if (read == CsvRead::Record) {
-      header.record = bytes.substr(0, record.end);
-      header.lineEnd = bytes.substr(record.end, record.next - record.end);
-      header.lines = record.lines;
-      rest = bytes.substr(record.next);
-      return true;
-    }
-  }
 }
 
 }  // namespace quorvel

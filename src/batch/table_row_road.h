@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "batch/piece_road.h"
+#include "batch/table_start.h"
 #include "grid/double_lookup.h"
 #include "point_formats/column_choice.h"
+#include "point_formats/csv_record.h"
 #include "point_formats/point_table_options.h"
 
 namespace quorvel {
@@ -15,18 +17,22 @@ namespace quorvel {
 // The rows of a CSV or xyz point file: each row's coordinates read (decimal
 // degrees or degrees, minutes and seconds), its value looked up, and the row
 // written as the output layout has it: a CSV row unchanged with the value
-// (and the converted height) added, empty where there is none; an xyz row as
-// lon lat [h] value, NaN where there is none. Every row keeps its place.
+// (and the converted height) added under their headers, empty where there is
+// none; an xyz row as lon lat [h] [t] value, NaN where there is none. Every
+// row keeps its place; a row with an empty coordinate (or height to convert)
+// is kept with no values and counted as skipped.
 class TableRowRoad : public PieceRoad {
  public:
   TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
                const PointTableOptions& options);
 
-  // A CSV file's header record (its bytes, without the line end): its
-  // columns found before any row is read. Raises FieldError.
-  void TakeCsvHeader(std::string_view header);
+  // The file's start (its header and first row): the columns, the
+  // separator and the rows' width found before any row is read. Raises
+  // FieldError.
+  void TakeStart(const TableStart& start);
 
-  // What the result file begins with: the header of a CSV result.
+  // Whether a CSV result begins with a header, and that header.
+  bool HasResultHeader() const;
   std::string ResultHeader() const;
 
   PieceResult Read(const char* data, std::size_t size, bool final,
@@ -36,6 +42,14 @@ class TableRowRoad : public PieceRoad {
   struct Row;
   PieceResult ReadCsv(std::string_view data, bool final) const;
   PieceResult ReadXyz(std::string_view data, bool final) const;
+  // Why a CSV record's field count is refused, or empty.
+  std::string WidthFault(std::size_t fields) const;
+  // The record's bytes as written: padded or cut to the rows' width.
+  void AppendRecord(std::string_view data, const CsvRecord& record, std::string& out) const;
+  // Reads the row's coordinates (and height) from its texts; false when it
+  // is skipped, with a coordinate or the height to convert empty. Raises
+  // FieldError with the column's name.
+  bool ReadRow(Row& row) const;
   // Looks the row's value up (in double precision: the values Python's
   // lookups give) and counts it; false when the lookup failed (the piece
   // then tells why).
@@ -50,25 +64,21 @@ class TableRowRoad : public PieceRoad {
   const InterpolationMethod method_;
   PointTableOptions options_;
   bool heightNeeded_;
-  // A CSV file's header: its raw bytes, names, separator and columns.
+  // A CSV file's header: its raw bytes, names (the columns' numbers without
+  // one), separator and columns.
   std::string header_;
   std::vector<std::string> names_;
   char separator_ = ',';
   CsvColumns columns_;
+  // The fields every CSV row has: the header's, one more where each row
+  // ends in an empty field after the header's last (trailing_), or without
+  // a header the first row's.
+  std::size_t width_ = 0;
+  bool trailing_ = false;
+  // An xyz file's first row has a fourth column, a time (lon lat h t).
+  bool xyzTimes_ = false;
+  // The added columns' names, made unlike the file's own.
+  std::string valueName_, heightName_;
 };
-
-// A CSV file's header record as read: its bytes, its line end, the lines it
-// spans.
-struct CsvHeader {
-  std::string record;
-  std::string lineEnd;
-  std::int64_t lines = 0;
-};
-
-// Reads a CSV file's header record from the start of an open point file:
-// true with the header and what was read after it in rest; false when the
-// file is empty. A failed read leaves its code pending; a quoted name never
-// closed raises FieldError.
-bool ReadCsvHeader(TextChannel& input, CsvHeader& header, std::string& rest);
 
 }  // namespace quorvel

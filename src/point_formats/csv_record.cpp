@@ -17,6 +17,7 @@ CsvRead ReadCsvRecord(std::string_view data, std::size_t at, char separator, boo
   for (;;) {
     CsvField field;
     if (i < size && data[i] == '"') {
+      field.quoted = true;
       field.begin = ++i;
       for (;;) {
         const void* quote = std::memchr(data.data() + i, '"', size - i);
@@ -92,6 +93,7 @@ char SeparatorOfHeader(std::string_view header) {
   for (const char c : header) {
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
+    if (c == '\n' || c == '\r') break;
     for (int k = 0; k < 3; ++k) counts[k] += c == separators[k];
   }
   int best = 0;

@@ -14,6 +14,7 @@ struct CsvField {
   std::size_t begin = 0;
   std::size_t end = 0;
   bool doubledQuotes = false;
+  bool quoted = false;
 };
 
 // One record of a CSV file (RFC 4180): its bytes without the line end, its
@@ -42,7 +43,8 @@ CsvRead ReadCsvRecord(std::string_view data, std::size_t at, char separator, boo
 std::string FieldText(std::string_view data, const CsvField& field);
 
 // The separator a header line uses: the most frequent of comma, semicolon and
-// tab outside quotes; a comma when it has none.
+// tab outside quotes, up to the first line end outside quotes; a comma when
+// it has none.
 char SeparatorOfHeader(std::string_view header);
 
 // A field as a CSV file of this separator writes it: in quotes, its quotes

@@ -25,6 +25,12 @@ struct PointTableOptions {
   std::string valueName = "N";
   int decimals = 4;
   HeightConversion conversion = HeightConversion::None;
+  // A CSV file's first row is a header (false: columns by number only, and
+  // the first row a point).
+  bool header = true;
+  // CSV rows whose field count is not the header's are padded or cut to it
+  // instead of refused.
+  bool allowRagged = false;
 };
 
 // The name of the converted height's column: H for orthometric, h for

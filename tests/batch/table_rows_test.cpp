@@ -90,10 +90,56 @@ TEST_F(TableRowsTest, LayoutsAndOptions) {
        "10.5 50.25 100 6.0000\n10 60 1 NaN\n"},
       {{"--in", "xyz"},
        "# lon lat h\n10.5 50.25 100\n\n11.5\t50.75   # no height\n",
-       "10.5 50.25 100 6.0000\n11.5 50.75 4.0000\n"},
+       "# lon lat h\n10.5 50.25 100 6.0000\n\n11.5 50.75 4.0000   # no height\n"},
       {{"--in", "xyz", "--to-orthometric"},
-       "10d30mE 50:15N 100\n0 0 0\n",
-       "10.5 50.25 94.0000 6.0000\n0 0 NaN NaN\n"},
+       "10d30mE 50:15N 100\n0 0 0\n10 50\n",
+       "10.5 50.25 94.0000 6.0000\n0 0 NaN NaN\n10 50 NaN NaN\n"},
+      // cct's rows: lon lat h t, the time carried along.
+      {{"--in", "xyz", "--to-orthometric"},
+       "10.5 50.25 100 2020.5\n",
+       "10.5 50.25 94.0000 2020.5 6.0000\n"},
+      {{"--in", "xyz", "--out", "csv"},
+       "10.5 50.25 100 2020.5\n11.5 50.75\n",
+       "lon,lat,h,t,N\n10.5,50.25,100,2020.5,6.0000\n11.5,50.75,,,4.0000\n"},
+      // Every row ends in a separator: an empty last column, the values
+      // under their own headers.
+      {{"--in", "csv", "--to-orthometric"},
+       "Name;lat;lon;h\nA;50.25;10.5;100;\nB;50.75;11.5;1;\n",
+       "Name;lat;lon;h;;N;H\nA;50.25;10.5;100;;6.0000;94.0000\nB;50.75;11.5;1;;4.0000;-3.0000\n"},
+      // Spreadsheets' exports quote every name.
+      {{"--in", "csv"},
+       "\"Name\";\"Lat\";\"Lon\"\r\n\"a\";\"50.25\";\"10.5\"\r\n",
+       "\"Name\";\"Lat\";\"Lon\";N\r\n\"a\";\"50.25\";\"10.5\";6.0000\r\n"},
+      {{"--in", "csv"},
+       "\"Lat\"\t\"Lon\"\n50.25\t10.5\n",
+       "\"Lat\"\t\"Lon\"\tN\n50.25\t10.5\t6.0000\n"},
+      {{"--in", "csv", "--no-header", "--lat", "2", "--lon", "3"},
+       "a,50.25,10.5\nb,50.75,11.5\n",
+       "a,50.25,10.5,6.0000\nb,50.75,11.5,4.0000\n"},
+      {{"--in", "csv", "--allow-ragged"},
+       "lat,lon,note\n50.25,10.5\n50.75,11.5,x,\"cut\"\n",
+       "lat,lon,note,N\n50.25,10.5,,6.0000\n50.75,11.5,x,4.0000\n"},
+      // Empty heights and blank rows, as the tool writes them for points
+      // outside, are kept and skipped.
+      {{"--in", "csv", "--to-orthometric"},
+       "lat,lon,h\n50.25,10.5,\n,,\n50.75,11.5,1\n",
+       "lat,lon,h,N,H\n50.25,10.5,,,\n,,,,\n50.75,11.5,1,4.0000,-3.0000\n"},
+      // A result read again: its N and H are not written over.
+      {{"--in", "csv", "--to-orthometric"},
+       "lat,lon,h,N,H\n50.25,10.5,100,6.0000,94.0000\n",
+       "lat,lon,h,N,H,N_2,H_2\n50.25,10.5,100,6.0000,94.0000,6.0000,94.0000\n"},
+      {{"--in", "csv", "--value-name", "lat"},
+       "lat,lon\n50.25,10.5\n",
+       "lat,lon,lat_2\n50.25,10.5,6.0000\n"},
+      {{"--in", "csv", "--to-ellipsoidal"},
+       "lat,lon,H\n50.25,10.5,94\n",
+       "lat,lon,H,N,h\n50.25,10.5,94,6.0000,100.0000\n"},
+      // The data ends at a character 26; an "ANSI" degree sign reads as one.
+      {{"--in", "csv"},
+       "lat,lon\n50\xB0"
+       "15'N,10.5\n\x1a",
+       "lat,lon,N\n50\xB0"
+       "15'N,10.5,6.0000\n"},
       {{"--in", "xyz", "--out", "csv"},
        "10.5 50\xC2\xB0"
        "15'00\"N 1\n",
@@ -111,7 +157,6 @@ TEST_F(TableRowsTest, LayoutsAndOptions) {
 // A bad field stops the run with its line (a quoted line end counted) and
 // column; the result file of an earlier run is kept.
 TEST_F(TableRowsTest, ABadFieldStopsTheRunAndKeepsTheOldResult) {
-  folder.Write("result", "earlier result\n");
   struct Case {
     std::vector<std::string> options;
     std::string points, error;
@@ -129,25 +174,53 @@ TEST_F(TableRowsTest, ABadFieldStopsTheRunAndKeepsTheOldResult) {
        "lat,lon\n15E,10\n",
        "line 2, column lat: \"15E\": a hemisphere letter E in a latitude"},
       {{"--in", "csv", "--to-orthometric"},
-       "lat,lon,h\n50,10,\n",
-       "line 2, column h: \"\": no number"},
+       "lat,lon,h\n50,10,x\n",
+       "line 2, column h: \"x\": not a number"},
+      {{"--in", "csv"}, "lat,lon\n50\n", "line 2: the row has 1 fields where the header has 2"},
       {{"--in", "csv"},
-       "lat,lon\n50\n",
-       "line 2: the row has 1 fields, too few for the columns read"},
+       "lat,lon\n50.25,10.5,x\n",
+       "line 2: the row has 3 fields where the header has 2"},
+      {{"--in", "csv"},
+       "Name;lat;lon;h\nA;50.25;10.5;100;\nB;50.75;11.5;1\n",
+       "line 3: the row has 4 fields where the rows before have 5 (the header's 4 and an empty "
+       "last one)"},
+      {{"--in", "csv", "--no-header", "--lat", "1", "--lon", "2"},
+       "50.25,10.5\n50.75,11.5,x\n",
+       "line 2: the row has 3 fields where the first row has 2"},
+      {{"--in", "csv"},
+       "lat,lon\n91,10\n",
+       "line 2, column lat: \"91\": a latitude outside -90 to 90 degrees"},
+      {{"--in", "csv"},
+       "lat,lon\n50\xB0"
+       "3x,10\n",
+       "line 2, column lat: \"50\xC2\xB0"
+       "3x\": unexpected \"x\""},
+      {{"--in", "csv", "--lat", "2", "--lon", "3"},
+       "a,50.25,10.5\n",
+       "the header's latitude \"50.25\" reads as a coordinate: for a file without a header, give "
+       "--no-header"},
+      {{"--in", "csv", "--to-orthometric"},
+       "lat,lon,elevation\n50,10,1\n",
+       "no ellipsoidal height column: name it with --height (\"elevation\" does not say which "
+       "height it holds) (the header: \"lat\", \"lon\", \"elevation\")"},
       {{"--in", "csv"}, "lat,lon\n\"50,10\n", "line 2: a quoted field is not closed"},
       {{"--in", "csv"}, "", "it holds no header"},
       {{"--in", "csv"}, "lat,lon\n", "it holds no point"},
       {{"--in", "csv"},
        "x,y\n1,2\n",
        "no latitude column: name it with --lat (the header: \"x\", \"y\")"},
-      {{"--in", "xyz"}, "# c\n10 50 1 2\n", "line 2: a row of 4 columns: xyz rows are lon lat [h]"},
-      {{"--in", "xyz", "--to-orthometric"},
-       "10 50\n",
-       "line 1: no height to convert: xyz rows are lon lat h"},
+      {{"--in", "xyz"},
+       "# c\n10 50 1 2 3\n",
+       "line 2: a row of 5 columns: xyz rows are lon lat [h [t]]"},
+      {{"--in", "xyz", "--out", "csv"},
+       "10 50 1\n10 50 1 2\n",
+       "line 2: a row of 4 columns (lon lat h t) where the first row has fewer: a CSV result's "
+       "columns are the first row's"},
       {{"--in", "xyz"}, "10 N50\n", ""},  // a good row, for the last line below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
+    folder.Write("result", "earlier result\n");
     const Outcome outcome = Run(c.options, c.points);
     if (c.error.empty()) {
       EXPECT_EQ(outcome.status, BatchWritten) << outcome.err;
@@ -171,16 +244,34 @@ TEST_F(TableRowsTest, WrongCalls) {
       {"--in", "xyz", "--lat", "1"},
       {"--in", "csv", "--decimals", "13"},
       {"--to-orthometric", "--to-ellipsoidal", "--in", "csv"},
+      {"--in", "csv", "--in", "csv"},
+      {"--in", "csv", "--value-name=a", "--value-name=b"},
+      {"--in=csv", "--lat", "2", "--height=2"},
+      {"--in", "csv", "--no-header", ""},
+      {"--in", "csv", "--no-header", "--lat=Lat"},
+      {"--in", "xyz", "--no-header", ""},
   };
   for (const auto& options : wrong) {
     std::vector<std::string> args;
+    std::string shown;
     for (const char* option : options) {
-      if (*option != '\0') args.push_back(option);
+      if (*option != '\0') args.push_back(option), shown += std::string(option) + " ";
     }
     const Outcome outcome = Run(args, "lat,lon\n50,10\n");
-    EXPECT_EQ(outcome.status, BatchWrongCall) << args[0] << " " << args[1];
+    EXPECT_EQ(outcome.status, BatchWrongCall) << shown;
     EXPECT_TRUE(outcome.err.starts_with("error: ")) << outcome.err;
   }
+}
+
+// The summary counts every row written: with a value, skipped, outside.
+TEST_F(TableRowsTest, TheSummaryCountsEveryRowWritten) {
+  const Outcome outcome = Run({"--in", "csv", "--to-orthometric"},
+                              "lat,lon,h\n50.25,10.5,1\n,,\n50.25,10.5,\n60,10,1\n");
+  ASSERT_EQ(outcome.status, BatchWritten) << outcome.err;
+  EXPECT_NE(outcome.err.find(": 2 rows with an empty coordinate or height kept with no values\n"
+                             "stream: 4 rows written, 1 with values, 2 skipped, 1 outside, "),
+            std::string::npos)
+      << outcome.err;
 }
 
 // Rows cut anywhere between pieces, quoted line ends among them, give the

@@ -1,0 +1,102 @@
+#include "batch/table_start.h"
+
+#include <cstring>
+
+#include "point_formats/csv_record.h"
+#include "point_formats/field_error.h"
+#include "text_files/io_failure.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// Where the first xyz line that is not blank or a comment ends (after its
+// line end), or npos when the bytes do not hold it whole.
+std::size_t FirstXyzRowEnd(std::string_view bytes, bool final, std::size_t& begin) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    if (end == bytes.size() && !final) return std::string_view::npos;
+    std::string_view line = bytes.substr(at, end - at);
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+      begin = at;
+      return end;
+    }
+    at = end + (end < bytes.size() ? 1 : 0);
+  }
+  return final ? bytes.size() : std::string_view::npos;
+}
+
+}  // namespace
+
+bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, TableStart& start) {
+  std::string bytes;
+  // Each read asks for as much as was read before: a start of any length
+  // costs time in proportion to it.
+  std::size_t step = 64 * 1024;
+  bool final = false;
+  for (;;) {
+    if (!final) {
+      const std::size_t old = bytes.size();
+      bytes.resize(old + step);
+      const std::size_t n = ReadBytes(input, bytes.data() + old, step);
+      bytes.resize(old + n);
+      step *= 2;
+      if (n == 0) {
+        if (PendingIoCode() != 0) return false;
+        final = true;
+      }
+      const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);
+      if (ctrlZ != nullptr) {
+        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes.data()));
+        final = start.dataEnded = true;
+      }
+    }
+    if (layout == PointLayout::Xyz) {
+      std::size_t begin = 0;
+      const std::size_t end = FirstXyzRowEnd(bytes, final, begin);
+      if (end == std::string::npos) continue;
+      if (end > begin) start.firstRow = bytes.substr(begin, end - begin);
+      start.rest = std::move(bytes);
+      return true;
+    }
+    // The separator is told from the first line, quotes honoured.
+    start.separator = SeparatorOfHeader(bytes);
+    CsvRecord record;
+    std::size_t at = 0;
+    start.hasHeader = hasHeader;
+    if (hasHeader) {
+      const CsvRead read = ReadCsvRecord(bytes, 0, start.separator, final, record);
+      if (read == CsvRead::End) return false;
+      if (read == CsvRead::RunsOver) continue;
+      start.header = bytes.substr(0, record.end);
+      start.lineEnd = bytes.substr(record.end, record.next - record.end);
+      start.headerLines = record.lines;
+      at = record.next;
+    }
+    // The first record that is not a blank line. One that breaks the rules
+    // is told with its line when the rows are read.
+    CsvRead read = CsvRead::End;
+    try {
+      for (;;) {
+        read = ReadCsvRecord(bytes, at, start.separator, final, record);
+        if (read != CsvRead::Record || record.end > record.begin) break;
+        at = record.next;
+      }
+    } catch (const FieldError&) {
+      read = CsvRead::End;
+    }
+    if (read == CsvRead::RunsOver) continue;
+    if (read == CsvRead::Record)
+      start.firstRow = bytes.substr(record.begin, record.end - record.begin);
+    const std::size_t restBegin = hasHeader ? start.header.size() + start.lineEnd.size() : 0;
+    start.rest = bytes.substr(restBegin);
+    return true;
+  }
+}
+
+}  // namespace quorvel
