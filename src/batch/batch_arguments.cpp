@@ -161,7 +161,8 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   bool tableOptions = false;  // an option of the CSV and xyz layouts
   std::optional<PointLayout> out;
   std::vector<std::string> names;
-  // The options given, each at most once: a second would be taken silently.
+  // The options with a value, each given at most once: a second value
+  // would be taken silently.
   std::set<std::string> given;
   auto once = [&](const std::string& option) {
     if (!given.insert(option).second) throw std::invalid_argument(option + " given twice");
@@ -218,12 +219,10 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
       call.table.decimals = DecimalsNamed(value);
       tableOptions = true;
     } else if (arg == "--no-header" || arg == "--allow-ragged") {
-      once(arg);
       if (arg == "--no-header") call.table.header = false;
       if (arg == "--allow-ragged") call.table.allowRagged = true;
       tableOptions = true;
     } else if (arg == "--to-orthometric" || arg == "--to-ellipsoidal") {
-      once(arg);
       const HeightConversion conversion = arg == "--to-orthometric"
                                               ? HeightConversion::ToOrthometric
                                               : HeightConversion::ToEllipsoidal;
@@ -239,13 +238,10 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
       call.road = BatchCall::Road::Version;
       return call;
     } else if (arg == "--stream") {
-      once(arg);
       stream = true;
     } else if (arg == "--info") {
-      once(arg);
       info = true;
     } else if (arg == "--quiet" || arg == "-q") {
-      once("--quiet");
       call.quiet = true;
     } else if (arg == "--") {
       optionsEnded = true;

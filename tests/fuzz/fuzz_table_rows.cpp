@@ -6,9 +6,9 @@
 #include <string>
 
 #include "batch/table_row_road.h"
+#include "batch/table_start.h"
 #include "fuzz_check.h"
 #include "fuzz_program.h"
-#include "point_formats/csv_record.h"
 #include "point_formats/field_error.h"
 
 namespace {
@@ -61,29 +61,37 @@ Reading InPieces(const quorvel::TableRowRoad& road, const std::string& rows, std
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quorvel::fuzz::Program& program = quorvel::fuzz::ProgramWithExampleGrid();
   if (size < 2) return 0;
-  // The first byte chooses the layouts and the conversion, the second the
-  // pieces' size; the rest is the file.
+  // The first byte chooses the layouts, the conversion, the method, whether
+  // a CSV file has a header and whether ragged rows are let through; the
+  // second the pieces' size; the rest is the file.
   quorvel::PointTableOptions options;
   options.in = data[0] & 1 ? quorvel::PointLayout::Xyz : quorvel::PointLayout::Csv;
   options.out = data[0] & 2 ? quorvel::PointLayout::Xyz : quorvel::PointLayout::Csv;
   options.conversion = static_cast<quorvel::HeightConversion>((data[0] >> 2) % 3);
+  options.header = (data[0] & 64) == 0;
+  options.allowRagged = (data[0] & 128) != 0;
+  if (!options.header) options.columns = {"1", "2", "3"};
   const std::size_t step = 1 + data[1] % 64;
   std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   const auto method =
       data[0] & 32 ? quorvel::InterpolationMethod::Bicubic : quorvel::InterpolationMethod::Bilinear;
   quorvel::TableRowRoad road(program.state->Grid.Loaded, method, options);
-  std::string rows = file;
-  if (options.in == quorvel::PointLayout::Csv) {
-    quorvel::CsvRecord header;
-    try {
-      if (quorvel::ReadCsvRecord(file, 0, ',', true, header) != quorvel::CsvRead::Record) return 0;
-      road.TakeCsvHeader(std::string_view(file).substr(0, header.end));
-    } catch (const quorvel::FieldError&) {
-      return 0;
-    }
-    rows = file.substr(header.next);
+  // The start read as the stream road reads it: a header, the first row.
+  quorvel::TextChannel input;
+  quorvel::AssignName(input, "");
+  quorvel::OpenReadMemory(input, file.data(), file.size());
+  quorvel::TableStart start;
+  try {
+    if (!quorvel::ReadTableStart(input, options.in, options.header, start)) return 0;
+    road.TakeStart(start);
+  } catch (const quorvel::FieldError&) {
+    return 0;
   }
+  std::string rows = start.rest;
+  std::string more;
+  if (!start.dataEnded) quorvel::ReadRemaining(input, more);
+  rows += more.substr(0, more.find('\x1a'));
   quorvel::TextChannel scratch;
   Reading whole;
   std::int64_t lines = 0;

@@ -60,12 +60,15 @@ class ManyPointsTest : public testing::GridFixture {
 // The xyz rows of quorvel-batch and ValuesAtPoints on the same points, cut
 // into bands on every core: each value written with 12 decimals as the rows
 // write it, which tells apart the 32-bit values of the grid's range (all
-// but those within a hundred-thousandth of zero).
+// but those within a hundred-thousandth of zero). Points beyond 90 degrees
+// of latitude or 360 of longitude, which a point file may not hold, go in
+// as comments, kept in their places.
 TEST_F(ManyPointsTest, TheXyzRowsGetTheSameValues) {
   std::string points;
   char line[64];
+  auto beyond = [&](std::size_t k) { return std::fabs(lat[k]) > 90 || std::fabs(lon[k]) > 360; };
   for (std::size_t k = 0; k < lat.size(); ++k) {
-    std::snprintf(line, sizeof line, "%.17g %.17g\n", lon[k], lat[k]);
+    std::snprintf(line, sizeof line, "%s%.17g %.17g\n", beyond(k) ? "# " : "", lon[k], lat[k]);
     points += line;
   }
   const std::string pointFile = folder.Write("points.xyz", points);
@@ -87,6 +90,10 @@ TEST_F(ManyPointsTest, TheXyzRowsGetTheSameValues) {
     int withValues = 0;
     for (std::size_t k = 0; k < lat.size(); ++k) {
       ASSERT_TRUE(std::getline(rows, row));
+      if (beyond(k)) {
+        ASSERT_TRUE(row.starts_with("# ")) << row;
+        continue;
+      }
       std::string expected;
       if (std::isnan(values[k])) {
         expected = "NaN";
