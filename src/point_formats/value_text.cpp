@@ -1,17 +1,62 @@
 #include "point_formats/value_text.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace quorvel {
 
+namespace {
+
+// Rounds a tie (a value exactly halfway between two numbers of the given
+// decimals) away from zero, as the points road's layout does, where
+// to_chars rounds it to even: 0.0625 to 0.063, not 0.062. Only a value
+// with at most decimals + 1 binary fraction digits can be a tie, and such a
+// value is printed exactly with one decimal more; false for any other.
+bool AppendTieAwayFromZero(char* text, std::size_t size, double value, int decimals, char*& end) {
+  const double scaled = std::ldexp(value, decimals + 1);
+  if (!std::isfinite(scaled) || scaled != std::floor(scaled)) return false;
+  const auto [last, error] =
+      std::to_chars(text, text + size, value, std::chars_format::fixed, decimals + 1);
+  if (error != std::errc() || last[-1] != '5') return false;
+  // Drop the 5 (and the point, for no decimals), then add one in the last
+  // place kept, carrying leftwards.
+  end = last - 1;
+  if (decimals == 0) --end;
+  char* digit = end - 1;
+  for (;; --digit) {
+    if (digit < text || *digit == '-') {
+      // 9.5 becomes 10: a new leading digit.
+      char* first = digit + 1;
+      std::memmove(first + 1, first, static_cast<std::size_t>(end - first));
+      *first = '1';
+      ++end;
+      return true;
+    }
+    if (*digit == '.') continue;
+    if (*digit == '9') {
+      *digit = '0';
+      continue;
+    }
+    ++*digit;
+    return true;
+  }
+}
+
+}  // namespace
+
 void AppendFixed(std::string& out, double value, int decimals) {
   char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) {
-    out += "NaN";
-    return;
+  char* end = nullptr;
+  if (!AppendTieAwayFromZero(text, sizeof text - 1, value, decimals, end)) {
+    const auto [last, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (error != std::errc()) {
+      out += "NaN";
+      return;
+    }
+    end = last;
   }
   const char* first = text;
   // "-0.0000": a small negative value shown as zero has no sign.

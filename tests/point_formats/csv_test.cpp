@@ -151,7 +151,26 @@ TEST(ValueText, FixedDecimalsWithoutANegativeZero) {
   AppendFixed(out, -2.5, 0);
   out += ' ';
   AppendShortest(out, 46.50555555555555);
-  EXPECT_EQ(out, "47.3020 0.0000 -2 46.50555555555555");
+  EXPECT_EQ(out, "47.3020 0.0000 -3 46.50555555555555");
+}
+
+// Ties round away from zero, as the points road's layout rounds them; other
+// values to the nearest.
+TEST(ValueText, TiesRoundAwayFromZero) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.0625, 3, "0.063"},     {-0.0625, 3, "-0.063"},   {2.5, 0, "3"},
+      {9.5, 0, "10"},           {-9.5, 0, "-10"},         {99.5, 0, "100"},
+      {0.125, 2, "0.13"},       {0.0005, 3, "0.001"},     {-0.00005, 4, "-0.0001"},
+      {0.06250001, 3, "0.063"}, {0.06249999, 3, "0.062"}, {1e20, 4, "100000000000000000000.0000"}};
+  for (const auto& c : cases) {
+    std::string out;
+    AppendFixed(out, c.value, c.decimals);
+    EXPECT_EQ(out, c.text) << c.value;
+  }
 }
 
 }  // namespace
