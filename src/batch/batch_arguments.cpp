@@ -27,6 +27,10 @@ std::string WrongCall(const FileArgument (&files)[3]) {
   if (files[0].given == "-" && files[1].given == "-") {
     return "GRID_FILE and POINT_FILE cannot both be - (standard input)";
   }
+  const std::string& result = files[2].given;
+  if (result.ends_with('/') || result.ends_with('\\')) {
+    return "RESULT_FILE " + result + " ends in a folder separator; name a file";
+  }
   return "";
 }
 
@@ -301,7 +305,11 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
     call.road = BatchCall::Road::Info;
     return call;
   }
-  if (stream || table ? names.empty() || names.size() > 3 : names.size() != 3) return call;
+  if (names.size() > 3) {
+    call.wrong = "more than three files: " + names[3] + (names.size() > 4 ? " ..." : "");
+    return call;
+  }
+  if (stream || table ? names.empty() : names.size() != 3) return call;
   names.resize(3, "-");
   for (int i = 0; i < 3; ++i) call.files[i] = {names[i]};
   call.wrong = WrongCall(call.files);

@@ -251,6 +251,15 @@ TEST_F(TableRowsTest, WrongCalls) {
       {"--in", "csv", "--no-header", "--lat=Lat"},
       {"--in", "xyz", "--no-header", ""},
   };
+  // Files the call cannot mean.
+  for (const auto& files : {std::vector<std::string>{grid, "points", "r.csv/"},
+                            std::vector<std::string>{grid, "points", "r.csv", "extra"}}) {
+    std::vector<std::string> args = {"--in", "csv"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch(*state, args, out, err), BatchWrongCall);
+    EXPECT_TRUE(err.str().starts_with("error: ")) << err.str();
+  }
   for (const auto& options : wrong) {
     std::vector<std::string> args;
     std::string shown;
