@@ -13,7 +13,8 @@
 #      its grid load.
 #   1b. (formats) The same 1 million points with heights as an xyz file, a
 #      receiver's CSV in decimal degrees and one in D M S: --to-orthometric
-#      on each against the points road and against cct on the xyz file.
+#      on each against the points road and against cct on the xyz file; and
+#      a 100 MB CSV with one stray quote, which must be refused in under 2 s.
 #   2. Grids of EGM2008's 2.5' shape (4321 x 8640 nodes, a smooth field made
 #      by bench/make_gtx.cpp, as GTX, as ISG text, as a tiled DEFLATE GeoTIFF
 #      with gdal_translate and as netCDF for GMT): each load against its
@@ -155,6 +156,9 @@ if [[ $parts == *" formats "* ]]; then
        }
        BEGIN {print "Name,Latitude,Longitude,Ellipsoidal height (m)"}
        {printf "P%07d,%s,%s,%s\n", NR, dms($2, "N", "S"), dms($1, "E", "W"), $3}' p1h.xyz >p1dms.csv
+  # About 100 MB of the same rows with one stray quote at the start of the
+  # second row's latitude: a quoted field that never closes.
+  { awk 'NR == 2 {sub(/,/, ",\"")} {print}' p1.csv; tail -n +2 p1.csv; } >stray.csv
   for ((round = 1; round <= rounds; round++)); do
     time_of fpoints "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96_15.gtx p1.points -
     time_of fxyz "$OLDPWD/$build/src/quorvel-batch" --in xyz --to-orthometric -q egm96_15.gtx \
@@ -164,15 +168,19 @@ if [[ $parts == *" formats "* ]]; then
     time_of fdms "$OLDPWD/$build/src/quorvel-batch" --in csv --to-orthometric -q egm96_15.gtx \
       p1dms.csv -
     time_of fcct cct -d 4 +proj=vgridshift +grids=./egm96_15.gtx p1h.xyz
+    time_of fstray bash -c '! "$@"' refused "$OLDPWD/$build/src/quorvel-batch" --in csv -q \
+      egm96_15.gtx stray.csv -
   done
   report fpoints "quorvel-batch --stream (points)"
   report fxyz "quorvel-batch --in xyz --to-orthometric"
   report fcsv "quorvel-batch --in csv --to-orthometric"
   report fdms "the same, coordinates in D M S"
   report fcct "PROJ cct +proj=vgridshift (h - N)"
+  report fstray "a $(($(stat -c %s stray.csv) / 1000000)) MB CSV with a stray quote, refused"
   echo "time against the points road: xyz $(ratio "$wall_fxyz" "$wall_fpoints")x," \
     "csv $(ratio "$wall_fcsv" "$wall_fpoints")x, csv in D M S $(ratio "$wall_fdms" "$wall_fpoints")x;" \
-    "xyz is $(ratio "$wall_fcct" "$wall_fxyz")x cct's speed"
+    "xyz is $(ratio "$wall_fcct" "$wall_fxyz")x cct's speed;" \
+    "the stray quote refused in $wall_fstray s (target: under 2 s)"
 fi
 
 if [[ $parts == *" big "* ]]; then

@@ -95,8 +95,15 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
     }
     totals.points += result.points;
     totals.lines += result.lineCount;
-    ranOver =
-        result.end == PieceResult::End::RanOver ? bytes->substr(result.runOverAt) : std::string();
+    // The row that ran over keeps its bytes where they are when it was
+    // read from them already.
+    if (result.end != PieceResult::End::RanOver) {
+      ranOver.clear();
+    } else if (bytes == &ranOver) {
+      ranOver.erase(0, result.runOverAt);
+    } else {
+      ranOver.assign(*bytes, result.runOverAt);
+    }
     triedAt = ranOver.size();
     progress.Update(totals.points);
   }

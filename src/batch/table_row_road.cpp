@@ -40,12 +40,20 @@ void Fail(PieceResult& piece, const RowFailure& failure) {
   piece.failure = failure.why;
 }
 
-// What a field's problem is told as: its column, its text (as it looks),
-// what was wrong.
+// What a field's problem is told as: its column, its text (as it looks;
+// a long one cut, at a character's start, with its length), what was wrong.
 std::string FieldProblem(std::string_view column, std::string_view text, const char* what) {
+  constexpr std::size_t Shown = 60;
   std::string storage;
-  return "column " + std::string(column) + ": \"" + std::string(AsUtf8(text, storage)) +
-         "\": " + what;
+  std::string_view look = AsUtf8(text, storage);
+  std::string cut;
+  if (look.size() > Shown) {
+    std::size_t end = Shown;
+    while (end > 0 && (static_cast<unsigned char>(look[end]) & 0xC0) == 0x80) --end;
+    cut = "... (" + std::to_string(text.size()) + " bytes)";
+    look = look.substr(0, end);
+  }
+  return "column " + std::string(column) + ": \"" + std::string(look) + "\"" + cut + ": " + what;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -299,7 +307,9 @@ PieceResult TableRowRoad::Read(const char* data, std::size_t size, bool final, T
 PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
   const DoubleLookup lookup(grid_, method_);
   PieceResult piece;
-  piece.lines.reserve(data.size() + data.size() / 2);
+  // Room for the rows and their values, but not for a piece that is a few
+  // huge rows read again.
+  piece.lines.reserve(std::min<std::size_t>(data.size() + data.size() / 2, std::size_t{4} << 20));
   CsvRecord record;
   std::size_t at = 0;
   for (;;) {

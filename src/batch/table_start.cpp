@@ -11,6 +11,9 @@ namespace quorvel {
 namespace {
 
 constexpr char CtrlZ = 26;
+// How far the start is read for its first row: a row that runs on past it
+// (a quote never closed) is left to the rows' reading, which tells its line.
+constexpr std::size_t FirstRowReach = std::size_t{1} << 20;
 
 // Where the first xyz line that is not blank or a comment ends (after its
 // line end), or npos when the bytes do not hold it whole.
@@ -56,9 +59,10 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
         final = start.dataEnded = true;
       }
     }
+    const bool farEnough = final || bytes.size() >= FirstRowReach;
     if (layout == PointLayout::Xyz) {
       std::size_t begin = 0;
-      const std::size_t end = FirstXyzRowEnd(bytes, final, begin);
+      const std::size_t end = FirstXyzRowEnd(bytes, farEnough, begin);
       if (end == std::string::npos) continue;
       if (end > begin) start.firstRow = bytes.substr(begin, end - begin);
       start.rest = std::move(bytes);
@@ -72,6 +76,9 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
     if (hasHeader) {
       const CsvRead read = ReadCsvRecord(bytes, 0, start.separator, final, record);
       if (read == CsvRead::End) return false;
+      if (read == CsvRead::RunsOver && farEnough) {
+        throw FieldError("the header runs on past its first megabyte: a quote never closed?");
+      }
       if (read == CsvRead::RunsOver) continue;
       start.header = bytes.substr(0, record.end);
       start.lineEnd = bytes.substr(record.end, record.next - record.end);
