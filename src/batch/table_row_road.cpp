@@ -21,8 +21,8 @@ struct TableRowRoad::Row {
   bool skipped = false;
   double lat = 0, lon = 0, height = 0;
   GridValue value;
-  // The column being read, for what a failure names, and its text.
-  std::string_view column, shown;
+  // The field being read, for what a failure names.
+  enum class Reading { Lat, Lon, Height } reading = Reading::Lat;
 };
 
 namespace {
@@ -57,7 +57,14 @@ std::string FieldProblem(std::string_view column, std::string_view text, const c
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsEmpty(std::string_view text) { return TrimmedField(text).empty(); }
+// Blank or empty; told by its first character that is not, most often the
+// first.
+inline bool IsEmpty(std::string_view text) {
+  for (const char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
 
 // A name for an added column that no column of the file has: the name, or
 // the name with _2, _3 ... after it.
@@ -170,7 +177,6 @@ std::string TableRowRoad::ResultHeader() const {
 }
 
 std::string TableRowRoad::WidthFault(std::size_t fields) const {
-  if (fields == width_ || options_.allowRagged) return "";
   const std::string has = "the row has " + std::to_string(fields) + " fields where ";
   if (!options_.header) return has + "the first row has " + std::to_string(width_);
   if (trailing_) {
@@ -185,7 +191,7 @@ void TableRowRoad::AppendRecord(std::string_view data, const CsvRecord& record,
   const std::size_t fields = record.fields.size();
   if (fields <= width_) {
     out += data.substr(record.begin, record.end - record.begin);
-    out.append(width_ - fields, separator_);
+    if (fields < width_) out.append(width_ - fields, separator_);
     return;
   }
   // Cut before the separator that starts the first field past the width.
@@ -205,23 +211,32 @@ bool TableRowRoad::ReadRow(Row& row) const {
     row.skipped = true;
     return false;
   }
-  const bool xyz = options_.in == PointLayout::Xyz;
-  auto column = [&](int csvColumn, const char* xyzName) -> std::string_view {
-    return xyz ? std::string_view(xyzName) : names_[static_cast<std::size_t>(csvColumn)];
-  };
-  row.column = column(columns_.lat, "lat");
-  row.shown = row.latText;
+  row.reading = Row::Reading::Lat;
   row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
-  row.column = column(columns_.lon, "lon");
-  row.shown = row.lonText;
+  row.reading = Row::Reading::Lon;
   row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
   // The height is read only where it is used.
   if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
-    row.column = column(columns_.height, "h");
-    row.shown = row.heightText;
+    row.reading = Row::Reading::Height;
     row.height = ReadNumberField(row.heightText);
   }
   return true;
+}
+
+std::string TableRowRoad::RowFieldProblem(const Row& row, const char* what) const {
+  const bool xyz = options_.in == PointLayout::Xyz;
+  auto name = [&](int column, const char* xyzName) -> std::string_view {
+    return xyz ? std::string_view(xyzName) : names_[static_cast<std::size_t>(column)];
+  };
+  switch (row.reading) {
+    case Row::Reading::Lat:
+      return FieldProblem(name(columns_.lat, "lat"), row.latText, what);
+    case Row::Reading::Lon:
+      return FieldProblem(name(columns_.lon, "lon"), row.lonText, what);
+    case Row::Reading::Height:
+      break;
+  }
+  return FieldProblem(name(columns_.height, "h"), row.heightText, what);
 }
 
 bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const {
@@ -336,15 +351,11 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     }
     // A row of empty fields only (a spreadsheet's blank row) has nothing to
     // put under the wrong header; any other must have the rows' width.
-    const bool allEmpty =
-        std::all_of(record.fields.begin(), record.fields.end(),
-                    [](const CsvField& field) { return field.begin == field.end; });
-    if (!allEmpty) {
-      const std::string fault = WidthFault(record.fields.size());
-      if (!fault.empty()) {
-        Fail(piece, {piece.lineCount + 1, fault});
-        return piece;
-      }
+    if (record.fields.size() != width_ && !options_.allowRagged &&
+        !std::all_of(record.fields.begin(), record.fields.end(),
+                     [](const CsvField& field) { return field.begin == field.end; })) {
+      Fail(piece, {piece.lineCount + 1, WidthFault(record.fields.size())});
+      return piece;
     }
     Row row;
     // A field's text, empty past the row's end; where it is quoted with
@@ -364,12 +375,16 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     try {
       ReadRow(row);
     } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1, FieldProblem(row.column, row.shown, error.what())});
+      Fail(piece, {piece.lineCount + 1, RowFieldProblem(row, error.what())});
       return piece;
     }
     if (!LookUp(lookup, row, piece)) return piece;
     if (options_.out == PointLayout::Csv) {
-      AppendRecord(data, record, piece.lines);
+      if (record.fields.size() == width_) {
+        piece.lines += data.substr(record.begin, record.end - record.begin);
+      } else {
+        AppendRecord(data, record, piece.lines);
+      }
       WriteValues(row, piece.lines);
       piece.lines += lineEnd;
     } else {
@@ -447,7 +462,7 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     try {
       ReadRow(row);
     } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1, FieldProblem(row.column, row.shown, error.what())});
+      Fail(piece, {piece.lineCount + 1, RowFieldProblem(row, error.what())});
       return piece;
     }
     if (!LookUp(lookup, row, piece)) return piece;

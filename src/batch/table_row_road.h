@@ -42,14 +42,15 @@ class TableRowRoad : public PieceRoad {
   struct Row;
   PieceResult ReadCsv(std::string_view data, bool final) const;
   PieceResult ReadXyz(std::string_view data, bool final) const;
-  // Why a CSV record's field count is refused, or empty.
+  // Why a CSV record's field count, not the rows' width, is refused.
   std::string WidthFault(std::size_t fields) const;
   // The record's bytes as written: padded or cut to the rows' width.
   void AppendRecord(std::string_view data, const CsvRecord& record, std::string& out) const;
   // Reads the row's coordinates (and height) from its texts; false when it
   // is skipped, with a coordinate or the height to convert empty. Raises
-  // FieldError with the column's name.
+  // FieldError, which RowFieldProblem tells with the field's column.
   bool ReadRow(Row& row) const;
+  std::string RowFieldProblem(const Row& row, const char* what) const;
   // Looks the row's value up (in double precision: the values Python's
   // lookups give) and counts it; false when the lookup failed (the piece
   // then tells why).

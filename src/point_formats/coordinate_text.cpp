@@ -216,8 +216,9 @@ std::string PlainCoordinateText(std::string_view text) {
 
 // A value beyond the axis's range is a mistyped coordinate, not a point
 // outside the grid. Longitudes may wrap once, as 0 to 360 grids have them.
-double WithinRange(double degrees, CoordinateAxis axis) {
-  if (axis == CoordinateAxis::Latitude ? std::fabs(degrees) > 90 : std::fabs(degrees) > 360) {
+inline double WithinRange(double degrees, CoordinateAxis axis) {
+  const double limit = axis == CoordinateAxis::Latitude ? 90 : 360;
+  if (degrees > limit || degrees < -limit) {
     throw FieldError(axis == CoordinateAxis::Latitude ? "a latitude outside -90 to 90 degrees"
                                                       : "a longitude outside -360 to 360 degrees");
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -15,8 +16,15 @@ namespace {
 // with at most decimals + 1 binary fraction digits can be a tie, and such a
 // value is printed exactly with one decimal more; false for any other.
 bool AppendTieAwayFromZero(char* text, std::size_t size, double value, int decimals, char*& end) {
-  const double scaled = std::ldexp(value, decimals + 1);
-  if (!std::isfinite(scaled) || scaled != std::floor(scaled)) return false;
+  // Scaling by a power of two is exact; a whole number below 2^52 converts
+  // to an integer and back unchanged (larger ones are whole already).
+  const double scaled = value * static_cast<double>(std::uint64_t{2} << decimals);
+  constexpr double Whole = 4503599627370496.0;  // 2^52
+  if (std::fabs(scaled) < Whole &&
+      scaled != static_cast<double>(static_cast<std::int64_t>(scaled))) {
+    return false;
+  }
+  if (!std::isfinite(scaled)) return false;
   const auto [last, error] =
       std::to_chars(text, text + size, value, std::chars_format::fixed, decimals + 1);
   if (error != std::errc() || last[-1] != '5') return false;
