@@ -284,9 +284,10 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     if (tableRoad) {
       // Every row is written: with a value, skipped, or outside.
       std::snprintf(counts, sizeof counts,
-                    "stream: %lld rows written, %lld with values, %lld skipped, %lld outside",
-                    static_cast<long long>(totals.points), static_cast<long long>(totals.written),
-                    static_cast<long long>(totals.skipped), static_cast<long long>(totals.outside));
+                    "stream: %lld row%s written, %lld with values, %lld skipped, %lld outside",
+                    static_cast<long long>(totals.points), totals.points == 1 ? "" : "s",
+                    static_cast<long long>(totals.written), static_cast<long long>(totals.skipped),
+                    static_cast<long long>(totals.outside));
     } else {
       std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
                     static_cast<long long>(totals.points), static_cast<long long>(totals.written),

@@ -2,7 +2,8 @@
 # quorvel-batch.exe under Wine against the Linux build: the same result bytes
 # and the same exit status for the examples, every grid file of the fuzz
 # corpus with the example points (and the GeoTIFF ones' --info), every point
-# file of the fuzz corpus with the example grid, the stream road, a 3000 x
+# file of the fuzz corpus with the example grid, the stream road, CSV and xyz
+# files as Windows tools and spreadsheets write them, a 3000 x
 # 3000 grid with 100000 points (both roads), bicubic lookups on the examples
 # and the large grid, and GeoTIFF grids written by GDAL (tiled DEFLATE floats
 # and scaled integers in LZW strips with no-data over the same area, and
@@ -71,6 +72,39 @@ done
 for points in "$source_dir"/tests/fuzz/corpus/point_batch/*; do
   compare "points $(basename "$points")" "$examples/grid.txt" "$points" result.txt
   compare "stream $(basename "$points")" --stream -q "$examples/grid.txt" "$points" result.txt
+done
+
+# CSV and xyz files as spreadsheets, receivers and Windows tools write them,
+# each with the options it goes with: the same result bytes and statuses.
+mkdir -p tables
+cd tables
+printf 'Name;lat;lon;h\r\nA;46.25;14.5;300;\r\nB;45.5;15;12.5;\r\n' >trailing.csv
+printf 'Name;lat;lon;h\r\nA;46.25;14.5;300;\r\nB;45.5;15;12.5\r\n' >ragged.csv
+printf '"Name";"Lat";"Lon"\r\n"A";"46.25";"14.5"\r\n' >quoted.csv
+printf 'A,46.25,14.5\nB,45.5,15\n' >headerless.csv
+printf 'lat,lon\r\n46\xb015\x9230\x94\xa0N,14\xb030\x92E\r\n' >ansi.csv
+printf 'lat,lon,h\n46.25,14.5,\n,,\n45.5,15,1\n\x1a' >skipped.csv
+printf 'lat,lon\n91,14.5\n' >beyond.csv
+printf 'lat,lon\n46d15s,14.5\n' >south_or_seconds.csv
+printf '# lon lat h t\n14.5 46.25 300 2020.5 # first\n\n15 45.5\n' >cct.xyz
+printf '\xff\xfe\0\0' >wide.csv
+cd ..
+# Those that must be read, then those that must be refused.
+for table in "trailing.csv --to-orthometric" "quoted.csv" "headerless.csv --no-header --lat 2 --lon 3" \
+  "ansi.csv" "skipped.csv --to-orthometric" "trailing.csv --to-orthometric --out xyz" \
+  "ragged.csv --allow-ragged" "ragged.csv" "headerless.csv --lat 2 --lon 3" "beyond.csv" \
+  "south_or_seconds.csv" "wide.csv"; do
+  read -r file options <<<"$table"
+  must_read=0
+  case $table in ragged.csv | headerless.csv\ --lat* | beyond.csv | south* | wide.csv) ;; *) must_read=1 ;; esac
+  # shellcheck disable=SC2086
+  MUST_READ=$must_read compare "csv $table" --in csv $options "$examples/grid.txt" \
+    "$work/tables/$file" result.txt
+done
+MUST_READ=1 compare "xyz cct.xyz" --in xyz --to-orthometric "$examples/grid.txt" "$work/tables/cct.xyz" result.txt
+MUST_READ=1 compare "xyz cct.xyz, csv" --in xyz --out csv "$examples/grid.txt" "$work/tables/cct.xyz" result.txt
+for table in "$source_dir"/tests/fuzz/corpus/table_rows/*; do
+  compare "table $(basename "$table")" --in csv "$examples/grid.txt" "$table" result.txt
 done
 
 "$generate" "$work/grid3000.txt" 3000 3000 "$work/points100k.txt" 100000
