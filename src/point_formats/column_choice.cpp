@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "point_formats/code_page_text.h"
 #include "point_formats/field_error.h"
 
 namespace quorvel {
@@ -51,7 +52,9 @@ std::string HeaderList(const std::vector<std::string>& header) {
   std::string list;
   for (const std::string& name : header) {
     if (!list.empty()) list += ", ";
-    list += '"' + name + '"';
+    // A name from a Windows-1252 file as it looks.
+    std::string storage;
+    list += '"' + std::string(AsUtf8(name, storage)) + '"';
   }
   return "the header: " + list;
 }
