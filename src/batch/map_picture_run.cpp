@@ -118,7 +118,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   state->Grid.Valid = true;
   state->Grid.FileName = files[0].ChannelName();
   if (names.size() == 3) {
-    BatchForm form(*state, files, err);
+    BatchForm form(*state, files, err, "quorvel-map");
     form.StartCommand(Command::SelectPointFile);
     const bool noError = Dispatch(SelectPointFile, *state, form);
     if (noError && !state->Points.Ok) form.ShowPointFileProblem();
@@ -137,8 +137,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
     err << "error: " << refused.what() << '\n';  // it names the picture
     return BatchFailed;
   } catch (const Failure& failure) {
-    err << "error: picture " << output << ": "
-        << WithSystemText(failure.what(), failure.SystemText()) << '\n';
+    err << "error: " << FileFailureText("picture " + output, failure, "quorvel-map") << '\n';
     return BatchFailed;
   }
   return BatchWritten;

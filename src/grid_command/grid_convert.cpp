@@ -108,8 +108,7 @@ int RunConvert(const GridCommandCall& call, std::ostream& out, std::ostream& err
   } catch (const IoFailure& failure) {
     DiscardWrite(channel);
     ClearPendingIoCode();
-    err << "error: " << outputFile << ": " << WithSystemText(failure.what(), failure.SystemText())
-        << '\n';
+    err << "error: " << FileFailureText(outputFile, failure, "quorvel-grid") << '\n';
     return BatchFailed;
   } catch (const GridWriteError& refused) {
     DiscardWrite(channel);

@@ -56,7 +56,8 @@ void DropReplacement(int handle, FileReplacement& replacement);
 
 // Holds back the signals that remove temporaries, on the calling thread, while
 // it exists: a name is created and recorded for removal, or renamed and
-// forgotten, as one step that such a signal never splits.
+// forgotten, as one step that such a signal never splits (a handler that runs
+// on another thread meanwhile waits for the step to end).
 class SignalsHeld {
  public:
   SignalsHeld();

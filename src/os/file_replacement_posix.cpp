@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "os/file_replacement.h"
 #include "os/file_system.h"
@@ -27,6 +28,23 @@ struct PendingName {
 };
 constexpr int PendingSlots = 8;
 PendingName pendingNames[PendingSlots];
+
+// The threads in a step that makes or renames a name and records it
+// (SignalsHeld), and how deep this thread is in such steps. A signal held
+// back on one thread is taken by another, and a fault (SIGBUS) comes on the
+// thread that met it: the handler waits for the steps of the other threads
+// to end, so that no name is made and left unrecorded as it removes them.
+std::atomic<int> threadsMakingNames{0};
+thread_local int namesStepDepth = 0;
+
+void WaitForNamesMadeElsewhere() {
+  if (namesStepDepth > 0) return;  // this thread's own step is cut short
+  // At most about two seconds: a step takes a few system calls.
+  for (int wait = 0; wait < 2000 && threadsMakingNames.load() > 0; ++wait) {
+    const timespec millisecond{0, 1000000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -47,6 +65,7 @@ void ForgetRemovalOnSignal(const std::string& path) {
 }
 
 void RemovePendingFiles() {
+  WaitForNamesMadeElsewhere();
   for (PendingName& slot : pendingNames) {
     if (slot.used.load()) ::unlink(slot.path);
   }
@@ -70,9 +89,11 @@ SignalsHeld::SignalsHeld() {
   sigemptyset(&held);
   for (int signal : CleanupSignals) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(previous_));
+  if (namesStepDepth++ == 0) threadsMakingNames.fetch_add(1);
 }
 
 SignalsHeld::~SignalsHeld() {
+  if (--namesStepDepth == 0) threadsMakingNames.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
 }
 
