@@ -17,7 +17,7 @@ bool BatchForm::ExecuteDialog(DialogRole, std::string& fileName) {
 void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
-  if (!failure.described.empty()) {
+  if (!failure.described.empty() && failure.ioCode != IoCode::SharingViolation) {
     err_ << failure.described << '\n';
     return;
   }
@@ -73,7 +73,8 @@ void EndRunIfGridCutShort(const FileArgument& grid) {
 void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid.Loaded, files_[0], err_); }
 
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
-                                      std::ostream& statusOut, std::ostream& err) {
+                                      std::ostream& statusOut, std::ostream& err,
+                                      std::string_view program) {
   if (lookUpInPlace) EndRunIfGridCutShort(file);
   GridOpenOptions options;
   options.lookUpInPlace = lookUpInPlace;
@@ -84,10 +85,14 @@ std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPla
   } catch (const GridOpenError& error) {
     // A header that broke its rules is told by its status first, as the
     // window tells it; any other failure by its error first.
-    if (!error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    const std::string described =
+        error.IoCode() == IoCode::SharingViolation
+            ? FileFailureText("grid file " + file.Shown(), error.IoCode(), "", "", program)
+            : error.Described();
+    if (!error.ToldByStatus()) err << "error: " << described << '\n';
     if (!error.Status().empty()) statusOut << "grid: " << error.Status() << '\n';
     statusOut.flush();
-    if (error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    if (error.ToldByStatus()) err << "error: " << described << '\n';
     return std::nullopt;
   }
 }

@@ -90,7 +90,8 @@ void EndRunIfGridCutShort(const FileArgument& grid);
 // open. A grid looked up in place ends the run as EndRunIfGridCutShort
 // tells, should it be cut short.
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
-                                      std::ostream& statusOut, std::ostream& err);
+                                      std::ostream& statusOut, std::ostream& err,
+                                      std::string_view program);
 
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.

@@ -111,7 +111,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   // which would tell it again, are not written.
   std::ostream statuses(nullptr);
   // The command ends with its picture: the grid file may be looked up in place.
-  std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err);
+  std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err, "quorvel-map");
   if (!grid) return BatchFailed;
   ResetAtStartUp(*state);
   state->Grid.Loaded = std::move(*grid);

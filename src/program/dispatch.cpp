@@ -21,7 +21,7 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
     handler(state, form);
     return true;
   } catch (const GridOpenError& error) {
-    failure = {error.Type(), error.what(), error.SystemText(), error.Described(), 0};
+    failure = {error.Type(), error.what(), error.SystemText(), error.Described(), error.IoCode()};
   } catch (const IoFailure& error) {
     failure = {error.Type(), error.what(), error.SystemText(), "", error.Code()};
   } catch (const Failure& error) {

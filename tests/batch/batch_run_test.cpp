@@ -105,7 +105,7 @@ TEST_F(BatchTest, AFailingCommandStopsTheRun) {
   }
 }
 
-// A result or point file that another run holds (here a second copy that
+// A result, point or grid file that another run holds (here a second copy that
 // writes it) is told as in use, on both roads, and nothing is touched: a new
 // result does not appear.
 TEST_F(BatchTest, AFileAnotherRunHoldsIsInUse) {
@@ -117,6 +117,7 @@ TEST_F(BatchTest, AFileAnotherRunHoldsIsInUse) {
       {"an existing result", old, old, "result file " + old},
       {"a new result", result, result, "result file " + result},
       {"the point file", points, result, "point file " + points},
+      {"the grid file", grid, result, "grid file " + grid},
   };
   for (const auto& c : cases) {
     for (const char* road : {"--quiet", "--stream"}) {
@@ -128,6 +129,7 @@ TEST_F(BatchTest, AFileAnotherRunHoldsIsInUse) {
           err, "error: " + c.says + " is in use by another program (another quorvel-batch run?)\n");
       EXPECT_EQ(ReadWholeFile(old), "the old result\r\n");
       EXPECT_EQ(ReadWholeFile(points), Points);
+      EXPECT_EQ(ReadWholeFile(grid), Grid);
       EXPECT_NE(::access(result.c_str(), F_OK), 0);
     }
   }
