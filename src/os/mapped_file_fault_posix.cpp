@@ -35,13 +35,15 @@ bool InMappedPages(const char* address) {
 
 extern "C" void EndOnMappedFileFault(int signal, siginfo_t* info, void*) {
   const std::size_t length = messageLength.load();
-  if (length == 0 || !InMappedPages(static_cast<const char*>(info->si_addr))) {
-    // Not a file cut short: the fault ends the process as it would have,
-    // when the instruction runs again.
+  const bool fault = info->si_code > 0;  // not sent by a process
+  if (!fault || length == 0 || !InMappedPages(static_cast<const char*>(info->si_addr))) {
+    // Not a file cut short: the signal ends the process as it would have, a
+    // fault when its instruction runs again, a signal sent when raised again.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
+    if (!fault) raise(signal);
     return;
   }
   RemovePendingFiles();
