@@ -3,7 +3,9 @@
 #include "grid/open_grid.h"
 #include "grid_formats/header_rules.h"
 #include "grid_selection/select_grid.h"
+#include "os/mapped_file_fault.h"
 #include "program/dispatch.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 
@@ -15,20 +17,39 @@ bool BatchForm::ExecuteDialog(DialogRole, std::string& fileName) {
 void BatchForm::ShowError(const std::string&, const std::string&) {
   const HandlerFailure& failure = state_.LastFailure;
   err_ << "error: ";
-  if (!failure.described.empty()) {
+  if (!failure.described.empty() && failure.ioCode != IoCode::SharingViolation) {
     err_ << failure.described << '\n';
     return;
   }
   // A refused result file names its files itself; a refused grid or point
   // file does not.
-  if (failure.type != FailureType::Refused || command_ != Command::OutputToFile) {
-    err_ << Concerning(failure) << ": ";
+  if (failure.type == FailureType::Refused && command_ == Command::OutputToFile) {
+    err_ << WithSystemText(failure.message, failure.systemText) << '\n';
+    return;
   }
-  err_ << WithSystemText(failure.message, failure.systemText) << '\n';
+  err_ << FileFailureText(Concerning(failure), failure.ioCode, failure.message, failure.systemText,
+                          program_)
+       << '\n';
 }
 
 std::string WithSystemText(const std::string& message, const std::string& systemText) {
   return systemText.empty() ? message : message + " (" + systemText + ")";
+}
+
+std::string FileFailureText(const std::string& concerning, std::int32_t ioCode,
+                            const std::string& message, const std::string& systemText,
+                            std::string_view program) {
+  if (ioCode == IoCode::SharingViolation) {
+    return concerning + " is in use by another program (another " + std::string(program) + " run?)";
+  }
+  return concerning + ": " + WithSystemText(message, systemText);
+}
+
+std::string FileFailureText(const std::string& concerning, const Failure& failure,
+                            std::string_view program) {
+  const auto* io = dynamic_cast<const IoFailure*>(&failure);
+  return FileFailureText(concerning, io == nullptr ? 0 : io->Code(), failure.what(),
+                         failure.SystemText(), program);
 }
 
 void BatchForm::ShowGridProblem() {
@@ -45,10 +66,16 @@ void WarnOfSpacing(const LoadedGrid& grid, const FileArgument& file, std::ostrea
 
 }  // namespace
 
+void EndRunIfGridCutShort(const FileArgument& grid) {
+  EndProcessOnMappedFileFault("error: grid file " + grid.Shown() + " changed while it was read\n");
+}
+
 void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid.Loaded, files_[0], err_); }
 
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
-                                      std::ostream& statusOut, std::ostream& err) {
+                                      std::ostream& statusOut, std::ostream& err,
+                                      std::string_view program) {
+  if (lookUpInPlace) EndRunIfGridCutShort(file);
   GridOpenOptions options;
   options.lookUpInPlace = lookUpInPlace;
   try {
@@ -58,10 +85,14 @@ std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPla
   } catch (const GridOpenError& error) {
     // A header that broke its rules is told by its status first, as the
     // window tells it; any other failure by its error first.
-    if (!error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    const std::string described =
+        error.IoCode() == IoCode::SharingViolation
+            ? FileFailureText("grid file " + file.Shown(), error.IoCode(), "", "", program)
+            : error.Described();
+    if (!error.ToldByStatus()) err << "error: " << described << '\n';
     if (!error.Status().empty()) statusOut << "grid: " << error.Status() << '\n';
     statusOut.flush();
-    if (error.ToldByStatus()) err << "error: " << error.Described() << '\n';
+    if (error.ToldByStatus()) err << "error: " << described << '\n';
     return std::nullopt;
   }
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -22,10 +23,12 @@ enum class Command { SelectGrid, SelectPointFile, OutputToFile };
 // The window as the batch command shows it: dialogs answered by the command's
 // argument, captions kept per command, error boxes printed with the file they
 // concern and the system's own words. files: the grid, point and result file.
+// program: the command's name, as a file held by another run names it.
 class BatchForm : public FormView {
  public:
-  BatchForm(const ProgramState& state, const FileArgument (&files)[3], std::ostream& err)
-      : state_(state), files_(files), err_(err) {}
+  BatchForm(const ProgramState& state, const FileArgument (&files)[3], std::ostream& err,
+            const char* program = "quorvel-batch")
+      : state_(state), files_(files), err_(err), program_(program) {}
 
   void StartCommand(Command command) { command_ = command; }
 
@@ -49,6 +52,7 @@ class BatchForm : public FormView {
   const ProgramState& state_;
   const FileArgument (&files_)[3];
   std::ostream& err_;
+  const char* program_;
   Command command_ = Command::SelectGrid;
 };
 
@@ -56,18 +60,38 @@ class BatchForm : public FormView {
 // the system failed: "I/O error 112 (No space left on device)".
 std::string WithSystemText(const std::string& message, const std::string& systemText);
 
+// A failure of a file as a command line tells it after "error: ": the file
+// (concerning: "result file R") and the failure's words with the system's
+// own; or, where another open holds the file (the sharing refused it),
+// "result file R is in use by another program (another quorvel-batch run?)",
+// program being the command's own name. ioCode: the failure's input/output
+// code, 0 for none.
+std::string FileFailureText(const std::string& concerning, std::int32_t ioCode,
+                            const std::string& message, const std::string& systemText,
+                            std::string_view program);
+std::string FileFailureText(const std::string& concerning, const Failure& failure,
+                            std::string_view program);
+
 // "Select grid" with files[0] as the dialog's answer, from a fresh start:
 // prints its statuses on statusOut and a failure on err; true when the grid
 // is loaded.
 bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
                    std::ostream& err);
 
+// A grid looked up where it lies may be cut short by another program while
+// the command runs: from this call on, the command then ends with "error:
+// grid file F changed while it was read" and exit status 1, its results
+// dropped, instead of dying of the fault.
+void EndRunIfGridCutShort(const FileArgument& grid);
+
 // Opens the grid file as "Select grid" opens it, and prints what that
 // prints: a failure on err, the grid's status on statusOut, a warning for a
 // text grid whose spacing does not divide its span. Empty when it did not
-// open.
+// open. A grid looked up in place ends the run as EndRunIfGridCutShort
+// tells, should it be cut short.
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
-                                      std::ostream& statusOut, std::ostream& err);
+                                      std::ostream& statusOut, std::ostream& err,
+                                      std::string_view program);
 
 // Prints the status texts the last command set (grid:, points:, run:), the
 // empty ones left out.

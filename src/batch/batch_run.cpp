@@ -17,6 +17,7 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
   const BatchCall call = ParseBatchArguments(args);
   // The command ends with its run: its grid file need not be copied.
   state.Grid.LookUpInPlace = true;
+  EndRunIfGridCutShort(call.files[0]);
   state.Grid.Method = call.method;
   switch (call.road) {
     case BatchCall::Road::Help:

@@ -18,9 +18,9 @@ void Row(std::ostream& out, const char* name, const char* format, double value) 
 
 }  // namespace
 
-int RunInfo(const FileArgument& grid, std::ostream& out, std::ostream& err) {
+int RunInfo(const FileArgument& grid, std::ostream& out, std::ostream& err, const char* program) {
   // The command ends with its lines: the grid file may be looked up in place.
-  const std::optional<LoadedGrid> loaded = OpenGridFor(grid, true, err, err);
+  const std::optional<LoadedGrid> loaded = OpenGridFor(grid, true, err, err, program);
   if (!loaded) return BatchFailed;
   const GridSummary s = SummarizeGrid(*loaded);
   out << "file        " << grid.Shown() << '\n';

@@ -111,14 +111,14 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   // which would tell it again, are not written.
   std::ostream statuses(nullptr);
   // The command ends with its picture: the grid file may be looked up in place.
-  std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err);
+  std::optional<LoadedGrid> grid = OpenGridFor(files[0], true, statuses, err, "quorvel-map");
   if (!grid) return BatchFailed;
   ResetAtStartUp(*state);
   state->Grid.Loaded = std::move(*grid);
   state->Grid.Valid = true;
   state->Grid.FileName = files[0].ChannelName();
   if (names.size() == 3) {
-    BatchForm form(*state, files, err);
+    BatchForm form(*state, files, err, "quorvel-map");
     form.StartCommand(Command::SelectPointFile);
     const bool noError = Dispatch(SelectPointFile, *state, form);
     if (noError && !state->Points.Ok) form.ShowPointFileProblem();
@@ -137,8 +137,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
     err << "error: " << refused.what() << '\n';  // it names the picture
     return BatchFailed;
   } catch (const Failure& failure) {
-    err << "error: picture " << output << ": "
-        << WithSystemText(failure.what(), failure.SystemText()) << '\n';
+    err << "error: " << FileFailureText("picture " + output, failure, "quorvel-map") << '\n';
     return BatchFailed;
   }
   return BatchWritten;

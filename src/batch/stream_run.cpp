@@ -245,8 +245,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     pipeline.reset();
     progress.Clear();
     DiscardWrite(output);
-    err << "error: " << *concerning << ": " << WithSystemText(failure.what(), failure.SystemText())
-        << '\n';
+    err << "error: " << FileFailureText(*concerning, failure, "quorvel-batch") << '\n';
     return BatchFailed;
   } catch (const std::bad_alloc&) {
     pipeline.reset();

@@ -14,13 +14,14 @@ namespace quorvel {
 
 GridOpenError::GridOpenError(GridOpenFailure kind, FailureType type, std::string shownName,
                              const std::string& message, std::string systemText,
-                             GridRefusal refusal, bool messageNamesFile)
+                             GridRefusal refusal, bool messageNamesFile, std::int32_t ioCode)
     : Failure(type, message),
       kind_(kind),
       shownName_(std::move(shownName)),
       systemText_(std::move(systemText)),
       refusal_(refusal),
-      messageNamesFile_(messageNamesFile) {}
+      messageNamesFile_(messageNamesFile),
+      ioCode_(ioCode) {}
 
 std::string GridOpenError::Described() const {
   if (messageNamesFile_) return std::string("grid file ") + what();
@@ -167,7 +168,7 @@ class GridOpening {
                                shown_ + " is a folder, not a file", "", refusal, true);
         }
         return GridOpenError(GridOpenFailure::Access, failure.Type(), shown_, failure.what(),
-                             failure.SystemText(), refusal);
+                             failure.SystemText(), refusal, false, failure.Code());
       }
       case IoCode::InvalidNumericInput:
         return GridOpenError(GridOpenFailure::Invalid, failure.Type(), shown_, failure.what(),

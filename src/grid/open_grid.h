@@ -46,7 +46,7 @@ class GridOpenError : public Failure {
  public:
   GridOpenError(GridOpenFailure kind, FailureType type, std::string shownName,
                 const std::string& message, std::string systemText, GridRefusal refusal,
-                bool messageNamesFile = false);
+                bool messageNamesFile = false, std::int32_t ioCode = 0);
 
   GridOpenFailure Kind() const { return kind_; }
   // The file as a user reads its name: its path, or "standard input".
@@ -60,6 +60,8 @@ class GridOpenError : public Failure {
   // The whole story in one line: "grid file F: File not found (No such file
   // or directory)".
   std::string Described() const;
+  // The input/output code of a file operation that failed, 0 for none.
+  std::int32_t IoCode() const { return ioCode_; }
 
  private:
   GridOpenFailure kind_;
@@ -67,6 +69,7 @@ class GridOpenError : public Failure {
   std::string systemText_;
   GridRefusal refusal_;
   bool messageNamesFile_;
+  std::int32_t ioCode_;
 };
 
 // Opens a grid file of any format, told by its content, and loads it; the

@@ -18,7 +18,7 @@ int RunGridCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return BatchWritten;
     case GridCommandCall::Road::Info:
       // The very lines quorvel-batch --info prints.
-      return RunInfo(call.grid, out, err);
+      return RunInfo(call.grid, out, err, "quorvel-grid");
     case GridCommandCall::Road::Convert:
       return RunConvert(call, out, err);
     case GridCommandCall::Road::Wrong:

@@ -74,7 +74,7 @@ bool IsTheGridFile(const std::string& output, const FileArgument& grid) {
 
 int RunConvert(const GridCommandCall& call, std::ostream& out, std::ostream& err) {
   // The command ends with its write: the grid file may be looked up in place.
-  const std::optional<LoadedGrid> grid = OpenGridFor(call.grid, true, err, err);
+  const std::optional<LoadedGrid> grid = OpenGridFor(call.grid, true, err, err, "quorvel-grid");
   if (!grid) return BatchFailed;
   const std::string outputFile = "output file " + call.output;
   if (IsTheGridFile(call.output, call.grid)) {
@@ -108,8 +108,7 @@ int RunConvert(const GridCommandCall& call, std::ostream& out, std::ostream& err
   } catch (const IoFailure& failure) {
     DiscardWrite(channel);
     ClearPendingIoCode();
-    err << "error: " << outputFile << ": " << WithSystemText(failure.what(), failure.SystemText())
-        << '\n';
+    err << "error: " << FileFailureText(outputFile, failure, "quorvel-grid") << '\n';
     return BatchFailed;
   } catch (const GridWriteError& refused) {
     DiscardWrite(channel);

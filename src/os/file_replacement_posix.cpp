@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "os/file_replacement.h"
 #include "os/file_system.h"
@@ -19,7 +20,7 @@ namespace quorvel {
 namespace {
 
 // The names a signal handler removes: the temporaries being written, and
-// targets created only to hold their name. Fixed slots of plain bytes, so
+// the lock files of names no file had. Fixed slots of plain bytes, so
 // that the handler needs nothing but unlink.
 struct PendingName {
   std::atomic<bool> used{false};
@@ -27,6 +28,23 @@ struct PendingName {
 };
 constexpr int PendingSlots = 8;
 PendingName pendingNames[PendingSlots];
+
+// The threads in a step that makes or renames a name and records it
+// (SignalsHeld), and how deep this thread is in such steps. A signal held
+// back on one thread is taken by another, and a fault (SIGBUS) comes on the
+// thread that met it: the handler waits for the steps of the other threads
+// to end, so that no name is made and left unrecorded as it removes them.
+std::atomic<int> threadsMakingNames{0};
+thread_local int namesStepDepth = 0;
+
+void WaitForNamesMadeElsewhere() {
+  if (namesStepDepth > 0) return;  // this thread's own step is cut short
+  // At most about two seconds: a step takes a few system calls.
+  for (int wait = 0; wait < 2000 && threadsMakingNames.load() > 0; ++wait) {
+    const timespec millisecond{0, 1000000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -46,35 +64,19 @@ void ForgetRemovalOnSignal(const std::string& path) {
   }
 }
 
-namespace {
-
-extern "C" void RemovePendingAndDie(int signal) {
+void RemovePendingFiles() {
+  WaitForNamesMadeElsewhere();
   for (PendingName& slot : pendingNames) {
     if (slot.used.load()) ::unlink(slot.path);
   }
+}
+
+namespace {
+
+extern "C" void RemovePendingAndDie(int signal) {
+  RemovePendingFiles();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The target's real name, so that a link to the file stays a link and the
-// file it points to is the one replaced.
-std::string ResolvedTarget(const std::string& name) {
-  char* resolved = ::realpath(name.c_str(), nullptr);
-  if (resolved == nullptr) return name;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
 }
 
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -87,51 +89,51 @@ SignalsHeld::SignalsHeld() {
   sigemptyset(&held);
   for (int signal : CleanupSignals) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(previous_));
+  if (namesStepDepth++ == 0) threadsMakingNames.fetch_add(1);
 }
 
 SignalsHeld::~SignalsHeld() {
+  if (--namesStepDepth == 0) threadsMakingNames.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(previous_), nullptr);
 }
 
-int BeginReplacement(const std::string& name, int heldHandle, bool createdNow,
-                     FileReplacement& replacement, int& error) {
+const char* replacement_steps::Separators() { return "/"; }
+
+std::string replacement_steps::ResolvedTarget(const std::string& name) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return name;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+unsigned long replacement_steps::ThisProcess() { return static_cast<unsigned long>(::getpid()); }
+
+int replacement_steps::CreateTemporary(const std::string& temporary, int heldHandle, bool& exists,
+                                       int& error) {
   struct stat held {};
-  if (::fstat(heldHandle, &held) != 0) {
+  if (heldHandle >= 0 && ::fstat(heldHandle, &held) != 0) {
+    exists = false;
     error = errno;
     return -1;
   }
-  replacement.target = ResolvedTarget(name);
-  replacement.targetCreated = createdNow;
-
-  // A hidden name beside the target; the target's own name is cut so that
-  // the whole stays within the system's limit for one name.
-  RemoveLeftoverTemporaries(FolderOf(replacement.target), '/', BaseOf(replacement.target));
-  const std::string prefix =
-      FolderOf(replacement.target) + "/." + BaseOf(replacement.target).substr(0, 200) + ".";
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    replacement.temporary =
-        prefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
-    const int handle =
-        ::open(replacement.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (handle < 0 && errno == EEXIST) continue;
-    if (handle < 0) {
-      error = errno;
-      return -1;
-    }
-    RemoveOnSignal(replacement.temporary);
-    if (createdNow) {
-      // Recorded under the name the open made, which may be a link's.
-      ForgetRemovalOnSignal(name);
-      RemoveOnSignal(replacement.target);
-    }
-    // The new file gets the old one's permissions (a file created for this
-    // write has those every new file gets).
-    (void)::fchmod(handle, held.st_mode & 07777);
-    return handle;
+  // Where a file is replaced, only its owner may read the temporary until it
+  // has the file's own permissions.
+  const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            heldHandle >= 0 ? 0600 : 0666);
+  exists = handle < 0 && errno == EEXIST;
+  if (handle < 0) {
+    error = errno;
+    return -1;
   }
-  error = EEXIST;
-  return -1;
+  if (heldHandle >= 0) (void)::fchmod(handle, held.st_mode & 07777);
+  return handle;
+}
+
+void replacement_steps::Hide(const std::string&) {}  // its leading "." hides it
+
+void replacement_steps::WriteNote(int handle, std::string_view note) {
+  (void)!::pwrite(handle, note.data(), note.size(), 0);
 }
 
 bool replacement_steps::RenamesOverAnOpenFile() { return true; }

@@ -1,3 +1,4 @@
+#include <io.h>
 #include <process.h>
 #include <windows.h>
 
@@ -15,7 +16,7 @@ namespace quorvel {
 namespace {
 
 // The names Ctrl-C or Ctrl-Break removes: the temporaries being written, and
-// targets created only to hold their name. The console's handler runs on a
+// the lock files of names no file had. The console's handler runs on a
 // thread of its own; the lock makes each step that makes or renames a name
 // and records it one step that the handler never splits.
 std::recursive_mutex& NamesLock() {
@@ -29,11 +30,18 @@ std::vector<std::string>& PendingNames() {
 
 BOOL WINAPI RemovePending(DWORD) {
   NamesLock().lock();  // held until the process ends
-  for (const std::string& name : PendingNames()) file_system::Remove(name);
+  RemovePendingFiles();
   return FALSE;  // the process ends as it would have
 }
 
-std::string FullName(const std::string& name) {
+}  // namespace
+
+void RemovePendingFiles() {
+  const std::lock_guard<std::recursive_mutex> held(NamesLock());
+  for (const std::string& name : PendingNames()) file_system::Remove(name);
+}
+
+std::string replacement_steps::ResolvedTarget(const std::string& name) {
   const std::wstring wide = Widened(name);
   const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return name;
@@ -44,9 +52,7 @@ std::string FullName(const std::string& name) {
   return Narrowed(full);
 }
 
-std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
-
-}  // namespace
+const char* replacement_steps::Separators() { return "\\/"; }
 
 SignalsHeld::SignalsHeld() { NamesLock().lock(); }
 
@@ -65,36 +71,19 @@ void ForgetRemovalOnSignal(const std::string& path) {
   }
 }
 
-int BeginReplacement(const std::string& name, int, bool createdNow, FileReplacement& replacement,
-                     int& error) {
-  replacement.target = FullName(name);
-  replacement.targetCreated = createdNow;
-  const std::string::size_type separator = LastSeparator(replacement.target);
-  const std::string folder =
-      separator == std::string::npos ? std::string(".") : replacement.target.substr(0, separator);
-  const std::string base = separator == std::string::npos
-                               ? replacement.target
-                               : replacement.target.substr(separator + 1);
-  RemoveLeftoverTemporaries(folder, '\\', base);
-  const std::string prefix = folder + "\\." + base.substr(0, 200) + ".";
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    replacement.temporary =
-        prefix + std::to_string(::_getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
-    bool exists = false;
-    const int handle = file_system::CreateForWriting(replacement.temporary, exists, error);
-    if (handle < 0 && exists) continue;
-    if (handle < 0) return -1;
-    ::SetFileAttributesW(Widened(replacement.temporary).c_str(), FILE_ATTRIBUTE_HIDDEN);
-    RemoveOnSignal(replacement.temporary);
-    if (createdNow) {
-      ForgetRemovalOnSignal(name);
-      RemoveOnSignal(replacement.target);
-    }
-    return handle;
-  }
-  error = ERROR_FILE_EXISTS;
-  return -1;
+unsigned long replacement_steps::ThisProcess() { return static_cast<unsigned long>(::_getpid()); }
+
+int replacement_steps::CreateTemporary(const std::string& temporary, int, bool& exists,
+                                       int& error) {
+  return file_system::CreateForWriting(temporary, exists, error);
+}
+
+void replacement_steps::Hide(const std::string& path) {
+  ::SetFileAttributesW(Widened(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+}
+
+void replacement_steps::WriteNote(int handle, std::string_view note) {
+  (void)::_write(handle, note.data(), static_cast<unsigned>(note.size()));
 }
 
 std::vector<std::string> replacement_steps::NamesInFolder(const std::string& folder) {

@@ -55,6 +55,12 @@ bool Sync(int handle, int& error);
 bool Rename(const std::string& from, const std::string& to, int& error);
 // Removes a name; false when it could not.
 bool Remove(const std::string& name);
+// True when nothing has the name: no file, folder or link (a link that
+// leads nowhere takes its name).
+bool NameIsFree(const std::string& name);
+// True when the name still leads to the file open as handle: no other
+// process removed it, or put another file in its place, since it was opened.
+bool StillNamed(int handle, const std::string& name);
 
 // For tests, on every platform: writes fail as on a full disk once this many
 // more bytes have been written (the write that reaches the limit takes what

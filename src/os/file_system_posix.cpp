@@ -118,4 +118,16 @@ bool Rename(const std::string& from, const std::string& to, int& error) {
 
 bool Remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+bool NameIsFree(const std::string& name) {
+  struct stat info {};
+  return ::lstat(name.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+bool StillNamed(int handle, const std::string& name) {
+  struct stat open {
+  }, named{};
+  return ::fstat(handle, &open) == 0 && ::stat(name.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace quorvel::file_system

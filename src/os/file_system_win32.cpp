@@ -168,6 +168,24 @@ bool Rename(const std::string& from, const std::string& to, int& error) {
 
 bool Remove(const std::string& name) { return ::DeleteFileW(Widened(name).c_str()) != 0; }
 
+bool NameIsFree(const std::string& name) {
+  if (::GetFileAttributesW(Widened(name).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool StillNamed(int handle, const std::string& name) {
+  const HANDLE named = ::CreateFileW(Widened(name).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  const bool same = ::GetFileInformationByHandle(Os(handle), &a) &&
+                    ::GetFileInformationByHandle(named, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+
 }  // namespace quorvel::file_system
 
 namespace quorvel {

@@ -21,11 +21,13 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
     handler(state, form);
     return true;
   } catch (const GridOpenError& error) {
-    failure = {error.Type(), error.what(), error.SystemText(), error.Described()};
+    failure = {error.Type(), error.what(), error.SystemText(), error.Described(), error.IoCode()};
+  } catch (const IoFailure& error) {
+    failure = {error.Type(), error.what(), error.SystemText(), "", error.Code()};
   } catch (const Failure& error) {
-    failure = {error.Type(), error.what(), error.SystemText(), ""};
+    failure = {error.Type(), error.what(), error.SystemText(), "", 0};
   } catch (const std::bad_alloc&) {
-    failure = {FailureType::OutOfMemory, "Out of memory", "", ""};
+    failure = {FailureType::OutOfMemory, "Out of memory", "", "", 0};
   }
   ClearPendingIoCode();
   form.ShowError(BoxText(failure.message), ApplicationTitle());

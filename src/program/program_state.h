@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "number_text/failure.h"
@@ -20,6 +21,8 @@ struct HandlerFailure {
   // The whole story in one line, where the failure tells it itself ("grid
   // file F: File not found (No such file or directory)"); or empty.
   std::string described;
+  // The input/output code of a failed file operation, 0 for other failures.
+  std::int32_t ioCode = 0;
 };
 
 // What the handlers share from start-up to the end: the grid, the points,

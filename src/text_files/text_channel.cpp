@@ -1,6 +1,7 @@
 #include "text_files/text_channel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -139,28 +140,17 @@ bool CheckWritable(const TextChannel& channel) {
 }
 
 // Opens the named file, or duplicates the standard stream for an empty name.
-// A named file for writing is created when it does not exist (created tells)
-// and never emptied here.
-int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& created, int& error) {
-  created = false;
+// A named file for writing is never created nor emptied here: where no file
+// has the name (free tells), it appears only when its write succeeds.
+int OpenHandle(const TextChannel& channel, ChannelMode mode, bool& free, int& error) {
+  free = false;
   if (channel.name.empty()) {
     return file_system::OpenStandardStream(mode == ChannelMode::Reading, error);
   }
   if (mode == ChannelMode::Reading) return file_system::OpenForReading(channel.name, error);
-  bool exists = false;
-  {
-    // A file this open creates is recorded for removal on an interruption in
-    // the same step as it is made. (Opens that may wait, on a FIFO, are made
-    // with the signals let through.)
-    const SignalsHeld held;
-    const int handle = file_system::CreateForWriting(channel.name, exists, error);
-    if (handle >= 0) {
-      created = true;
-      RemoveOnSignal(channel.name);
-      return handle;
-    }
-  }
-  return exists ? file_system::OpenForWriting(channel.name, error) : -1;
+  const int handle = file_system::OpenForWriting(channel.name, error);
+  free = handle < 0 && error == ENOENT && file_system::NameIsFree(channel.name);
+  return handle;
 }
 
 std::int32_t OpenFailureCode(const TextChannel& channel, int error) {
@@ -206,18 +196,20 @@ std::string FolderOf(const std::string& path) {
   return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
 }
 
-// A regular file opened for writing, held by handle, is written to a
-// temporary that replaces it on close. Where no temporary can be made beside
-// it, nothing is written: a file written in place would be left cut by a
-// failure or an interruption. Returns 0, or records the refusal and returns
-// the system error.
-int StartWriting(TextChannel& channel, int handle, bool created) {
+// A regular file opened for writing, held by handle (-1 where no file has the
+// name yet), is written to a temporary that replaces it on close. Where no
+// temporary can be made beside it, nothing is written: a file written in
+// place would be left cut by a failure or an interruption. Returns 0, or
+// records the refusal and returns the system error (or -1 where the code
+// alone tells it).
+int StartWriting(TextChannel& channel, int handle) {
   int error = 0;
-  const int temporary = [&] {
+  int temporary = -1;
+  const ReplacementStart start = [&] {
     const SignalsHeld held;  // the temporary is made and recorded as one step
-    return BeginReplacement(channel.name, handle, created, channel.replacement, error);
+    return BeginReplacement(channel.name, handle, channel.replacement, temporary, error);
   }();
-  if (temporary >= 0) {
+  if (start == ReplacementStart::Started) {
     channel.heldHandle = handle;
     channel.handle = temporary;
     channel.writeBufferSize = TextChannel::ReadBlockSize;
@@ -226,10 +218,19 @@ int StartWriting(TextChannel& channel, int handle, bool created) {
   const std::string folder =
       FolderOf(channel.replacement.target.empty() ? channel.name : channel.replacement.target);
   channel.replacement = FileReplacement();
-  RecordIoCodeWithDetail(
-      OpenFailureCode(channel, error), error,
-      "the folder " + folder + " takes no new file, so the file cannot be replaced safely");
-  return error;
+  switch (start) {
+    case ReplacementStart::NameInUse:
+      RecordIoCode(IoCode::SharingViolation);
+      return -1;
+    case ReplacementStart::NameRefused:
+      RecordIoCode(OpenFailureCode(channel, error), error);
+      return error == 0 ? -1 : error;
+    default:
+      RecordIoCodeWithDetail(
+          OpenFailureCode(channel, error), error,
+          "the folder " + folder + " takes no new file, so the file cannot be replaced safely");
+      return error == 0 ? -1 : error;
+  }
 }
 
 // Opens the channel's file for reading or writing, after closing what it
@@ -241,32 +242,31 @@ void Open(TextChannel& channel, ChannelMode mode) {
     return;
   }
   StartOpen(channel);
-  bool created = false;
+  bool free = false;
   int error = 0;
-  const int handle = OpenHandle(channel, mode, created, error);
+  const int handle = OpenHandle(channel, mode, free, error);
+  if (handle < 0 && free && mode == ChannelMode::Writing) {
+    // A new file: written to a temporary that takes the name on success.
+    if (StartWriting(channel, -1) == 0) channel.mode = mode;
+    return;
+  }
   if (handle < 0) {
     RecordIoCode(OpenFailureCode(channel, error), error);
     return;
   }
-  error = 0;  // a name found taken before the file was opened as it was
   file_system::FileKind kind;
   std::int32_t refusal = 0;
   if (file_system::Inspect(handle, kind, error)) refusal = Refusal(channel, handle, kind, mode);
   const bool named = !channel.name.empty();
   bool recorded = false;
   if (refusal == 0 && error == 0 && mode == ChannelMode::Writing && named && kind.regular) {
-    error = StartWriting(channel, handle, created);
+    error = StartWriting(channel, handle);
     recorded = error != 0;
   } else if (refusal == 0 && error == 0) {
     channel.handle = handle;
   }
   if (refusal != 0 || error != 0) {
     file_system::Close(handle);
-    if (created) {
-      const SignalsHeld held;
-      file_system::Remove(channel.name);
-      ForgetRemovalOnSignal(channel.name);
-    }
     if (refusal != 0) RecordIoCode(refusal);
     if (error != 0 && !recorded) RecordIoCode(OpenFailureCode(channel, error), error);
     return;

@@ -55,7 +55,8 @@ struct TextChannel {
   int end = 0;
   // A regular file opened for writing is written to a temporary beside it,
   // which replaces it on a successful close; until then the file itself is
-  // held open (heldHandle), which keeps the sharing rules.
+  // held open (heldHandle), which keeps the sharing rules. A name no file had
+  // stays free until then, locked by a lock file beside it.
   FileReplacement replacement;
   int heldHandle = -1;
   // A write of the buffer failed: the file is never replaced with this write.

@@ -1,5 +1,6 @@
 // The batch command as a whole process: standard streams, pipes and FIFOs,
 // signals and limits of the process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/grid_files.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -103,8 +105,11 @@ TEST_F(BatchProcessTest, AFileSizeLimitFailsTheRunAndKeepsTheOldResult) {
                                                       "points.txt", "result.txt"}));
 }
 
-// Ctrl-C in the middle of writing a large result, on both roads: the process
-// ends by the signal, the old result is whole and no temporary file is left.
+// A run stopped in the middle of writing a large result, on both roads.
+// Ctrl-C: the process ends by the signal, the old result is whole and no
+// temporary is left. Killed outright (nothing can clean up): no file appears
+// under the result's name, and the next run writes it and removes what the
+// killed one left.
 TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
   const std::string many = folder.Write("many.txt", SpreadPoints(100000, 200));
   // The stream road reads its points from a FIFO that this test holds open
@@ -112,14 +117,26 @@ TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
   // however fast the machine or slow the test's own turn.
   const std::string fifo = folder.File("points.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string result = folder.Write("result.txt", "the old result\r\n");
-  for (const char* road : {"--quiet", "--stream"}) {  // the table road, the stream road
-    SCOPED_TRACE(road);
-    const bool stream = std::string(road) == "--stream";
+  const std::string result = folder.File("result.txt");
+  const std::vector<std::string> names = {"grid.txt", "many.txt", "points.fifo", "points.txt",
+                                          "result.txt"};
+  const struct {
+    const char* road;  // the table road, the stream road
+    int signal;
+    bool resultExists;
+  } cases[] = {{"--quiet", SIGINT, true},
+               {"--stream", SIGINT, true},
+               {"--quiet", SIGKILL, false},
+               {"--stream", SIGKILL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.road) + ", signal " + std::to_string(c.signal));
+    const bool stream = std::string(c.road) == "--stream";
+    if (c.resultExists) folder.Write("result.txt", "the old result\r\n");
+    if (!c.resultExists) ::unlink(result.c_str());
     const pid_t child = ::fork();
     if (child == 0) {
       std::freopen("/dev/null", "w", stdout);
-      ::execl(Program.c_str(), Program.c_str(), road, "--quiet", grid.c_str(),
+      ::execl(Program.c_str(), Program.c_str(), c.road, "--quiet", grid.c_str(),
               (stream ? fifo : many).c_str(), result.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -132,22 +149,87 @@ TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
       std::fwrite(part.data(), 1, part.size(), feed);
       std::fflush(feed);
     }
-    // Wait until the temporary result is being written, then interrupt.
+    // Wait until the temporary result is being written, then stop the run.
     bool writing = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!writing && std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : folder.Names()) writing |= name.rfind(".result.txt.", 0) == 0;
+      for (const std::string& name : folder.Names()) {
+        writing |= name.starts_with(".result.txt.") && name.ends_with(".part");
+      }
       if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::kill(child, SIGINT);
+    ::kill(child, c.signal);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (feed != nullptr) std::fclose(feed);
     ASSERT_TRUE(writing);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    if (c.resultExists) {
+      EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
+      EXPECT_EQ(folder.Names(), names);
+    } else {
+      EXPECT_NE(::access(result.c_str(), F_OK), 0);
+      ASSERT_EQ(Shell(Program + " " + grid + " " + points + " " + result + " >" + out), 0);
+      EXPECT_NE(ReadWholeFile(result), "");
+      ::unlink(out.c_str());
+      EXPECT_EQ(folder.Names(), names);
+    }
+  }
+}
+
+// A GTX grid is looked up where it lies, in memory the system maps to the
+// file. Cut short by another program during the run, on both roads: the run
+// ends with its own words and exit status 1, never a crash, the old result
+// whole and nothing left beside it.
+TEST_F(BatchProcessTest, AGridCutShortDuringTheRunEndsItWithAnError) {
+  const std::string gtx = folder.File("big.gtx");
+  // 1000 x 1000 values, 4 MB, over the points' area.
+  const std::vector<float> values(1000 * 1000, 1.5f);
+  const std::string gtxBytes = testing::GtxBytes(50, 10, 0.0015, 0.0015, 1000, 1000, values);
+  const std::string fifo = folder.File("points.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string result = folder.Write("result.txt", "the old result\r\n");
+  for (const char* road : {"--quiet", "--stream"}) {
+    SCOPED_TRACE(road);
+    folder.Write("big.gtx", gtxBytes);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      ::execl(Program.c_str(), Program.c_str(), road, "--quiet", gtx.c_str(), fifo.c_str(),
+              result.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Held open for reading and writing, the FIFO never waits for the run.
+    // Half the points first (the stream road reads the start of its point
+    // file while the grid loads), the other half once the grid is mapped
+    // and cut: fewer bytes in all than a pipe holds, written whole whenever
+    // the run ends.
+    const int feed = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(feed, 0);
+    const std::string half = SpreadPoints(500, 4);
+    ASSERT_LT(2 * half.size(), 65536u);
+    EXPECT_EQ(::write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+    bool mapped = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!mapped && std::chrono::steady_clock::now() < deadline) {
+      mapped =
+          ReadWholeFile("/proc/" + std::to_string(child) + "/maps").find(gtx) != std::string::npos;
+      if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(mapped);
+    ASSERT_EQ(::truncate(gtx.c_str(), 0), 0);
+    EXPECT_EQ(::write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+    ::close(feed);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadWholeFile(err), "error: grid file " + gtx + " changed while it was read\n");
     EXPECT_EQ(ReadWholeFile(result), "the old result\r\n");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"grid.txt", "many.txt", "points.fifo",
-                                                        "points.txt", "result.txt"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"big.gtx", "err.txt", "grid.txt", "points.fifo",
+                                        "points.txt", "result.txt"}));
   }
 }
 

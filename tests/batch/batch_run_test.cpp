@@ -13,6 +13,7 @@
 #include "grid_formats/grid_format_table.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"
+#include "support/second_copy.h"
 #include "support/temp_folder.h"
 #include "text_files/io_failure.h"
 
@@ -101,6 +102,36 @@ TEST_F(BatchTest, AFailingCommandStopsTheRun) {
                          (c.err[0] == ':' ? c.err : ": " + c.err) + "\n");
     }
     EXPECT_EQ(::access(result.c_str(), F_OK), -1);
+  }
+}
+
+// A result, point or grid file that another run holds (here a second copy that
+// writes it) is told as in use, on both roads, and nothing is touched: a new
+// result does not appear.
+TEST_F(BatchTest, AFileAnotherRunHoldsIsInUse) {
+  const std::string old = folder.Write("old.txt", "the old result\r\n");
+  const struct {
+    const char* what;
+    std::string held, result, says;
+  } cases[] = {
+      {"an existing result", old, old, "result file " + old},
+      {"a new result", result, result, "result file " + result},
+      {"the point file", points, result, "point file " + points},
+      {"the grid file", grid, result, "grid file " + grid},
+  };
+  for (const auto& c : cases) {
+    for (const char* road : {"--quiet", "--stream"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + road);
+      testing::SecondCopy copy(c.held);
+      ASSERT_TRUE(copy.Holds());
+      EXPECT_EQ(Run({road, grid, points, c.result}), BatchFailed);
+      EXPECT_EQ(
+          err, "error: " + c.says + " is in use by another program (another quorvel-batch run?)\n");
+      EXPECT_EQ(ReadWholeFile(old), "the old result\r\n");
+      EXPECT_EQ(ReadWholeFile(points), Points);
+      EXPECT_EQ(ReadWholeFile(grid), Grid);
+      EXPECT_NE(::access(result.c_str(), F_OK), 0);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "grid/open_grid.h"
 #include "grid_command/grid_command_run.h"
 #include "support/grid_files.h"
+#include "support/second_copy.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -195,6 +196,28 @@ TEST(GridCommandTest, RefusesWhatItCannotDoAndLeavesTheOutputAsItWas) {
     EXPECT_EQ(folder.Names(), names);  // no temporary left behind
   }
   EXPECT_EQ(OpenGrid(withNoData).Rows(), 2);
+}
+
+// A file that another run writes (here a second copy) is told as in use,
+// with this command's name, and the output stays as it was.
+TEST(GridCommandTest, AFileAnotherRunWritesIsInUse) {
+  const testing::TempFolder folder;
+  const std::string grid =
+      folder.Write("grid.gtx", testing::GtxBytes(45, 10, 1, 1, 2, 2, {1, 2, 3, 4}));
+  const std::string output = folder.Write("out.txt", "kept");
+  const struct {
+    std::string held, says;
+  } cases[] = {{output, "output file " + output}, {grid, "grid file " + grid}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const testing::SecondCopy copy(c.held);
+    ASSERT_TRUE(copy.Holds());
+    const Outcome run = RunGrid({"convert", grid, output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "error: " + c.says + " is in use by another program (another quorvel-grid run?)\n");
+    EXPECT_EQ(testing::ReadWholeFile(output), "kept");
+  }
 }
 
 TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {

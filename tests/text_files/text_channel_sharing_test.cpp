@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 #include "text_files/io_failure.h"
@@ -51,6 +52,39 @@ TEST(TextChannelSharing, BetweenChannelsOfOneProcess) {
   EXPECT_EQ(ReadWholeFile(path), "kept");
   OpenRead(reader);
   EXPECT_EQ(TakeCode(), 0);
+}
+
+// A name no file has yet stays free while it is written: the first writer
+// holds it by a lock file beside it, which keeps a second writer off, and the
+// file appears whole when the first closes.
+TEST(TextChannelSharing, ANewFileIsHeldBesideItsName) {
+  ClearPendingIoCode();
+  TempFolder folder;
+  const std::string path = folder.File("new.txt");
+  TextChannel first, second;
+  AssignName(first, path);
+  OpenWrite(first);
+  EXPECT_EQ(TakeCode(), 0);
+  WriteText(first, "first");
+  AssignName(second, path);
+  OpenWrite(second);
+  EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  EXPECT_EQ(second.mode, ChannelMode::Closed);
+  OpenRead(second);  // nothing to read under the name yet
+  EXPECT_EQ(TakeCode(), IoCode::FileNotFound);
+  const std::vector<std::string> names = folder.Names();
+  ASSERT_EQ(names.size(), 2u);  // the lock and the temporary, both hidden
+  EXPECT_EQ(names[0].rfind(".new.txt.", 0), 0u);
+  EXPECT_EQ(names[1].rfind(".new.txt.", 0), 0u);
+  CloseChannel(first);
+  EXPECT_EQ(TakeCode(), 0);
+  EXPECT_EQ(ReadWholeFile(path), "first");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.txt"});
+  OpenWrite(second);  // the name is free of the lock: the file itself is held now
+  EXPECT_EQ(TakeCode(), 0);
+  DiscardWrite(second);
+  EXPECT_EQ(ReadWholeFile(path), "first");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.txt"});
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ TEST_F(TextChannelTest, OpenFailures) {
   EXPECT_EQ(channel.name.size(), folder.Path().size() + 4001);
   OpenRead(channel);
   EXPECT_EQ(TakeCode(), IoCode::PathNotFound);
+  // A link that leads nowhere holds its name: writing it is refused and
+  // nothing appears beside it.
+  ASSERT_EQ(::symlink("nowhere.txt", folder.File("dangling.txt").c_str()), 0);
+  AssignName(channel, folder.File("dangling.txt"));
+  OpenWrite(channel);
+  EXPECT_EQ(TakeCode(), IoCode::FileNotFound);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"dangling.txt"});
 }
 
 TEST_F(TextChannelTest, TooManyOpenFiles) {
@@ -284,10 +291,13 @@ TEST_F(TextChannelTest, AFileIsReplacedOnlyByACompleteWrite) {
   EXPECT_EQ(ReadWholeFile(path), "old");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
 
-  // A name that did not exist does not appear when its write is dropped.
+  // A name that did not exist does not appear while it is written, nor when
+  // its write is dropped.
   AssignName(channel, folder.File("new.txt"));
   OpenWrite(channel);
   ASSERT_EQ(TakeCode(), 0);
+  WriteText(channel, std::string(100000, 'n'));
+  EXPECT_NE(::access(folder.File("new.txt").c_str(), F_OK), 0);
   DiscardWrite(channel);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.txt"});
 
@@ -367,20 +377,35 @@ TEST_F(TextChannelTest, FullDiskShowsTheSystemCodeAndKeepsTheChannelOpen) {
   EXPECT_EQ(IoMessage(IoCode::SystemDiskFull), "I/O error 112");
 }
 
+// Another running copy that writes a file keeps this one off it: an existing
+// file by the file itself, a new one by the lock beside its name, which stays
+// free. A copy that ends without closing, as a killed one does, leaves its
+// temporary and lock behind; the next write removes both.
 TEST_F(TextChannelTest, SharingBetweenTwoRunningCopies) {
-  const std::string path = folder.Write("held.txt", "5");
-  TextChannel channel;
-  AssignName(channel, path);
-  {
-    testing::SecondCopy copy(path);
-    ASSERT_TRUE(copy.Holds());
-    OpenRead(channel);
-    EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
-    OpenWrite(channel);
-    EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "an existing file" : "a new file");
+    TempFolder here;
+    const std::string path = existing ? here.Write("held.txt", "5") : here.File("held.txt");
+    TextChannel channel;
+    AssignName(channel, path);
+    {
+      testing::SecondCopy copy(path);
+      ASSERT_TRUE(copy.Holds());
+      OpenRead(channel);
+      EXPECT_EQ(TakeCode(), existing ? IoCode::SharingViolation : IoCode::FileNotFound);
+      OpenWrite(channel);
+      EXPECT_EQ(TakeCode(), IoCode::SharingViolation);
+      EXPECT_EQ(::access(path.c_str(), F_OK) == 0, existing);
+      EXPECT_EQ(here.Names().size(), 2u);  // the copy's temporary, and the file or its lock
+    }
+    OpenWrite(channel);  // the other copy has ended: its hold is gone
+    EXPECT_EQ(TakeCode(), 0);
+    WriteText(channel, "6");
+    CloseChannel(channel);
+    EXPECT_EQ(TakeCode(), 0);
+    EXPECT_EQ(ReadWholeFile(path), "6");
+    EXPECT_EQ(here.Names(), std::vector<std::string>{"held.txt"});
   }
-  OpenRead(channel);  // the other copy has ended: its hold is gone
-  EXPECT_EQ(TakeCode(), 0);
 }
 
 }  // namespace
