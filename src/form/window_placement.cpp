@@ -24,4 +24,22 @@ ScreenPoint PlaceBeside(const ScreenRect& main, int width, int height, const Scr
   return {Within(moreRoomRight ? right : left, screen.left, screen.Right() - width), y};
 }
 
+ScreenRect FitOnScreen(const ScreenRect& window, const ScreenRect& screen) {
+  ScreenRect fitted = window;
+  fitted.width = std::min(window.width, screen.width);
+  fitted.height = std::min(window.height, screen.height);
+  fitted.left = Within(window.left, screen.left, screen.Right() - fitted.width);
+  fitted.top = Within(window.top, screen.top, screen.Bottom() - fitted.height);
+  return fitted;
+}
+
+ScreenRect FitBeside(const ScreenRect& main, int width, int height, const ScreenRect& screen,
+                     int least) {
+  height = std::min(height, screen.height);
+  const int room = std::max(screen.Right() - main.Right(), main.left - screen.left) - Gap;
+  if (width > room) width = room >= least ? room : std::min(width, screen.width);
+  const ScreenPoint at = PlaceBeside(main, width, height, screen);
+  return {at.x, at.y, width, height};
+}
+
 }  // namespace quorvel

@@ -20,4 +20,16 @@ struct ScreenPoint {
 };
 ScreenPoint PlaceBeside(const ScreenRect& main, int width, int height, const ScreenRect& screen);
 
+// A window that would take the rectangle (its outer frame), made to fit the
+// screen's free area: no wider or taller than it, moved onto it.
+ScreenRect FitOnScreen(const ScreenRect& window, const ScreenRect& screen);
+
+// A window of width x height beside the main window: as wide as it wants
+// where the screen has room for it on a side; else as wide as the roomier
+// side allows, when that is at least least wide, so that it covers none of
+// the main window; else over it, as wide as the screen allows. Never taller
+// than the screen. Gives its outer rectangle.
+ScreenRect FitBeside(const ScreenRect& main, int width, int height, const ScreenRect& screen,
+                     int least);
+
 }  // namespace quorvel

@@ -97,6 +97,46 @@ double MapLongitude(const ProgramState& state, double lon) {
   return state.Grid.Valid && std::isfinite(lon) ? state.Grid.Loaded.LongitudeInSpan(lon) : lon;
 }
 
+double ShownLongitude(const ProgramState& state, double lon) {
+  if (!std::isfinite(lon)) return lon;
+  const double wrapped = lon - 360 * std::floor((lon + 180) / 360);
+  if (state.Grid.Valid) {
+    // A grid whose lookups take a longitude as it is (the text format), or a
+    // region across 180 that its file gives past it, shows its own.
+    const GridHeader& bounds = state.Grid.Loaded.Bounds();
+    if (!state.Grid.Loaded.WrapsLongitude() ||
+        (bounds.east - bounds.west < 359.999 && (bounds.east > 180 || bounds.west < -180))) {
+      for (const double turn : {0.0, 360.0, -360.0}) {
+        if (wrapped + turn >= bounds.west && wrapped + turn <= bounds.east) return wrapped + turn;
+      }
+    }
+  }
+  return wrapped;
+}
+
+MapFrame GlobeFrame(const MapFrame& plot, const MapView& view, MapView& drawn) {
+  // The globe's extent in the view's pixels.
+  const double top = std::max(0.0, view.YOf(90)),
+               bottom = std::min(1.0 * view.height, view.YOf(-90));
+  const double turn = 360 * view.lonScale / view.degreesPerPixel;
+  const double left = turn < view.width ? (view.width - turn) / 2 : 0;
+  const double right = turn < view.width ? left + turn : view.width;
+  MapFrame frame = plot;
+  frame.left = plot.left + static_cast<int>(std::lround(left));
+  frame.top = plot.top + static_cast<int>(std::lround(top));
+  frame.width =
+      std::max(1, static_cast<int>(std::lround(right)) - static_cast<int>(std::lround(left)));
+  frame.height =
+      std::max(1, static_cast<int>(std::lround(bottom)) - static_cast<int>(std::lround(top)));
+  drawn = view;
+  drawn.width = frame.width;
+  drawn.height = frame.height;
+  // The same pixels: the drawn view's middle is where the part's middle was.
+  drawn.centreLat = view.LatAt(frame.top - plot.top + frame.height / 2.0);
+  drawn.centreLon = view.LonAt(frame.left - plot.left + frame.width / 2.0);
+  return frame;
+}
+
 GeoBox MapContents(const ProgramState& state) {
   GeoBox box;
   if (state.Grid.Valid) {
@@ -176,7 +216,7 @@ std::vector<GraticuleLine> Graticule(const MapView& view) {
   // larger by the longitude's scale.
   const double meridianStep = StepFor(view.degreesPerPixel / view.lonScale);
   const double step = StepFor(view.degreesPerPixel);
-  const double west = view.LonAt(0), east = view.LonAt(view.width);
+  const double west = view.LonAt(0), east = std::min(view.LonAt(view.width), west + 360 - 1e-9);
   const double south = std::max(view.LatAt(view.height), -90.0);
   const double north = std::min(view.LatAt(0), 90.0);
   // Meridians run from pole to pole, never into the bands beyond them.
@@ -194,11 +234,11 @@ std::vector<GraticuleLine> Graticule(const MapView& view) {
 }
 
 MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,
-                    int width, int height, bool names) {
+                    int width, int height, bool names, const std::optional<MapFrame>& frame) {
   MapScene scene;
   scene.width = width;
   scene.height = height;
-  scene.frame = PlotFrame(width, height);
+  scene.frame = frame ? *frame : PlotFrame(width, height);
   scene.view = view;
   if (!state.Grid.Valid) scene.message = "no grid loaded";
   // The grid file's name without its folders, so that a saved picture says
@@ -231,9 +271,15 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
     }
     return MapPoint::Kind::Inside;
   };
+  // A longitude in the turn about the view's middle, where the map shows
+  // it: a point at -179.9 beside a view of 180 east.
+  auto placed = [&](double lon) {
+    lon = MapLongitude(state, lon);
+    return view.XOf(lon - 360 * std::round((lon - view.centreLon) / 360));
+  };
   if (state.Keyboard.LatValid && state.Keyboard.LonValid) {
-    scene.crosshair = MapPoint{view.XOf(MapLongitude(state, state.Keyboard.KeyLon)),
-                               view.YOf(state.Keyboard.KeyLat), "", MapPoint::Kind::Inside};
+    scene.crosshair = MapPoint{placed(state.Keyboard.KeyLon), view.YOf(state.Keyboard.KeyLat), "",
+                               MapPoint::Kind::Inside};
   }
   PointLook(state.Points.Count, scene.pointRadius, scene.pointOpacity);
   for (std::int32_t k = 0; k < state.Points.Count; ++k) {
@@ -245,8 +291,7 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
       if (first != std::string::npos)
         name = raw.substr(first, raw.find_last_not_of(' ') + 1 - first);
     }
-    scene.points.push_back(
-        {view.XOf(MapLongitude(state, lon)), view.YOf(lat), std::move(name), kind(lat, lon)});
+    scene.points.push_back({placed(lon), view.YOf(lat), std::move(name), kind(lat, lon)});
   }
   return scene;
 }

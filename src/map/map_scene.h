@@ -35,6 +35,19 @@ enum class ColourSpan { WholeGrid, View };
 // 190 east, as their values do); others as they are.
 double MapLongitude(const ProgramState& state, double lon);
 
+// A longitude as the map tells it (its read-out, its clicks, its view's
+// middle): within -180 to 180; but in the grid's own span where it falls
+// there, as the file gives it, for a grid whose lookups take longitudes as
+// they are (the text format) and for one that is not the full circle and
+// reaches past 180 east or west (170 to 190 east).
+double ShownLongitude(const ProgramState& state, double lon);
+
+// The part of the plot frame the view fills with the globe: all of it
+// while the view shows no more than the latitudes from pole to pole and
+// one turn of longitudes; cut to the poles and to one turn, in its middle,
+// when it shows more. drawn: the view of that part.
+MapFrame GlobeFrame(const MapFrame& plot, const MapView& view, MapView& drawn);
+
 // What the map shows: the grid's nodes and the point table's points, in
 // latitude and longitude. Empty with no grid and no points.
 GeoBox MapContents(const ProgramState& state);
@@ -105,14 +118,17 @@ void PointLook(std::int64_t count, double& radius, double& opacity);
 // Points are named on the map, when asked, up to this many of them.
 inline constexpr std::int32_t MostNamedPoints = 50;
 
-// Everything but the shading, for a view of the picture's map frame; with
-// names, each point carries its name, where there are few enough points to
-// read them.
+// Everything but the shading, for a view of the picture's map frame (or of
+// the frame given); with names, each point carries its name, where there are
+// few enough points to read them. A point and the crosshair are drawn where
+// their longitude lies within half a turn of the view's middle.
 MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueRange& range,
-                    int width, int height, bool names = false);
+                    int width, int height, bool names = false,
+                    const std::optional<MapFrame>& frame = std::nullopt);
 
 // Lines a few tens of pixels or more apart at a round step of degrees,
-// minutes or seconds, labelled as degrees and minutes.
+// minutes or seconds, labelled as degrees and minutes; each meridian once,
+// within one turn from the view's western edge.
 std::vector<GraticuleLine> Graticule(const MapView& view);
 
 // A label for an angle on the graticule, with its hemisphere: 46°N,

@@ -33,24 +33,31 @@ bool MapSession::StateChanged() {
 
 void MapSession::ResetView() { fitted_ = shaded_ = false; }
 
+void MapSession::Settle() {
+  view_.ClampToGlobe();
+  // The view's middle as the map tells longitudes, where whole turns do not
+  // change what the lookups give.
+  if (state_.Grid.Valid && state_.Grid.Loaded.WrapsLongitude()) {
+    view_.centreLon = ShownLongitude(state_, view_.centreLon);
+  }
+  shaded_ = false;
+}
+
 void MapSession::Zoom(double factor) {
   view_.ZoomAbout(factor, view_.width / 2.0, view_.height / 2.0);
-  view_.ClampToGlobe();
-  shaded_ = false;
+  Settle();
 }
 
 void MapSession::Move(double east, double north) {
   view_.Pan(-east * view_.width, north * view_.height);
-  view_.ClampToGlobe();
-  shaded_ = false;
+  Settle();
 }
 
 void MapSession::Wheel(double steps, double x, double y) {
   if (steps == 0) return;
   const MapFrame frame = PlotFrame(width_, height_);
   view_.ZoomAbout(std::pow(ZoomStep, steps), x - frame.left, y - frame.top);
-  view_.ClampToGlobe();
-  shaded_ = false;
+  Settle();
 }
 
 void MapSession::SetColourSpan(ColourSpan span) {
@@ -81,27 +88,39 @@ bool MapSession::MoveTo(double x, double y) {
   if (!pressed_) return false;
   if (std::fabs(x - pressedX_) + std::fabs(y - pressedY_) > ClickSlack) dragged_ = true;
   if (!dragged_) return false;
-  view_.Pan(x - lastX_, y - lastY_);
-  view_.ClampToGlobe();
+  const MapFrame frame = PlotFrame(width_, height_);
+  view_.Pan(x - lastX_, y - lastY_, x - frame.left);
   lastX_ = x;
   lastY_ = y;
-  shaded_ = false;
+  Settle();
   return true;
 }
 
 std::optional<GeoPoint> MapSession::Release(double x, double y) {
   if (!pressed_) return std::nullopt;
   pressed_ = false;
-  if (dragged_) return std::nullopt;
+  if (dragged_ || !OnMap(x, y)) return std::nullopt;
   return PointAt(x, y);
+}
+
+bool MapSession::OnMap(double x, double y) const {
+  // The globe's part of the map as last drawn: not its margins, the colour
+  // bar, the bands beyond the poles or the window's other controls.
+  const MapFrame& frame = scene_.frame;
+  if (!(x >= frame.left && x < frame.left + frame.width && y >= frame.top &&
+        y < frame.top + frame.height)) {
+    return false;
+  }
+  return std::fabs(PointAt(x, y).lat) <= 90;
 }
 
 GeoPoint MapSession::PointAt(double x, double y) const {
   const MapFrame frame = PlotFrame(width_, height_);
-  return {view_.LatAt(y - frame.top), view_.LonAt(x - frame.left)};
+  return {view_.LatAt(y - frame.top), ShownLongitude(state_, view_.LonAt(x - frame.left))};
 }
 
 std::string MapSession::Hover(double x, double y) const {
+  if (!OnMap(x, y)) return "";
   const GeoPoint point = PointAt(x, y);
   return HoverText(state_, point.lat, point.lon);
 }
@@ -110,24 +129,28 @@ void MapSession::Prepare(int width, int height) {
   TakeNewFiles();
   width_ = width;
   height_ = height;
-  const MapFrame frame = PlotFrame(width, height);
+  const MapFrame plot = PlotFrame(width, height);
   if (!fitted_) {
-    view_ = FitView(MapContents(state_), frame.width, frame.height);
+    view_ = FitView(MapContents(state_), plot.width, plot.height);
     fitted_ = true;
   }
-  if (view_.width != frame.width || view_.height != frame.height) shaded_ = false;
-  view_.width = frame.width;
-  view_.height = frame.height;
+  if (view_.width != plot.width || view_.height != plot.height) shaded_ = false;
+  view_.width = plot.width;
+  view_.height = plot.height;
+  // The map is drawn where the globe is: nothing beyond the poles or past
+  // one turn of longitudes.
+  MapView drawn;
+  const MapFrame frame = GlobeFrame(plot, view_, drawn);
   if (!shaded_) {
-    shading_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height),
+    shading_.assign(static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height),
                     MapBackground);
     range_ = gridRange_;
     if (state_.Grid.Valid)
-      range_ = ShadeGrid(state_.Grid.Loaded, state_.Grid.Method, view_, gridRange_, colours_,
+      range_ = ShadeGrid(state_.Grid.Loaded, state_.Grid.Method, drawn, gridRange_, colours_,
                          shading_.data());
     shaded_ = true;
   }
-  scene_ = BuildScene(state_, view_, range_, width, height, names_);
+  scene_ = BuildScene(state_, drawn, range_, width, height, names_, frame);
 }
 
 }  // namespace quorvel

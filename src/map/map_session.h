@@ -48,13 +48,17 @@ class MapSession {
 
   // The left button went down; the pointer moved (true when it dragged the
   // map, which is then to be drawn again); the button came up (the point
-  // clicked, when it was a click and not a drag).
+  // clicked, when it was a click on the map and not a drag).
   void Press(double x, double y);
   bool MoveTo(double x, double y);
   std::optional<GeoPoint> Release(double x, double y);
-  // The status line for the point under the pointer.
+  // The status line for the point under the pointer; empty off the map.
   std::string Hover(double x, double y) const;
+  // The point under a position, its longitude as the map tells it.
   GeoPoint PointAt(double x, double y) const;
+  // Whether a position lies on the globe as the map was last drawn: only
+  // there does a click choose a point.
+  bool OnMap(double x, double y) const;
 
   // Brings the view, the shading and the scene up to date for a picture of
   // width x height pixels.
@@ -66,6 +70,9 @@ class MapSession {
 
  private:
   void TakeNewFiles();
+  // After the view moved: kept on the globe, its middle's longitude as the
+  // map tells it, to be shaded again.
+  void Settle();
 
   const ProgramState& state_;
   MapView view_;

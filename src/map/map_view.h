@@ -4,8 +4,8 @@ namespace quorvel {
 
 // An area of latitude and longitude drawn into a rectangle of pixels as an
 // equirectangular map: a degree of longitude is drawn lonScale times as wide
-// as a degree of latitude is high (the cosine of the standard parallel; 1,
-// a plate carrée, for views of the whole globe). Pixel (0, 0) is the
+// as a degree of latitude is high (the cosine of the view's middle latitude
+// for a view of a region; 1, a plate carrée, for views of the whole globe). Pixel (0, 0) is the
 // upper-left corner of the area's north-western pixel; x runs east, y south;
 // pixel centres lie at half pixels.
 struct MapView {
@@ -28,12 +28,25 @@ struct MapView {
   // Zooms by factor (above 1 brings the area closer) about a pixel, which
   // keeps its latitude and longitude.
   void ZoomAbout(double factor, double x, double y);
-  // Moves the area with the pixels: a drag by (dx, dy) pixels.
+  // Moves the area with the pixels: a drag by (dx, dy) pixels that ends in
+  // pixel column x (the view's middle when not given), where the point
+  // dragged then lies whatever the projection of the new middle.
   void Pan(double dx, double dy);
+  void Pan(double dx, double dy, double x);
   // Keeps the view on the globe: never zoomed out further than the whole
-  // globe with its margin, its middle never beyond a pole.
+  // globe fits, never showing a band beyond a pole while it could show
+  // land; the projection follows (SettleProjection).
   void ClampToGlobe();
+  // The projection for the view's middle and size: the cosine of its middle
+  // latitude while it shows less than about half the globe's longitudes,
+  // a plate carrée for the whole globe, a blend between, so that zooming out
+  // does not jump.
+  void SettleProjection();
 };
+
+// The longitude scale of a view of the middle latitude that is widthDegrees
+// of latitude wide (its width in pixels by its degrees a pixel).
+double ProjectionScale(double centreLat, double widthDegrees);
 
 // A rectangle of latitude and longitude.
 struct GeoBox {
@@ -43,9 +56,9 @@ struct GeoBox {
 };
 
 // The view of width x height pixels that shows the box whole, centred, with a
-// margin of a twentieth of its span on each side: its middle latitude as the
-// standard parallel, or a plate carrée for a box half the globe wide or
-// more.
+// margin of a twentieth of its span on each side (none for a box of the
+// whole globe, whose edges are the poles and the turn), in the projection
+// SettleProjection gives it.
 MapView FitView(const GeoBox& box, int width, int height);
 
 }  // namespace quorvel

@@ -116,9 +116,11 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   canvas_->setFocusPolicy(Qt::StrongFocus);
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
-  // A narrow window shows the line in two, never cut.
-  status_->setWordWrap(true);
-  status_->setMinimumWidth(100);
+  // The read-out has its own row of one line, whatever its text: the map
+  // keeps its size and place as the pointer moves.
+  status_->setWordWrap(false);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  status_->setFixedHeight(status_->fontMetrics().height() + 4);
   auto* reset = new QPushButton(QStringLiteral("Reset view"), this);
   reset->setToolTip(
       QStringLiteral("Fit the grid and the points (R); + and - zoom, the arrows move"));
@@ -135,13 +137,14 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   };
 
   auto* bar = new QHBoxLayout;
-  bar->addWidget(status_, 1);
+  bar->addStretch(1);
   bar->addWidget(reset);
   bar->addWidget(colours_);
   bar->addWidget(save);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(status_);
   layout->addLayout(bar);
   resize(800, 640);
   UpdateTitle();

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -213,13 +214,18 @@ void QtMainWindow::ShowMap() {
   if (map_ == nullptr) {
     map_ = new MapWindow(state_, this);
     map_->Canvas()->onPick = [this](double lat, double lon) { FillKeyboardBoxes(lat, lon); };
-    // Beside the main window, where the screen has room, the first time.
+    // Beside the main window, where the screen has room, the first time; as
+    // wide as the room there allows rather than over the main window; never
+    // taller than the screen.
     const QRect main = frameGeometry();
     const QRect screen = this->screen()->availableGeometry();
-    const ScreenPoint at =
-        PlaceBeside({main.x(), main.y(), main.width(), main.height()}, map_->width(),
-                    map_->height(), {screen.x(), screen.y(), screen.width(), screen.height()});
-    map_->move(at.x, at.y);
+    const QSize frame = WindowFrameAllowance();
+    const ScreenRect placed =
+        FitBeside({main.x(), main.y(), main.width(), main.height()}, map_->width() + frame.width(),
+                  map_->height() + frame.height(),
+                  {screen.x(), screen.y(), screen.width(), screen.height()}, MapLeastWidth);
+    map_->resize(placed.width - frame.width(), placed.height - frame.height());
+    map_->move(placed.left, placed.top);
   }
   map_->StateChanged();
   map_->show();
@@ -231,6 +237,28 @@ void QtMainWindow::FillKeyboardBoxes(double lat, double lon) {
   // Each box's own change handler runs, as if the text were typed.
   const std::array<std::string, 6> texts = KeyboardTexts(lat, lon);
   for (int i = 0; i < 6; ++i) edits_[i]->setText(ToQString(texts[i]));
+}
+
+QSize QtMainWindow::WindowFrameAllowance() const {
+  // Known once a window manager framed the window; before, a title bar's
+  // and borders' room at the window's scale.
+  const QSize shown = frameGeometry().size() - geometry().size();
+  if (!shown.isEmpty()) return shown;
+  return {2 * 8, 8 + 32};
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (fitted_) return;
+  fitted_ = true;
+  const QRect screen = this->screen()->availableGeometry();
+  const QSize frame = WindowFrameAllowance();
+  const QRect outer = frameGeometry();
+  const ScreenRect fitted =
+      FitOnScreen({outer.x(), outer.y(), width() + frame.width(), height() + frame.height()},
+                  {screen.x(), screen.y(), screen.width(), screen.height()});
+  resize(fitted.width - frame.width(), fitted.height - frame.height());
+  move(fitted.left, fitted.top);
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {

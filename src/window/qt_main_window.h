@@ -49,8 +49,17 @@ class QtMainWindow : public QWidget, public FormView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The first time it is shown, the window is fitted to the screen's free
+  // area: a small screen or a large scale shows the form in its scroll area.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The map beside the main window is never narrower than this where it
+  // can help it.
+  static constexpr int MapLeastWidth = 400;
+
+  // The room a window's frame takes around its contents.
+  QSize WindowFrameAllowance() const;
   void BuildGraphicControls();
   void BuildButtonsAndEdits();
   void BuildMethodChoice(const QFont& font);
@@ -70,6 +79,7 @@ class QtMainWindow : public QWidget, public FormView {
   QPushButton* showMap_ = nullptr;
   QComboBox* method_ = nullptr;
   MapWindow* map_ = nullptr;
+  bool fitted_ = false;
 };
 
 }  // namespace quorvel

@@ -33,5 +33,33 @@ TEST(WindowPlacement, BesideTheMainWindowWhereTheScreenAllows) {
   }
 }
 
+// Windows fitted to small screens and large scales: the main window onto
+// the free area, the map beside it as wide as the room there allows.
+TEST(WindowPlacement, WindowsFitTheScreensFreeArea) {
+  auto same = [](const ScreenRect& a, const ScreenRect& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+  };
+  // 1920 x 1200 at 200 %: 960 x 600, a taskbar of 24 below.
+  const ScreenRect scaled{0, 0, 960, 576};
+  EXPECT_TRUE(same(FitOnScreen({11, 14, 939, 698}, scaled), {11, 0, 939, 576}));
+  EXPECT_TRUE(same(FitOnScreen({500, 300, 400, 300}, scaled), {500, 276, 400, 300}));
+  const struct {
+    ScreenRect main, screen, map;
+  } cases[] = {
+      // 1366 x 768: the room on the right is narrower than the map wants
+      // but wide enough: the map takes it, clear of the main window.
+      {{11, 14, 939, 698}, {0, 0, 1366, 728}, {958, 14, 408, 640}},
+      // Room for all of it.
+      {{11, 14, 939, 698}, {0, 0, 2560, 1400}, {958, 14, 800, 640}},
+      // At 200 %: no room beside; over the main window, as tall as the screen.
+      {{11, 0, 939, 576}, {0, 0, 960, 576}, {0, 0, 800, 576}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect map = FitBeside(c.main, 800, 640, c.screen, 400);
+    EXPECT_TRUE(same(map, c.map)) << map.left << "," << map.top << " " << map.width << "x"
+                                  << map.height;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

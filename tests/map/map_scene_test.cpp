@@ -28,7 +28,7 @@ TEST(MapView, PixelsAndCoordinatesMapBothWays) {
   EXPECT_NEAR(view.LatAt(37), lat, 1e-12);
   EXPECT_NEAR(view.LonAt(311), lon, 1e-12);
   EXPECT_DOUBLE_EQ(view.degreesPerPixel, 0.004);
-  view.Pan(10, -20);
+  view.Pan(10, -20, 321);
   EXPECT_NEAR(view.LatAt(17), lat, 1e-12);
   EXPECT_NEAR(view.LonAt(321), lon, 1e-12);
 }
@@ -68,31 +68,46 @@ TEST(MapView, RegionalViewsKeepTheirShape) {
   const double lat = view.LatAt(37), lon = view.LonAt(311);
   view.ZoomAbout(2.5, 311, 37);
   EXPECT_NEAR(view.LonAt(311), lon, 1e-12);
-  view.Pan(10, -20);
+  view.Pan(10, -20, 321);
   EXPECT_NEAR(view.LatAt(17), lat, 1e-12);
   EXPECT_NEAR(view.LonAt(321), lon, 1e-12);
 
   GeoBox globe;
   globe.Include(-90, -180);
   globe.Include(90, 180);
-  EXPECT_EQ(FitView(globe, 800, 600).lonScale, 1);
+  MapView world = FitView(globe, 800, 600);
+  EXPECT_EQ(world.lonScale, 1);
+  // Zoomed into a global grid at 46 N, the view takes the region's shape.
+  world.centreLat = 46;
+  for (int k = 0; k < 12; ++k) world.ZoomAbout(1.5, 400, 300);
+  EXPECT_NEAR(world.lonScale, std::cos(46 * 3.14159265358979323846 / 180), 1e-12);
+  // Zooming out again comes back to the plate carree without a jump.
+  double before = world.lonScale;
+  for (int k = 0; k < 12; ++k) {
+    world.ZoomAbout(1 / 1.5, 400, 300);
+    EXPECT_LT(std::fabs(world.lonScale - before), 0.2);
+    before = world.lonScale;
+  }
+  EXPECT_EQ(world.lonScale, 1);
 }
 
-// Zooming out stops at the whole globe, and the middle of the view never
-// goes beyond a pole: the world is not repeated, nothing lies past 90°.
+// Zooming out stops where the whole globe fits, and the view never shows a
+// band beyond a pole while it shows less than pole to pole.
 TEST(MapView, TheViewStaysOnTheGlobe) {
   MapView view{46, 14, 0.01, 800, 600};
   for (int k = 0; k < 40; ++k) {
     view.ZoomAbout(0.5, 100, 100);
     view.ClampToGlobe();
   }
-  EXPECT_LE(view.LonAt(view.width) - view.LonAt(0), 360 * 1.1 + 1e-9);
+  EXPECT_NEAR(view.LonAt(view.width) - view.LonAt(0), 360, 1e-9);
+  EXPECT_EQ(view.centreLat, 0);
+  view.ZoomAbout(4, 400, 300);
   view.Pan(0, 1e6);
   view.ClampToGlobe();
-  EXPECT_EQ(view.centreLat, 90);
+  EXPECT_NEAR(view.LatAt(0), 90, 1e-9);
   view.Pan(0, -1e7);
   view.ClampToGlobe();
-  EXPECT_EQ(view.centreLat, -90);
+  EXPECT_NEAR(view.LatAt(view.height), -90, 1e-9);
 }
 
 TEST(MapText, KeyboardTextsGiveThePointToAHundredthOfASecond) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -72,19 +75,46 @@ TEST_F(MapWindowTest, ShowMapSitsInFreeSpaceAfterTheBoxesInTheTabOrder) {
   EXPECT_EQ(form->Edit(BoxRole::LonSeconds)->nextInFocusChain(), button);
 }
 
-// The map window opens beside the main window, where the screen allows, not
-// over it at the screen's corner.
+// Both windows fit the screen's free area, whatever its size and scale: the
+// map's buttons whole in its window, each of the main window's controls
+// brought into view by its scroll area. (Run on a 1366 x 768 screen and on
+// 1920 x 1200 at 200 % too.)
+TEST_F(MapWindowTest, BothWindowsFitTheScreen) {
+  form->show();
+  QApplication::processEvents();
+  MapWindow* map = OpenMap();
+  QApplication::processEvents();
+  const QRect screen = form->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form->frameGeometry())) << screen.width() << "x" << screen.height();
+  EXPECT_TRUE(screen.contains(map->frameGeometry()));
+  for (QPushButton* button : map->findChildren<QPushButton*>()) {
+    EXPECT_TRUE(map->rect().contains(button->geometry())) << ToBytes(button->text());
+  }
+  auto* scroll = form->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  for (QWidget* control : form->Client()->findChildren<QWidget*>()) {
+    if (qobject_cast<QPushButton*>(control) == nullptr &&
+        qobject_cast<QLineEdit*>(control) == nullptr)
+      continue;
+    scroll->ensureWidgetVisible(control, 0, 0);
+    const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << control->metaObject()->className();
+  }
+}
+
+// The map window opens beside the main window on the screen's free area,
+// clear of it where the screen has room, not over it at the screen's corner.
 TEST_F(MapWindowTest, TheMapOpensBesideTheMainWindow) {
   form->move(40, 30);
   form->show();
   MapWindow* map = OpenMap();
   const QRect main = form->frameGeometry();
   const QRect screen = form->screen()->availableGeometry();
-  const ScreenPoint expected =
-      PlaceBeside({main.x(), main.y(), main.width(), main.height()}, map->width(), map->height(),
-                  {screen.x(), screen.y(), screen.width(), screen.height()});
-  EXPECT_EQ(map->pos(), QPoint(expected.x, expected.y));
-  EXPECT_NE(map->pos(), QPoint(0, 0));
+  EXPECT_TRUE(screen.contains(map->frameGeometry())) << screen.width() << "x" << screen.height();
+  if (std::max(screen.right() - main.right(), main.left() - screen.left()) > 420) {
+    EXPECT_FALSE(map->frameGeometry().intersects(main));
+    EXPECT_NE(map->pos(), QPoint(0, 0));
+  }
 }
 
 TEST_F(MapWindowTest, OneWindowFollowsTheProgramsState) {
@@ -262,7 +292,13 @@ TEST_F(MapWindowTest, ResizingKeepsTheAreaAndTheStatusLineIsNeverStale) {
     EXPECT_GE(view.YOf(lat), 0);
     EXPECT_LE(view.YOf(lat), view.height);
   }
-  EXPECT_TRUE(map->StatusLine()->wordWrap());
+  // The read-out is one line in its own row: a long text moves nothing.
+  EXPECT_FALSE(map->StatusLine()->wordWrap());
+  const QRect canvasPlace = canvas->geometry();
+  map->StatusLine()->setText(QString(400, QChar('x')));
+  QApplication::processEvents();
+  EXPECT_EQ(canvas->geometry(), canvasPlace);
+  EXPECT_EQ(map->width(), 500);
 
   const MapScene& scene = canvas->Scene();
   QTest::mouseMove(canvas, CanvasPoint(scene, 50.5, 11));
