@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "map/map_session.h"
 #include "map/map_text.h"
 #include "support/grid_files.h"
 #include "support/program_fixture.h"
@@ -299,6 +300,61 @@ TEST_F(MapShadingTest, PointsAreDrawnWhereTheGridLooksThemUp) {
   EXPECT_EQ(scene.points[0].kind, MapPoint::Kind::Inside);
   EXPECT_EQ(scene.points[3].kind, MapPoint::Kind::NoData);
   EXPECT_EQ(scene.title, "across.gtx");  // the file's name, without its folder
+}
+
+// A global grid given from 180 W, viewed across the 180th meridian as a
+// user zoomed on Fiji would: every point is drawn beside the view's middle,
+// the read-out and the clicks tell longitudes within 180 east and west, and
+// a drag of a whole width keeps the points in view; zoomed in, meridians are
+// drawn cos 18 degrees as far apart as parallels.
+TEST_F(MapShadingTest, APacificViewAcrossTheAntimeridian) {
+  std::vector<float> values(19 * 36);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(k % 17);
+  ASSERT_TRUE(
+      SelectGrid(folder.Write("globe.gtx", testing::GtxBytes(-90, -180, 10, 10, 19, 36, values))));
+  ASSERT_TRUE(SelectPoints("A -17 -179.9 0\r\nB -17 -175.2 0\r\nC -18 178.4 0\r\n"));
+  MapSession session(*state);
+  session.Prepare(800, 640);
+  // The whole globe: the frame holds one turn and the poles, no more.
+  const MapFrame& world = session.Scene().frame;
+  EXPECT_NEAR(world.width, 2 * world.height, 2);
+  // Zoomed about Fiji to about 20 degrees across, then Fiji dragged to the
+  // middle.
+  const MapView& globe = session.Scene().view;
+  const double fromX = world.left + globe.XOf(180), fromY = world.top + globe.YOf(-17.5);
+  session.Wheel(16, fromX, fromY);
+  session.Prepare(800, 640);
+  const double toX = world.left + world.width / 2.0, toY = world.top + world.height / 2.0;
+  session.Press(fromX, fromY);
+  session.MoveTo(toX, toY);
+  session.Release(toX, toY);
+  session.Prepare(800, 640);
+  const MapScene& scene = session.Scene();
+  EXPECT_NEAR(scene.view.lonScale, std::cos(17.5 * 3.14159265358979323846 / 180), 0.01);
+  for (const MapPoint& point : scene.points) {
+    EXPECT_GE(point.x, 0);
+    EXPECT_LE(point.x, scene.view.width);
+  }
+  const double x = scene.frame.left + scene.points[1].x, y = scene.frame.top + scene.points[1].y;
+  EXPECT_NE(session.Hover(x, y).find("lon -175.19"), std::string::npos) << session.Hover(x, y);
+  session.Press(x, y);
+  const std::optional<GeoPoint> clicked = session.Release(x, y);
+  ASSERT_TRUE(clicked);
+  EXPECT_NEAR(clicked->lon, -175.2, 0.01);
+  // Dragged a whole width east and back west: the points stay where they are.
+  for (const double dx : {1.0 * scene.view.width, -2.0 * scene.view.width}) {
+    session.Press(400, 300);
+    for (int step = 1; step <= 10; ++step) session.MoveTo(400 + dx * step / 10, 300);
+    session.Release(400 + dx, 300);
+    session.Prepare(800, 640);
+    const MapPoint& point = session.Scene().points[0];
+    const double lon = session.PointAt(session.Scene().frame.left + point.x, 300).lon;
+    EXPECT_LE(std::fabs(lon), 180);
+    EXPECT_NEAR(lon, -179.9, 0.01);
+  }
+  // A press off the map (the colour bar) picks no point.
+  session.Press(795, 300);
+  EXPECT_FALSE(session.Release(795, 300));
 }
 
 // The view's colours span what the view shows: a corner of the example grid
