@@ -1,5 +1,8 @@
 #include "form/caption_text.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace quorvel {
 
 std::string DisplayedCaption(std::string_view caption) {
@@ -23,6 +26,29 @@ int CaptionRoom(CaptionRole label) {
     default:
       return 0;
   }
+}
+
+std::string ResolvedCoordinateText(double degrees, bool latitude) {
+  if (!std::isfinite(degrees)) return "";
+  const long long hundredths = std::llround(std::fabs(degrees) * 360000.0);
+  const long long d = hundredths / 360000, m = hundredths / 6000 % 60, cs = hundredths % 6000;
+  const char* hemisphere = latitude ? (degrees < 0 ? "S" : "N") : (degrees < 0 ? "W" : "E");
+  char seconds[16];
+  if (cs % 100 == 0) {
+    std::snprintf(seconds, sizeof seconds, "%02lld", cs / 100);
+  } else {
+    std::snprintf(seconds, sizeof seconds, "%02lld.%02lld", cs / 100, cs % 100);
+  }
+  char decimal[48];
+  std::snprintf(decimal, sizeof decimal, "%.5f", std::fabs(degrees));
+  // The minus of the decimal degrees is the typographic one, as the
+  // hemisphere letter is the sign that counts.
+  const bool negative =
+      degrees < 0 && std::string_view(decimal).find_first_not_of("0.") != std::string_view::npos;
+  char text[128];
+  std::snprintf(text, sizeof text, "= %lld\u00B0 %02lld\u2032 %s\u2033 %s (%s%s\u00B0)", d, m,
+                seconds, hemisphere, negative ? "\u2212" : "", decimal);
+  return text;
 }
 
 }  // namespace quorvel

@@ -18,4 +18,9 @@ std::string DisplayedCaption(std::string_view caption);
 // the point and result files'. 0 for the labels that grow freely.
 int CaptionRoom(CaptionRole label);
 
+// A coordinate the keyboard's boxes resolved to, as its caption beside them
+// shows it: "= 44° 30′ 00″ S (−44.50000°)", seconds to a hundredth where
+// they have any.
+std::string ResolvedCoordinateText(double degrees, bool latitude);
+
 }  // namespace quorvel

@@ -30,7 +30,10 @@ void FormController::ButtonClicked(int index) {
   if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);
 }
 
-void FormController::BoxChanged(BoxRole box) { Run(BoxChangeHandler(box)); }
+void FormController::BoxChanged(BoxRole box) {
+  Run(BoxChangeHandler(box));
+  ShowResolvedPoint(state_, form_);
+}
 
 void FormController::MethodChosen(int index) {
   state_.Grid.Method = InterpolationMethodTable[index].method;

@@ -13,10 +13,11 @@ namespace quorvel::layout {
 //  3 West            8 GridStatus      13 LatitudeHeading   18 PointStatus
 //  4 East            9 KeyboardHeading 14 LongitudeHeading  19 ValueHeading
 //  5 LatStep        10 FileHeading     15 KeyboardValue     20 UnitsHeading
+// and, beside them, 21 ResolvedLatitude and 22 ResolvedLongitude.
 // clang-format on
 constexpr int LabelNumber(CaptionRole role) { return static_cast<int>(role); }
 constexpr CaptionRole RoleOfLabel(int number) { return static_cast<CaptionRole>(number); }
-inline constexpr int LabelCount = 20;
+inline constexpr int LabelCount = 22;
 
 // Edit1 to Edit6: latitude and longitude degrees, minutes, seconds.
 constexpr int EditNumber(BoxRole role) { return static_cast<int>(role); }

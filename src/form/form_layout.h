@@ -68,6 +68,9 @@ inline constexpr GraphicControl GraphicControls[] = {
     {Kind::Label, CaptionRole::PointStatus, 592, 288,   3, 16, "", 13, false, Black, true, Yellow},
     {Kind::Label, CaptionRole::ValueHeading,  72, 388,  74, 16, "Grid Value", 15, true, Yellow, false, 0},
     {Kind::Label, CaptionRole::UnitsHeading, 176, 272, 167, 16, "Deg         min             sec", 13, true, WindowText, false, 0},
+    // Beside the stored layout, in the free space under "Grid Value".
+    {Kind::Label, CaptionRole::ResolvedLatitude,  160, 414, 280, 16, "", 13, true, Yellow, false, 0},
+    {Kind::Label, CaptionRole::ResolvedLongitude, 160, 432, 280, 16, "", 13, true, Yellow, false, 0},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/caption_text.h"
 #include "number_text/float_failure.h"
 #include "number_text/format_fixed.h"
 #include "number_text/parse_number.h"
@@ -129,6 +130,14 @@ void RefreshKeyboardValue(ProgramState& state, FormView& form) {
   } else {
     form.SetCaption(CaptionRole::KeyboardValue, std::string(18, ' '));  // as at start-up
   }
+}
+
+void ShowResolvedPoint(const ProgramState& state, FormView& form) {
+  const KeyboardValues& keyboard = state.Keyboard;
+  form.SetCaption(CaptionRole::ResolvedLatitude,
+                  keyboard.LatValid ? ResolvedCoordinateText(keyboard.KeyLat, true) : "");
+  form.SetCaption(CaptionRole::ResolvedLongitude,
+                  keyboard.LonValid ? ResolvedCoordinateText(keyboard.KeyLon, false) : "");
 }
 
 void LatDegreesChanged(ProgramState& state, FormView& form) {

@@ -29,6 +29,10 @@ void LonSecondsChanged(ProgramState& state, FormView& form);  // longitude secon
 // changed, it is left as it is.
 void RefreshKeyboardValue(ProgramState& state, FormView& form);
 
+// Beside the boxes: each coordinate they resolve to, or nothing while its
+// boxes give none.
+void ShowResolvedPoint(const ProgramState& state, FormView& form);
+
 // How a box's text reads by the number rules, for the window to show it: a
 // text that is not wholly a number (nor blank) still gives a value, the
 // digits read before the first character that does not fit ("46,5" reads

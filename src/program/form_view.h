@@ -27,6 +27,11 @@ enum class CaptionRole {
   PointStatus,       // "not a valid point file", or empty
   ValueHeading,      // "Grid Value"
   UnitsHeading,      // "Deg min sec"
+  // Beside the stored layout's: the point the boxes give, each coordinate
+  // resolved as degrees, minutes and seconds with its hemisphere and as
+  // decimal degrees, or empty while its boxes give none.
+  ResolvedLatitude,
+  ResolvedLongitude,
 };
 
 // The six boxes of the keyboard entry.

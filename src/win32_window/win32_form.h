@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form/form_controller.h"
+#include "form/form_controls.h"
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -71,18 +72,18 @@ class Win32Form : public FormView {
   HINSTANCE instance_;
   HWND window_ = nullptr;
   HBITMAP picture_ = nullptr;
-  std::array<HWND, 20> labels_{};
+  std::array<HWND, layout::LabelCount> labels_{};
   std::array<HWND, 3> buttons_{};
   std::array<HWND, 6> edits_{};
   HWND showMap_ = nullptr;
   UINT dpi_ = 96;
   // Each label's caption as given, to size it again at another scale.
-  std::array<std::string, 20> captions_{};
+  std::array<std::string, layout::LabelCount> captions_{};
   std::unique_ptr<Win32MapWindow> map_;
   HWND method_ = nullptr;
   HWND methodCaption_ = nullptr;
   std::array<HFONT, 4> fonts_{};  // 13, 15, 16 pixels bold, 13 regular
-  std::array<HBRUSH, 20> labelBrushes_{};
+  std::array<HBRUSH, layout::LabelCount> labelBrushes_{};
   HWND tooltips_ = nullptr;
   std::array<bool, 6> boxNotANumber_{};  // drawn with a red frame
   std::string presetAnswer_;             // the next open dialog's answer, when not empty

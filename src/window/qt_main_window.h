@@ -73,7 +73,7 @@ class QtMainWindow : public QWidget, public FormView {
   QWidget* client_ = nullptr;
   QLabel* image2_ = nullptr;
   QWidget* splitter1_ = nullptr;
-  std::array<QLabel*, 20> labels_{};
+  std::array<QLabel*, layout::LabelCount> labels_{};
   std::array<QPushButton*, 3> buttons_{};
   std::array<QLineEdit*, 6> edits_{};
   QPushButton* showMap_ = nullptr;

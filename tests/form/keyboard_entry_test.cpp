@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "form/form_controller.h"
 #include "support/program_fixture.h"
 
 namespace quorvel {
@@ -114,6 +115,35 @@ TEST_F(KeyboardEntryTest, PartsEnterWithTheirOwnSigns) {
     EXPECT_EQ(state->Keyboard.KeyLon, c.coordinate) << c.deg << " " << c.min << " " << c.sec;
   }
   EXPECT_EQ(static_cast<float>(state->Keyboard.KeyLon), 45.5f);
+}
+
+// Beside the boxes, each coordinate as they resolve it, with every change:
+// a user who types -45 30 sees that each part keeps its own sign.
+TEST_F(KeyboardEntryTest, TheResolvedPointIsShownBesideTheBoxes) {
+  FormController controller(*state, form);
+  auto type = [&](BoxRole box, const char* text) {
+    form.SetEditText(box, text);
+    controller.BoxChanged(box);
+  };
+  const struct {
+    const char *deg, *min, *sec, *shown;
+  } cases[] = {
+      {"-45", "30", "", "= 44\u00B0 30\u2032 00\u2033 S (\u221244.50000\u00B0)"},
+      {"-0", "7", "40", "= 0\u00B0 07\u2032 40\u2033 N (0.12778\u00B0)"},
+      {"46", "30", "20.5", "= 46\u00B0 30\u2032 20.50\u2033 N (46.50569\u00B0)"},
+      {"x", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    type(BoxRole::LatMinutes, c.min);
+    type(BoxRole::LatSeconds, c.sec);
+    type(BoxRole::LatDegrees, c.deg);
+    EXPECT_EQ(form.Caption(CaptionRole::ResolvedLatitude), c.shown) << c.deg << " " << c.min;
+  }
+  EXPECT_EQ(form.Caption(CaptionRole::ResolvedLongitude), "");  // not typed yet
+  type(BoxRole::LonDegrees, "-15");
+  type(BoxRole::LonSeconds, "-0.004");
+  EXPECT_EQ(form.Caption(CaptionRole::ResolvedLongitude),
+            "= 15\u00B0 00\u2032 00\u2033 W (\u221215.00000\u00B0)");
 }
 
 TEST_F(KeyboardEntryTest, NothingIsShownWithoutAGridOrBothCoordinates) {
