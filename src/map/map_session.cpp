@@ -128,6 +128,7 @@ void MapSession::Prepare(int width, int height) {
     shaded_ = true;
   }
   scene_ = BuildScene(state_, view_, range_, width, height, names_);
+  if (linesShown_ && lines_) scene_.lines = ViewLines(*lines_, view_);
 }
 
 }  // namespace quorvel
