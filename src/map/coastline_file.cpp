@@ -50,7 +50,7 @@ GeoLines DecodeCoastlines(std::string_view bytes, const std::string& name) {
   // Every line takes at least its head and two points: a count the file
   // cannot hold is refused before anything is set aside for it.
   if (count > (bytes.size() - 12) / (LineHead + 2 * PointSize)) {
-    throw refuse("it tells of " + std::to_string(count) + " lines but is cut short");
+    throw refuse("it tells of " + std::to_string(count) + " lines but is too short for them");
   }
   GeoLines lines;
   lines.reserve(count);
