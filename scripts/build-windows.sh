@@ -29,6 +29,10 @@ mkdir -p "$package/quorvel/examples"
 for program in build-windows/src/*.exe; do
   x86_64-w64-mingw32-strip -o "$package/quorvel/$(basename "$program")" "$program"
 done
+# The coastlines beside the programs, where they look first.
+if [[ -e build-windows/src/coastlines.bin ]]; then
+  cp build-windows/src/coastlines.bin "$package/quorvel/"
+fi
 cp examples/* "$package/quorvel/examples/"
 # Windows' own line ends for the text a user opens.
 sed 's/$/\r/' packaging/windows/README.txt >"$package/quorvel/README.txt"

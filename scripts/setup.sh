@@ -10,7 +10,7 @@ packages=(
   build-essential cmake g++
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core npm
   time parallel
   libtiff-dev libgdal-dev proj-bin proj-data gdal-bin gmt geographiclib-tools
   g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
@@ -31,15 +31,22 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  echo "==> Installing packages: ${missing[*]}"
+  as_root=()
+  if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+  # Another installation that holds the package manager's lock is waited for.
+  apt=(apt-get -o DPkg::Lock::Timeout=600)
+  "${as_root[@]}" "${apt[@]}" update
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${apt[@]}" install -y --no-install-recommends \
+    "${missing[@]}"
 fi
 
-echo "==> Installing packages: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
-# Another installation that holds the package manager's lock is waited for.
-apt=(apt-get -o DPkg::Lock::Timeout=600)
-"${as_root[@]}" "${apt[@]}" update
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${apt[@]}" install -y --no-install-recommends \
-  "${missing[@]}"
+# Natural Earth's coastlines and borders (public domain) as npm's world-atlas
+# has them, which the build makes the map's coastline file from; kept beside
+# the build folders, fetched once.
+npm_cache="$(cd "$(dirname "$0")/.." && pwd)/build-deps/npm"
+if [[ ! -e $npm_cache/node_modules/world-atlas/land-50m.json ]]; then
+  echo "==> Installing world-atlas into $npm_cache"
+  npm install --prefix "$npm_cache" --no-audit --no-fund world-atlas@2
+fi

@@ -9,6 +9,8 @@
 #include "batch/batch_run.h"
 #include "grid/interpolation_method.h"
 #include "grid/interpolation_methods.h"
+#include "map/coastline_file.h"
+#include "map/overlay_file.h"
 #include "map/picture_file.h"
 #include "points/select_point_file.h"
 #include "program/dispatch.h"
@@ -25,12 +27,35 @@ bool ParseSize(const std::string& text, int& width, int& height) {
          height <= 20000;
 }
 
+// The lines the picture draws: the coastline file's with coast, and each
+// overlay's; null for none. Raises LineFileError for a file that cannot be
+// read, or for coast without a coastline file.
+std::shared_ptr<const GeoLines> PictureLines(bool coast, const std::vector<std::string>& overlays) {
+  if (!coast && overlays.empty()) return nullptr;
+  auto lines = std::make_shared<GeoLines>();
+  if (coast) {
+    const std::shared_ptr<const GeoLines> coastlines = InstalledCoastlines();
+    if (!coastlines) {
+      throw LineFileError(std::string("--coast: no coastline file (") + CoastlineFileName +
+                          ") beside the program or in its share/quorvel folder");
+    }
+    *lines = *coastlines;
+  }
+  for (const std::string& overlay : overlays) {
+    GeoLines read = ReadOverlayFile(overlay);
+    lines->insert(lines->end(), std::make_move_iterator(read.begin()),
+                  std::make_move_iterator(read.end()));
+  }
+  return lines;
+}
+
 }  // namespace
 
 const std::string& MapPictureUsage() {
   static const std::string usage = WithTables(
       "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-      "                   [--names] [--method {methods}]\n"
+      "                   [--names] [--method {methods}] [--coast|--no-coast]\n"
+      "                   [--overlay FILE]...\n"
       "       quorvel-map --help\n"
       "\n"
       "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -42,6 +67,11 @@ const std::string& MapPictureUsage() {
       "With --names the points are named beside them, when there are at most 50.\n"
       "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
       "convolution, as quorvel-batch --method looks them up.\n"
+      "With --coast the coastlines and the borders between countries (Natural\n"
+      "Earth's, 1:50 million) are drawn over the colours; --no-coast, as without\n"
+      "either, draws none. --overlay draws the lines of a GeoJSON file (its\n"
+      "LineStrings, MultiLineStrings and the rings of its Polygons and\n"
+      "MultiPolygons, in longitude and latitude); it may be given again.\n"
       "\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
   return usage;
@@ -53,6 +83,8 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   int width = 800, height = 600;
   ColourSpan colours = ColourSpan::WholeGrid;
   bool pointNames = false;
+  bool coast = false;
+  std::vector<std::string> overlays;
   InterpolationMethod method = InterpolationMethod::Bilinear;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -62,6 +94,14 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (arg == "--names") {
       pointNames = true;
+    } else if (arg == "--coast" || arg == "--no-coast") {
+      coast = arg == "--coast";
+    } else if (arg == "--overlay") {
+      if (i + 1 == args.size() || args[i + 1].empty()) {
+        err << "error: --overlay needs a file\n" << MapPictureUsage() << '\n';
+        return BatchWrongCall;
+      }
+      overlays.push_back(args[++i]);
     } else if (arg == "--colours") {
       const std::string span = i + 1 < args.size() ? args[++i] : "";
       if (span != "whole" && span != "view") {
@@ -101,6 +141,13 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
     err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
     return BatchWrongCall;
   }
+  std::shared_ptr<const GeoLines> lines;
+  try {
+    lines = PictureLines(coast, overlays);
+  } catch (const LineFileError& refused) {
+    err << "error: " << refused.what() << '\n';  // it names the file
+    return BatchFailed;
+  }
   startDrawing();
 
   const std::unique_ptr<ProgramState> state(new ProgramState());
@@ -126,7 +173,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string png;
   try {
-    png = paint(*state, width, height, colours, pointNames);
+    png = paint(*state, width, height, colours, pointNames, lines);
   } catch (const CommandRefused& refused) {
     err << "error: picture " << output << ": " << refused.what() << '\n';
     return BatchFailed;

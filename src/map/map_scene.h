@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "map/colour_scale.h"
+#include "map/map_lines.h"
 #include "map/map_view.h"
 #include "program/program_state.h"
 
@@ -98,6 +99,9 @@ struct MapScene {
   // The grid file's name, above the map; empty with no grid.
   std::string title;
   std::vector<GraticuleLine> graticule;
+  // The coastlines, borders and overlays, over the shading and under the
+  // points; none when they are not shown.
+  std::vector<MapLine> lines;
   std::vector<ColourBarTick> colourBar;
   // What the colours show: "geoid height (m)" for the geoid formats (GTX,
   // ISG), else "value".

@@ -151,6 +151,7 @@ void MapSession::Prepare(int width, int height) {
     shaded_ = true;
   }
   scene_ = BuildScene(state_, drawn, range_, width, height, names_, frame);
+  if (linesShown_ && lines_) scene_.lines = ViewLines(*lines_, drawn);
 }
 
 }  // namespace quorvel

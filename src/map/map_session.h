@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ class MapSession {
   ColourSpan Colours() const { return colours_; }
   void SetNames(bool names) { names_ = names; }
   bool Names() const { return names_; }
+  // The coastlines, borders and overlays the map draws while they are shown
+  // (key L); null for none.
+  void SetLines(std::shared_ptr<const GeoLines> lines) { lines_ = std::move(lines); }
+  bool HasLines() const { return lines_ != nullptr; }
+  void SetLinesShown(bool shown) { linesShown_ = shown; }
+  bool LinesShown() const { return linesShown_; }
   // The picture was resized: the same centre, at a scale that keeps all that
   // was shown in view (a smaller window shows the same area smaller).
   void Resize(int oldWidth, int oldHeight, int width, int height);
@@ -80,6 +87,8 @@ class MapSession {
   ValueRange gridRange_;  // the whole grid's
   ColourSpan colours_ = ColourSpan::WholeGrid;
   bool names_ = false;
+  std::shared_ptr<const GeoLines> lines_;
+  bool linesShown_ = false;
   std::vector<Rgb> shading_;
   MapScene scene_;
   int width_ = 0, height_ = 0;

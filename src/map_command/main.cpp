@@ -35,8 +35,9 @@ void QuietAboutTheRuntimeFolder(QtMsgType type, const QMessageLogContext& contex
 }
 
 std::string QtPng(const quorvel::ProgramState& state, int width, int height,
-                  quorvel::ColourSpan colours, bool names) {
-  const QImage picture = quorvel::RenderMap(state, width, height, colours, names);
+                  quorvel::ColourSpan colours, bool names,
+                  std::shared_ptr<const quorvel::GeoLines> lines) {
+  const QImage picture = quorvel::RenderMap(state, width, height, colours, names, std::move(lines));
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

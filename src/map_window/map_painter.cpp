@@ -1,7 +1,11 @@
 #include "map_window/map_painter.h"
 
 #include <QFont>
+#include <QPolygonF>
 #include <QString>
+#include <vector>
+
+#include "map/line_look.h"
 
 namespace quorvel {
 
@@ -45,6 +49,37 @@ void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame
       painter.drawText(frame.left() - 6 - textWidth, y, text);
     }
   }
+}
+
+// The coastlines, borders and overlays: a thin dark line over a light halo,
+// so that it shows on the scale's dark colours and its light ones alike;
+// coasts a little heavier than borders, overlays in a colour of their own.
+void PaintLines(QPainter& painter, const MapScene& scene, const QRect& frame) {
+  if (scene.lines.empty()) return;
+  painter.save();
+  painter.setClipRect(frame);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.translate(frame.topLeft());
+  std::vector<QPolygonF> shapes;
+  shapes.reserve(scene.lines.size());
+  for (const MapLine& line : scene.lines) {
+    QPolygonF shape;
+    shape.reserve(static_cast<qsizetype>(line.points.size()));
+    for (const PixelPoint& point : line.points) shape.append(QPointF(point.x, point.y));
+    shapes.push_back(std::move(shape));
+  }
+  for (const bool halo : {true, false}) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const LineLook look = LookOf(scene.lines[i].kind);
+      const Rgb colour = halo ? look.halo : look.colour;
+      QPen pen(QColor::fromRgba(colour), halo ? look.width + 2 * LineHalo : look.width);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      painter.drawPolyline(shapes[i]);
+    }
+  }
+  painter.restore();
 }
 
 void PaintColourBar(QPainter& painter, const MapScene& scene, const QRect& frame) {
@@ -127,6 +162,7 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   const QRect frame(scene.frame.left, scene.frame.top, scene.frame.width, scene.frame.height);
   painter.drawImage(frame.topLeft(), shading);
   PaintGraticule(painter, scene, frame);
+  PaintLines(painter, scene, frame);
   PaintColourBar(painter, scene, frame);
   PaintPoints(painter, scene, frame);
   painter.setPen(Qt::black);
@@ -142,11 +178,14 @@ void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   painter.restore();
 }
 
-QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours, bool names) {
+QImage RenderMap(const ProgramState& state, int width, int height, ColourSpan colours, bool names,
+                 std::shared_ptr<const GeoLines> lines) {
   // The map window's own session, fitted to the grid and points.
   MapSession session(state);
   session.SetColourSpan(colours);
   session.SetNames(names);
+  session.SetLinesShown(lines != nullptr);
+  session.SetLines(std::move(lines));
   session.Prepare(width, height);
   QImage picture(width, height, QImage::Format_ARGB32);
   QPainter painter(&picture);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/coastline_file.h"
 #include "map/map_text.h"
 #include "map/picture_file.h"
 #include "map_window/map_painter.h"
@@ -25,6 +26,18 @@ MapCanvas::MapCanvas(const ProgramState& state, QWidget* parent)
   setMouseTracking(true);
   setMinimumSize(320, 240);
   setCursor(Qt::CrossCursor);
+  try {
+    session_.SetLines(InstalledCoastlines());
+    session_.SetLinesShown(session_.HasLines());
+  } catch (const LineFileError& damaged) {
+    // The map goes without; the window tells why on its status line.
+    linesProblem_ = damaged.what();
+  }
+}
+
+void MapCanvas::SetLinesShown(bool shown) {
+  session_.SetLinesShown(shown);
+  update();
 }
 
 void MapCanvas::StateChanged() {
@@ -148,6 +161,7 @@ MapWindow::MapWindow(const ProgramState& state, QWidget* parent)
   layout->addLayout(bar);
   resize(800, 640);
   UpdateTitle();
+  status_->setText(QString::fromUtf8(canvas_->LinesProblem().c_str()));
 }
 
 void MapWindow::StateChanged() {
@@ -175,6 +189,9 @@ void MapWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_N:
       canvas_->SetNames(!canvas_->Names());
+      return;
+    case Qt::Key_L:
+      canvas_->SetLinesShown(!canvas_->LinesShown());
       return;
     case Qt::Key_Plus:
     case Qt::Key_Equal:

@@ -37,6 +37,12 @@ class MapCanvas : public QWidget {
   // The points named beside them, when few (key N).
   void SetNames(bool names);
   bool Names() const { return session_.Names(); }
+  // The coastlines and borders shown or not (key L); shown from the start
+  // when the coastline file is there. Why there are none, when its file
+  // could not be read.
+  void SetLinesShown(bool shown);
+  bool LinesShown() const { return session_.LinesShown(); }
+  const std::string& LinesProblem() const { return linesProblem_; }
   const MapScene& Scene() const { return session_.Scene(); }
   // The whole picture as shown.
   QImage Picture();
@@ -55,6 +61,7 @@ class MapCanvas : public QWidget {
 
  private:
   MapSession session_;
+  std::string linesProblem_;
 };
 
 // The map window beside the main window: the canvas, a status line with the

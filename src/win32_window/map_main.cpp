@@ -3,6 +3,7 @@
 // the Windows Imaging Component, without a window.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -15,10 +16,13 @@
 namespace {
 
 std::string GdiplusPng(const quorvel::ProgramState& state, int width, int height,
-                       quorvel::ColourSpan colours, bool names) {
+                       quorvel::ColourSpan colours, bool names,
+                       std::shared_ptr<const quorvel::GeoLines> lines) {
   quorvel::MapSession session(state);
   session.SetColourSpan(colours);
   session.SetNames(names);
+  session.SetLinesShown(lines != nullptr);
+  session.SetLines(std::move(lines));
   session.Prepare(width, height);
   return quorvel::EncodePng(quorvel::MapPixels(session.Scene(), session.Shading()), width, height);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "map/colour_scale.h"
+#include "map/line_look.h"
 #include "os/windows_text.h"
 #include "program/dispatch.h"
 
@@ -70,6 +71,38 @@ void PaintGraticule(Graphics& graphics, const Font& font, const MapScene& scene,
                static_cast<REAL>(frame.Y + grid.pixel) - height / 2, black);
     }
   }
+}
+
+// The coastlines, borders and overlays as the Qt map draws them: a thin
+// dark line over a light halo, clipped to the frame.
+void PaintLines(Graphics& graphics, const MapScene& scene, const Rect& frame) {
+  if (scene.lines.empty()) return;
+  graphics.SetClip(frame);
+  graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+  std::vector<std::vector<PointF>> shapes;
+  shapes.reserve(scene.lines.size());
+  for (const MapLine& line : scene.lines) {
+    std::vector<PointF> shape;
+    shape.reserve(line.points.size());
+    for (const PixelPoint& point : line.points) {
+      shape.emplace_back(static_cast<REAL>(frame.X + point.x),
+                         static_cast<REAL>(frame.Y + point.y));
+    }
+    shapes.push_back(std::move(shape));
+  }
+  for (const bool halo : {true, false}) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const LineLook look = LookOf(scene.lines[i].kind);
+      Pen pen(Argb(halo ? look.halo : look.colour),
+              static_cast<REAL>(halo ? look.width + 2 * LineHalo : look.width));
+      pen.SetLineJoin(LineJoinRound);
+      pen.SetStartCap(LineCapRound);
+      pen.SetEndCap(LineCapRound);
+      graphics.DrawLines(&pen, shapes[i].data(), static_cast<INT>(shapes[i].size()));
+    }
+  }
+  graphics.SetSmoothingMode(SmoothingModeNone);
+  graphics.ResetClip();
 }
 
 void PaintColourBar(Graphics& graphics, const Font& font, const MapScene& scene,
@@ -171,6 +204,7 @@ void PaintScene(Graphics& graphics, const MapScene& scene, const std::vector<Rgb
   const Font font(&MapFontFamily(), 11, FontStyleRegular, UnitPixel);
   graphics.SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
   PaintGraticule(graphics, font, scene, frame);
+  PaintLines(graphics, scene, frame);
   PaintColourBar(graphics, font, scene, frame);
   PaintPoints(graphics, font, scene, frame);
   const Pen black(Color(255, 0, 0, 0), 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form/window_placement.h"
+#include "map/coastline_file.h"
 #include "map/picture_file.h"
 #include "os/windows_text.h"
 #include "win32_window/win32_map_painter.h"
@@ -67,6 +68,15 @@ Win32MapWindow::Win32MapWindow(const ProgramState& state, HINSTANCE instance, HW
   ShowColourSpan();
   UpdateTitle();
   Layout();
+  // The coastlines and borders, shown from the start when their file is
+  // there; a damaged one is told on the status line, and the map goes
+  // without.
+  try {
+    session_.SetLines(InstalledCoastlines());
+    session_.SetLinesShown(session_.HasLines());
+  } catch (const LineFileError& damaged) {
+    SetStatus(damaged.what());
+  }
 }
 
 Win32MapWindow::~Win32MapWindow() {
@@ -220,6 +230,9 @@ bool Win32MapWindow::Key(WPARAM key) {
       break;
     case 'N':
       session_.SetNames(!session_.Names());
+      break;
+    case 'L':
+      session_.SetLinesShown(!session_.LinesShown());
       break;
     case VK_OEM_PLUS:
     case VK_ADD:

@@ -81,4 +81,71 @@ status=0
 grep -q "^error: picture $work/missing/map.png: Invalid filename (No such file or directory)" \
   "$work/err.txt"
 [[ -z $(find "$work" -name '*.part') ]]
+
+# The coastlines: --no-coast draws today's picture byte for byte; --coast
+# draws dark lines where the coast crosses the column of Gibraltar (5.6 W,
+# at 35.9 and 36.0 N), found from where the shading of a grid from 175 W to
+# 175 E and 80 S to 80 N starts and ends.
+if [[ -e $(dirname "$map")/coastlines.bin ]]; then
+  python3 -c "
+print('-80 80 -175 175 5 5')
+for r in range(33): print(' '.join('%.1f' % (r + c * 0.1) for c in range(71)))" >"$work/global.txt"
+  "$map" "$work/global.txt" "$work/plain.png" 2>/dev/null
+  "$map" "$work/global.txt" "$work/no-coast.png" --no-coast 2>/dev/null
+  cmp "$work/plain.png" "$work/no-coast.png"
+  "$map" "$work/global.txt" "$work/coast.png" --coast 2>/dev/null
+  python3 - "$work/plain.png" "$work/coast.png" <<'PY'
+import struct, sys, zlib
+
+def pixels(path):
+    data = open(path, "rb").read()
+    at, chunks = 8, b""
+    while at < len(data):
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", data[at + 8:at + 18])
+        if kind == b"IDAT":
+            chunks += data[at + 8:at + 8 + size]
+        at += 12 + size
+    step = {2: 3, 6: 4}[colour]
+    assert depth == 8
+    raw, rows, stride = zlib.decompress(chunks), [], width * step
+    previous = bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = previous[i], previous[i - step] if i >= step else 0
+            p = a + b - c
+            near = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c
+            line[i] = (line[i] + [0, a, b, (a + b) // 2, near][kind]) & 255
+        rows.append([tuple(line[x * step:x * step + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+plain, coast = pixels(sys.argv[1]), pixels(sys.argv[2])
+# The shading is in colour; the frame, the graticule and the text are grey.
+def coloured(p):
+    return max(p) - min(p) > 30
+middle = plain[len(plain) // 2]
+shaded = [x for x, p in enumerate(middle) if coloured(p) and x < len(middle) - 100]
+column = [plain[y][shaded[len(shaded) // 2]] for y in range(len(plain))]
+rows = [y for y, p in enumerate(column) if coloured(p)]
+left, right, top, bottom = shaded[0], shaded[-1] + 1, rows[0], rows[-1] + 1
+x = round(left + (175 - 5.6) / 350 * (right - left))
+y = round(top + (80 - 36) / 160 * (bottom - top))
+dark = [(y + dy) for dy in range(-4, 5) if max(coast[y + dy][x]) < 90]
+assert dark, "no dark pixel at Gibraltar (%d, %d)" % (x, y)
+assert all(max(plain[y + dy][x]) >= 90 for dy in range(-4, 5)), "the plain map is dark there"
+PY
+fi
+# An overlay that cannot be read is named; a GeoJSON one is drawn.
+status=0
+"$map" "$work/grid.txt" "$work/o.png" --overlay "$work/none.json" 2>"$work/err.txt" || status=$?
+[[ $status -eq 1 ]]
+grep -q "^error: overlay $work/none.json: " "$work/err.txt"
+printf '{"type":"LineString","coordinates":[[13,45],[16,47]]}' >"$work/line.json"
+"$map" "$work/grid.txt" "$work/line.png" --overlay "$work/line.json" --overlay "$work/line.json" \
+  2>/dev/null
+if cmp -s "$work/line.png" "$work/plain.png"; then exit 1; fi
 echo "quorvel-map: picture, size, errors and statuses as documented"

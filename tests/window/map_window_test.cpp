@@ -274,6 +274,23 @@ TEST_F(MapWindowTest, TheColoursSpanTheWholeGridOrTheView) {
   EXPECT_EQ(canvas->Scene().colourBar.front().label, whole.front().label);
 }
 
+// The coastlines are shown from the start when the build made their file
+// (beside the tests); L hides them and shows them again.
+TEST_F(MapWindowTest, KeyLTogglesTheCoastlines) {
+  LoadGrid(ExampleGrid);  // in Germany, by its border with Czechia
+  MapWindow* map = OpenMap();
+  MapCanvas* canvas = map->Canvas();
+  if (!canvas->LinesShown()) GTEST_SKIP() << "no coastline file in this build";
+  EXPECT_FALSE(canvas->Scene().lines.empty());
+  QTest::keyClick(map, Qt::Key_L);
+  EXPECT_FALSE(canvas->LinesShown());
+  canvas->Picture();
+  EXPECT_TRUE(canvas->Scene().lines.empty());
+  QTest::keyClick(map, Qt::Key_L);
+  canvas->Picture();
+  EXPECT_FALSE(canvas->Scene().lines.empty());
+}
+
 // A smaller window shows the same area smaller, never cropped; the status
 // line tells nothing once the pointer has left, after R, or for a grid that
 // is gone.
