@@ -7,6 +7,7 @@
 #include "batch/batch_arguments.h"
 #include "batch/batch_form.h"
 #include "batch/batch_run.h"
+#include "batch/map_report_arguments.h"
 #include "grid/interpolation_method.h"
 #include "grid/interpolation_methods.h"
 #include "map/picture_file.h"
@@ -29,8 +30,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 const std::string& MapPictureUsage() {
   static const std::string usage = WithTables(
-      "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-      "                   [--names] [--method {methods}]\n"
+      "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png|OUT.svg|OUT.pdf [--size WxH]\n"
+      "                   [--colours whole|view] [--names] [--method {methods}]\n"
+      "                   [--region S N W E] [--title TEXT] [--caption TEXT] [--unit TEXT]\n"
+      "                   [--palette {palettes}] [--contours STEP]\n"
       "       quorvel-map --help\n"
       "\n"
       "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -41,18 +44,25 @@ const std::string& MapPictureUsage() {
       "the whole grid's values, or with --colours view the values the picture shows.\n"
       "With --names the points are named beside them, when there are at most 50.\n"
       "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
-      "convolution, as quorvel-batch --method looks them up.\n"
-      "\n"
+      "convolution, as quorvel-batch --method looks them up.\n" +
+      std::string(ReportOptionsUsage) +
+      "\n\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
-  return usage;
+  static const std::string withPalettes = [] {
+    std::string text = usage;
+    const std::size_t at = text.find("{palettes}");
+    return text.replace(at, 10, PaletteNames("|"));
+  }();
+  return withPalettes;
 }
 
 int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const std::function<void()>& startDrawing, const MapPainter& paint) {
+                  const std::function<void()>& startDrawing, const MapPainter& paint,
+                  bool vectorPictures) {
   std::vector<std::string> names;
-  int width = 800, height = 600;
-  ColourSpan colours = ColourSpan::WholeGrid;
-  bool pointNames = false;
+  MapReport report;
+  int& width = report.width;
+  int& height = report.height;
   InterpolationMethod method = InterpolationMethod::Bilinear;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -60,15 +70,21 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
       out << MapPictureUsage() << '\n';
       return BatchWritten;
     }
+    try {
+      if (TakeReportOption(args, i, report)) continue;
+    } catch (const CommandRefused& wrong) {
+      err << "error: " << wrong.what() << '\n' << MapPictureUsage() << '\n';
+      return BatchWrongCall;
+    }
     if (arg == "--names") {
-      pointNames = true;
+      report.names = true;
     } else if (arg == "--colours") {
       const std::string span = i + 1 < args.size() ? args[++i] : "";
       if (span != "whole" && span != "view") {
         err << "error: --colours needs whole or view\n" << MapPictureUsage() << '\n';
         return BatchWrongCall;
       }
-      colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
+      report.colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
     } else if (arg == "--method") {
       const std::optional<InterpolationMethod> named =
           MethodNamed(i + 1 < args.size() ? args[++i] : "");
@@ -96,9 +112,15 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string output;
   try {
-    output = PictureFileName(names.back());
+    output = ReportPictureFileName(names.back(), report.format);
   } catch (const Failure& refused) {
     err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
+    return BatchWrongCall;
+  }
+  if (!vectorPictures && report.format != PictureFormat::Png) {
+    err << "error: The picture " << output
+        << " is not a PNG; this build writes pictures only as PNG (the Linux quorvel-map"
+           " writes SVG and PDF)\n";
     return BatchWrongCall;
   }
   startDrawing();
@@ -126,7 +148,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string png;
   try {
-    png = paint(*state, width, height, colours, pointNames);
+    png = paint(*state, report);
   } catch (const CommandRefused& refused) {
     err << "error: picture " << output << ": " << refused.what() << '\n';
     return BatchFailed;
