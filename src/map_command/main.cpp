@@ -71,7 +71,8 @@ std::string QtPicture(const quorvel::ProgramState& state, const quorvel::MapRepo
       svg.setOutputDevice(&buffer);
       svg.setSize(QSize(width, height));
       svg.setViewBox(QRect(0, 0, width, height));
-      svg.setTitle(QString::fromUtf8(picture.scene.title.c_str()));
+      // The generator writes its title as it is given, unescaped.
+      svg.setTitle(QString::fromUtf8(picture.scene.title.c_str()).toHtmlEscaped());
       svg.setDescription(QStringLiteral("quorvel-map"));
       Draw(svg, picture);
       break;
