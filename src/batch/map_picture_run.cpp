@@ -38,20 +38,20 @@ const std::string& MapPictureUsage() {
       "\n"
       "Draws the grid as the map window shows it: its values on a colour scale with a\n"
       "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
-      "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
+      "(filled inside the grid, hollow outside it), into a picture of WxH pixels\n"
       "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
       "and \"Select point file\" read them; - reads standard input. The colours span\n"
       "the whole grid's values, or with --colours view the values the picture shows.\n"
       "With --names the points are named beside them, when there are at most 50.\n"
       "The values are looked up bilinearly, or with --method bicubic by Keys' cubic\n"
-      "convolution, as quorvel-batch --method looks them up.\n" +
+      "convolution, as quorvel-batch --method looks them up.\n\n" +
       std::string(ReportOptionsUsage) +
       "\n\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
   static const std::string withPalettes = [] {
     std::string text = usage;
     const std::size_t at = text.find("{palettes}");
-    return text.replace(at, 10, PaletteNames("|"));
+    return text.replace(at, 10, PaletteNames("|", "|"));
   }();
   return withPalettes;
 }

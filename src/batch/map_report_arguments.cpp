@@ -12,16 +12,17 @@ const char* const ReportOptionsUsage =
     "west, east in degrees; a box whose east is west of its west runs across the\n"
     "180th meridian), its colours over the values it shows unless --colours whole.\n"
     "--title TEXT is written above the map instead of the grid file's name (an\n"
-    "empty TEXT: no title). The colour bar says \"geoid height (m)\" for a geoid\n"
-    "(a GTX or ISG grid, or any grid whose file name holds \"geoid\" or \"egm\"),\n"
-    "else \"value\"; --caption TEXT and --unit TEXT replace its words and its unit.\n"
-    "--palette names the colours: viridis (unless given), balance (blue, white and\n"
-    "red, white at zero and the colours' span made symmetric about zero when the\n"
-    "values straddle it) or grey. --contours STEP draws lines of equal value every\n"
-    "STEP, with their values written along them. A picture whose file name ends in\n"
-    ".svg or .pdf is drawn as vector lines and text, the shading as an image in it\n"
-    "(not by quorvel-map.exe, the Windows build, which writes PNG only). Text,\n"
-    "lines and marks grow with a picture larger than 600 pixels on its shorter side.";
+    "empty TEXT: no title). The colour bar says \"geoid height (m)\" for a geoid (a\n"
+    "GTX, ISG, NGS .bin or geoid PGM grid, or one whose file name holds \"geoid\" or\n"
+    "\"egm\"), else \"value\"; --caption TEXT and --unit TEXT replace its words and\n"
+    "its unit. --palette names the colours: viridis (unless given), balance (blue,\n"
+    "white and red, white at zero and the colours' span made symmetric about zero\n"
+    "when the values straddle it) or grey. --contours STEP draws lines of equal\n"
+    "value every STEP, with their values written along them. A picture whose file\n"
+    "name ends in .svg or .pdf is drawn as vector lines and text, the shading as\n"
+    "an image in it (not by quorvel-map.exe, the Windows build, which writes PNG\n"
+    "only). Text, lines and marks grow with a picture larger than 600 pixels on\n"
+    "its shorter side.";
 
 namespace {
 
@@ -61,7 +62,7 @@ bool TakeReportOption(const std::vector<std::string>& args, std::size_t& i, MapR
     report.unit = value(1, "a text (empty for none)");
     ++i;
   } else if (option == "--palette") {
-    const std::string needs = PaletteNames(" or ");
+    const std::string needs = PaletteNames(", ", " or ");
     const std::optional<Palette> palette = PaletteNamed(value(1, needs.c_str()));
     if (!palette) throw CommandRefused("--palette needs " + needs);
     report.palette = *palette;

@@ -102,10 +102,10 @@ std::optional<Palette> PaletteNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string PaletteNames(const char* lastSeparator) {
+std::string PaletteNames(const char* separator, const char* lastSeparator) {
   std::string names;
   for (std::size_t k = 0; k < std::size(Palettes); ++k) {
-    if (k > 0) names += k + 1 == std::size(Palettes) ? lastSeparator : ", ";
+    if (k > 0) names += k + 1 == std::size(Palettes) ? lastSeparator : separator;
     names += Palettes[k].name;
   }
   return names;

@@ -35,8 +35,9 @@ struct PaletteRow {
 // Every palette, in the order the user is told of them.
 std::span<const PaletteRow> PaletteTable();
 std::optional<Palette> PaletteNamed(std::string_view name);
-// The palettes' names joined, the last by lastSeparator: "viridis, balance or grey".
-std::string PaletteNames(const char* lastSeparator);
+// The palettes' names joined by separator, the last by lastSeparator:
+// "viridis, balance or grey".
+std::string PaletteNames(const char* separator, const char* lastSeparator);
 
 // The palette's colour at t in [0, 1]; t outside is held at the ends, NaN
 // gives the lower end.

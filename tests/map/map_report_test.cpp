@@ -33,7 +33,7 @@ TEST(Palettes, EndsMiddleAndNames) {
             Channel(PaletteColour(Palette::Grey, 1), 8));
   for (const PaletteRow& row : PaletteTable()) EXPECT_EQ(PaletteNamed(row.name), row.palette);
   EXPECT_FALSE(PaletteNamed("Viridis"));
-  EXPECT_EQ(PaletteNames(" or "), "viridis, balance or grey");
+  EXPECT_EQ(PaletteNames(", ", " or "), "viridis, balance or grey");
 }
 
 TEST(Palettes, ADivergingSpanIsSymmetricAboutZeroWhenTheValuesStraddleIt) {
