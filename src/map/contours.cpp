@@ -111,10 +111,12 @@ std::vector<ContourLine> TraceContours(const std::vector<float>& samples, int wi
   if (!(minimum <= maximum) || width < 2 || height < 2) return lines;
   const double firstK = std::ceil(minimum / step), lastK = std::floor(maximum / step);
   if (lastK - firstK + 1 > static_cast<double>(MostContourLevels)) {
-    char text[160];
+    // The count in full where it is readable, else its magnitude.
+    const double count = lastK - firstK + 1;
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "contours every %g over values from %g to %g would be %.0f lines; at most %zu",
-                  step, minimum, maximum, lastK - firstK + 1, MostContourLevels);
+                  "contours every %g over values from %g to %g would be %.*g levels; at most %zu",
+                  step, minimum, maximum, count < 1e9 ? 9 : 3, count, MostContourLevels);
     throw CommandRefused(text);
   }
   if (lastK < firstK) return lines;

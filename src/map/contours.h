@@ -25,7 +25,7 @@ struct ContourLine {
 // line's crossing of one sample cell) than the next: a step too small for the
 // values would draw a black picture slowly.
 inline constexpr std::size_t MostContourLevels = 500;
-inline constexpr std::size_t MostContourPieces = 4'000'000;
+inline constexpr std::size_t MostContourPieces = 2'000'000;
 
 // The isolines at every whole multiple of step between the samples' smallest
 // and largest value, by marching squares over width x height samples (a

@@ -25,6 +25,10 @@ bool Clear(const LabelBox& box, const std::vector<LabelBox>& taken) {
 
 std::vector<PlacedName> PlaceNames(const MapScene& scene, const TextMeasure& measure,
                                    std::vector<LabelBox>& taken) {
+  // Points are named only when few; many unnamed ones need no boxes.
+  const bool anyName = std::any_of(scene.points.begin(), scene.points.end(),
+                                   [](const MapPoint& point) { return !point.name.empty(); });
+  if (!anyName) return {};
   const double frameWidth = scene.frame.width, frameHeight = scene.frame.height;
   const double r = scene.pointRadius, gap = 3 * scene.scale, h = measure.height;
   // Every mark is kept clear, the name's own too.
