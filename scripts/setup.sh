@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-dejavu-core npm
   time parallel
   libtiff-dev libgdal-dev proj-bin proj-data gdal-bin gmt geographiclib-tools

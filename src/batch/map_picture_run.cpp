@@ -7,6 +7,7 @@
 #include "batch/batch_arguments.h"
 #include "batch/batch_form.h"
 #include "batch/batch_run.h"
+#include "batch/map_report_arguments.h"
 #include "grid/interpolation_method.h"
 #include "grid/interpolation_methods.h"
 #include "map/coastline_file.h"
@@ -53,14 +54,16 @@ std::shared_ptr<const GeoLines> PictureLines(bool coast, const std::vector<std::
 
 const std::string& MapPictureUsage() {
   static const std::string usage = WithTables(
-      "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png [--size WxH] [--colours whole|view]\n"
-      "                   [--names] [--method {methods}] [--coast|--no-coast]\n"
-      "                   [--overlay FILE]...\n"
+      "usage: quorvel-map GRID_FILE [POINT_FILE] OUT.png|OUT.svg|OUT.pdf [--size WxH]\n"
+      "                   [--colours whole|view] [--names] [--method {methods}]\n"
+      "                   [--region S N W E] [--title TEXT] [--caption TEXT] [--unit TEXT]\n"
+      "                   [--palette {palettes}] [--contours STEP]\n"
+      "                   [--coast|--no-coast] [--overlay FILE]...\n"
       "       quorvel-map --help\n"
       "\n"
       "Draws the grid as the map window shows it: its values on a colour scale with a\n"
       "colour bar, no-data nodes grey, a graticule, and the point file's points\n"
-      "(filled inside the grid, hollow outside it), into a PNG picture of WxH pixels\n"
+      "(filled inside the grid, hollow outside it), into a picture of WxH pixels\n"
       "(800x600 unless given). The grid and point files are read as \"Select grid\"\n"
       "and \"Select point file\" read them; - reads standard input. The colours span\n"
       "the whole grid's values, or with --colours view the values the picture shows.\n"
@@ -71,18 +74,25 @@ const std::string& MapPictureUsage() {
       "Earth's, 1:50 million) are drawn over the colours; --no-coast, as without\n"
       "either, draws none. --overlay draws the lines of a GeoJSON file (its\n"
       "LineStrings, MultiLineStrings and the rings of its Polygons and\n"
-      "MultiPolygons, in longitude and latitude); it may be given again.\n"
-      "\n"
+      "MultiPolygons, in longitude and latitude); it may be given again.\n\n" +
+      std::string(ReportOptionsUsage) +
+      "\n\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
-  return usage;
+  static const std::string withPalettes = [] {
+    std::string text = usage;
+    const std::size_t at = text.find("{palettes}");
+    return text.replace(at, 10, PaletteNames("|", "|"));
+  }();
+  return withPalettes;
 }
 
 int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const std::function<void()>& startDrawing, const MapPainter& paint) {
+                  const std::function<void()>& startDrawing, const MapPainter& paint,
+                  bool vectorPictures) {
   std::vector<std::string> names;
-  int width = 800, height = 600;
-  ColourSpan colours = ColourSpan::WholeGrid;
-  bool pointNames = false;
+  MapReport report;
+  int& width = report.width;
+  int& height = report.height;
   bool coast = false;
   std::vector<std::string> overlays;
   InterpolationMethod method = InterpolationMethod::Bilinear;
@@ -92,8 +102,14 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
       out << MapPictureUsage() << '\n';
       return BatchWritten;
     }
+    try {
+      if (TakeReportOption(args, i, report)) continue;
+    } catch (const CommandRefused& wrong) {
+      err << "error: " << wrong.what() << '\n' << MapPictureUsage() << '\n';
+      return BatchWrongCall;
+    }
     if (arg == "--names") {
-      pointNames = true;
+      report.names = true;
     } else if (arg == "--coast" || arg == "--no-coast") {
       coast = arg == "--coast";
     } else if (arg == "--overlay") {
@@ -108,7 +124,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
         err << "error: --colours needs whole or view\n" << MapPictureUsage() << '\n';
         return BatchWrongCall;
       }
-      colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
+      report.colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
     } else if (arg == "--method") {
       const std::optional<InterpolationMethod> named =
           MethodNamed(i + 1 < args.size() ? args[++i] : "");
@@ -136,14 +152,19 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string output;
   try {
-    output = PictureFileName(names.back());
+    output = ReportPictureFileName(names.back(), report.format);
   } catch (const Failure& refused) {
     err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
     return BatchWrongCall;
   }
-  std::shared_ptr<const GeoLines> lines;
+  if (!vectorPictures && report.format != PictureFormat::Png) {
+    err << "error: The picture " << output
+        << " is not a PNG; this build writes pictures only as PNG (the Linux quorvel-map"
+           " writes SVG and PDF)\n";
+    return BatchWrongCall;
+  }
   try {
-    lines = PictureLines(coast, overlays);
+    report.lines = PictureLines(coast, overlays);
   } catch (const LineFileError& refused) {
     err << "error: " << refused.what() << '\n';  // it names the file
     return BatchFailed;
@@ -173,7 +194,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string png;
   try {
-    png = paint(*state, width, height, colours, pointNames, lines);
+    png = paint(*state, report);
   } catch (const CommandRefused& refused) {
     err << "error: picture " << output << ": " << refused.what() << '\n';
     return BatchFailed;

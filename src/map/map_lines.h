@@ -4,12 +4,9 @@
 
 #include "map/geo_lines.h"
 #include "map/map_view.h"
+#include "map/pixel_point.h"
 
 namespace quorvel {
-
-struct PixelPoint {
-  double x, y;  // within the view
-};
 
 // A line as the map draws it: pixels of the view, in order.
 struct MapLine {

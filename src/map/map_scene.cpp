@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "grid/grid_summary.h"
-#include "grid_formats/grid_format_table.h"
+#include "map/colour_bar_caption.h"
 #include "number_text/float_failure.h"
 
 namespace quorvel {
@@ -78,12 +78,13 @@ void PointLook(std::int64_t count, double& radius, double& opacity) {
   opacity = count > 1000 ? std::max(0.15, 1 - 0.35 * std::log10(count / 1000.0)) : 1;
 }
 
-MapFrame PlotFrame(int width, int height) {
+MapFrame PlotFrame(int width, int height, double scale) {
+  const auto scaled = [scale](int room) { return static_cast<int>(std::lround(room * scale)); };
   MapFrame frame;
-  frame.left = LeftRoom;
-  frame.top = TopRoom;
-  frame.width = std::max(width - LeftRoom - RightRoom, 1);
-  frame.height = std::max(height - TopRoom - BottomRoom, 1);
+  frame.left = scaled(LeftRoom);
+  frame.top = scaled(TopRoom);
+  frame.width = std::max(width - scaled(LeftRoom) - scaled(RightRoom), 1);
+  frame.height = std::max(height - scaled(TopRoom) - scaled(BottomRoom), 1);
   return frame;
 }
 
@@ -152,7 +153,8 @@ GeoBox MapContents(const ProgramState& state) {
 }
 
 ValueRange ShadeGrid(const LoadedGrid& grid, InterpolationMethod method, const MapView& view,
-                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels) {
+                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels, Palette palette,
+                     std::vector<float>* samples) {
   // Each pixel is looked up once: its value is kept in its own place, as the
   // bits of a float (NaN for no data, infinity outside the grid, which no
   // lookup gives), until the span of the colours is known.
@@ -178,13 +180,16 @@ ValueRange ShadeGrid(const LoadedGrid& grid, InterpolationMethod method, const M
     }
   }
   // The view's own values, where it shows any.
-  const ValueRange range =
+  ValueRange range =
       span == ColourSpan::View && minimum <= maximum ? ValueRange{minimum, maximum} : gridRange;
+  PaletteSpan(palette, range.minimum, range.maximum);
+  if (samples != nullptr) samples->resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     const auto value = std::bit_cast<float>(pixels[k]);
+    if (samples != nullptr) (*samples)[k] = value;
     pixels[k] = std::isinf(value)   ? MapBackground
                 : std::isnan(value) ? NoDataGrey
-                                    : ValueColour(value, range.minimum, range.maximum);
+                                    : ValueColour(value, range.minimum, range.maximum, palette);
   }
   return range;
 }
@@ -210,12 +215,12 @@ std::string AngleLabel(double degrees, double step, Axis axis) {
   return text;
 }
 
-std::vector<GraticuleLine> Graticule(const MapView& view) {
+std::vector<GraticuleLine> Graticule(const MapView& view, double scale) {
   std::vector<GraticuleLine> lines;
   // Meridians as far apart in pixels as parallels: their step in degrees is
   // larger by the longitude's scale.
-  const double meridianStep = StepFor(view.degreesPerPixel / view.lonScale);
-  const double step = StepFor(view.degreesPerPixel);
+  const double meridianStep = StepFor(view.degreesPerPixel * scale / view.lonScale);
+  const double step = StepFor(view.degreesPerPixel * scale);
   const double west = view.LonAt(0), east = std::min(view.LonAt(view.width), west + 360 - 1e-9);
   const double south = std::max(view.LatAt(view.height), -90.0);
   const double north = std::min(view.LatAt(0), 90.0);
@@ -252,8 +257,7 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
 
   if (state.Grid.Valid && !std::isnan(range.minimum)) {
     scene.colourBar = ColourBarTicks(range);
-    scene.colourBarCaption =
-        GridFormatRowOf(state.Grid.Loaded.Format()).geoidHeights ? "geoid height (m)" : "value";
+    scene.colourBarCaption = ColourBarCaption(state);
   }
   auto kind = [&state](float lat, float lon) {
     if (!state.Grid.Valid) return MapPoint::Kind::Outside;

@@ -6,6 +6,7 @@
 
 #include "map/colour_scale.h"
 #include "map/map_lines.h"
+#include "map/contours.h"
 #include "map/map_view.h"
 #include "program/program_state.h"
 
@@ -17,7 +18,8 @@ namespace quorvel {
 struct MapFrame {
   int left = 0, top = 0, width = 1, height = 1;
 };
-MapFrame PlotFrame(int width, int height);
+// With a scale above 1 (a large picture's larger text) the room grows by it.
+MapFrame PlotFrame(int width, int height, double scale = 1);
 
 // The smallest and largest value of the grid's nodes with data (NaN when it
 // has none); worked out once a grid, not each time the map is drawn.
@@ -58,11 +60,15 @@ GeoBox MapContents(const ProgramState& state);
 // the scale's colour between the range's ends, grey where a node has no data,
 // the background outside the grid. The colours span gridRange, or with
 // ColourSpan::View the smallest to the largest value the view shows (the
-// grid's range where it shows none); gives the range they span. pixels holds
+// grid's range where it shows none), made symmetric about zero for a
+// diverging palette (PaletteSpan); gives the range they span. pixels holds
 // view.height rows of view.width colours. Reads the grid's nodes in place,
-// each pixel's once.
+// each pixel's once. With samples, they are also kept there, a float a pixel
+// in the same order (NaN for no data, infinity outside the grid), for what is
+// worked out from the values (the contours).
 ValueRange ShadeGrid(const LoadedGrid& grid, InterpolationMethod method, const MapView& view,
-                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels);
+                     const ValueRange& gridRange, ColourSpan span, Rgb* pixels,
+                     Palette palette = Palette::Viridis, std::vector<float>* samples = nullptr);
 
 struct GraticuleLine {
   bool meridian;  // a line of longitude (vertical); else of latitude
@@ -103,8 +109,7 @@ struct MapScene {
   // points; none when they are not shown.
   std::vector<MapLine> lines;
   std::vector<ColourBarTick> colourBar;
-  // What the colours show: "geoid height (m)" for the geoid formats (GTX,
-  // ISG), else "value".
+  // What the colours show: ColourBarCaption's words for the grid.
   std::string colourBarCaption;
   std::optional<MapPoint> crosshair;  // the keyboard point, while both boxes are valid
   std::vector<MapPoint> points;
@@ -114,6 +119,13 @@ struct MapScene {
   // into one black block.
   double pointRadius = 4;
   double pointOpacity = 1;
+  // A report's picture (quorvel-map) beyond the window's map: how many times
+  // larger its text, lines and marks are drawn (1 in the window), the
+  // palette of its shading and colour bar, and its contour lines, in the
+  // view's pixels.
+  double scale = 1;
+  Palette palette = Palette::Viridis;
+  std::vector<ContourLine> contours;
 };
 
 // The radius and opacity the points are drawn with, for so many of them.
@@ -130,10 +142,11 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
                     int width, int height, bool names = false,
                     const std::optional<MapFrame>& frame = std::nullopt);
 
-// Lines a few tens of pixels or more apart at a round step of degrees,
-// minutes or seconds, labelled as degrees and minutes; each meridian once,
-// within one turn from the view's western edge.
-std::vector<GraticuleLine> Graticule(const MapView& view);
+// Lines a few tens of pixels or more apart (scale times as many in a large
+// picture, whose labels are larger) at a round step of degrees, minutes or
+// seconds, labelled as degrees and minutes; each meridian once, within one
+// turn from the view's western edge.
+std::vector<GraticuleLine> Graticule(const MapView& view, double scale = 1);
 
 // A label for an angle on the graticule, with its hemisphere: 46°N,
 // 46°30'N, 0°15'W, 10°30'S; 0° and 180° have none. A longitude is told

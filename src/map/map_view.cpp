@@ -68,7 +68,7 @@ void GeoBox::Include(double lat, double lon) {
   east = std::max(east, lon);
 }
 
-MapView FitView(const GeoBox& box, int width, int height) {
+MapView FitView(const GeoBox& box, int width, int height, double margin) {
   MapView view;
   view.width = std::max(width, 1);
   view.height = std::max(height, 1);
@@ -77,7 +77,8 @@ MapView FitView(const GeoBox& box, int width, int height) {
   const double latSpan = std::max(box.north - box.south, 1e-9);
   const double lonSpan = std::max(box.east - box.west, 1e-9);
   const bool globe = lonSpan >= 359.999 && latSpan >= 179.999;
-  const double scale = !globe && (box.north > box.south || box.east > box.west) ? 1.1 : 1.0;
+  const double scale =
+      !globe && (box.north > box.south || box.east > box.west) ? 1 + 2 * margin : 1.0;
   view.centreLat = (box.south + box.north) / 2;
   view.centreLon = (box.west + box.east) / 2;
   if (!(box.north > box.south || box.east > box.west)) {

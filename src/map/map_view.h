@@ -56,9 +56,9 @@ struct GeoBox {
 };
 
 // The view of width x height pixels that shows the box whole, centred, with a
-// margin of a twentieth of its span on each side (none for a box of the
-// whole globe, whose edges are the poles and the turn), in the projection
+// margin of that part of its span on each side (none for a box of the whole
+// globe, whose edges are the poles and the turn), in the projection
 // SettleProjection gives it.
-MapView FitView(const GeoBox& box, int width, int height);
+MapView FitView(const GeoBox& box, int width, int height, double margin = 0.05);
 
 }  // namespace quorvel

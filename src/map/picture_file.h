@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "map/map_report.h"
 #include "program/program_state.h"
 
 namespace quorvel {
@@ -11,6 +12,12 @@ namespace quorvel {
 // extension. A name with another extension is refused (CommandRefused): it
 // is most likely another file named by mistake, such as the point file.
 std::string PictureFileName(const std::string& name);
+
+// The name a report's picture (quorvel-map) is written under, and its
+// format by the extension: .png, .svg or .pdf (in any case); ".png" added to
+// a name without an extension. Another extension is refused
+// (CommandRefused), as PictureFileName refuses it.
+std::string ReportPictureFileName(const std::string& name, PictureFormat& format);
 
 // Writes a picture's PNG bytes as a result file is written: to a temporary
 // beside the file, which takes its name only once it is whole, so that a

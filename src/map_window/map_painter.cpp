@@ -3,9 +3,11 @@
 #include <QFont>
 #include <QPolygonF>
 #include <QString>
+#include <cmath>
 #include <vector>
 
 #include "map/line_look.h"
+#include "map_window/map_report_painter.h"
 
 namespace quorvel {
 
@@ -14,17 +16,23 @@ namespace {
 constexpr int CrosshairArm = 12;
 constexpr int BarGap = 14, BarWidth = 18;
 
-QFont MapFont() {
+// A length of the window's map in the scene's pixels: as it is in the
+// window, larger in a large picture.
+int Scaled(const MapScene& scene, int pixels) {
+  return static_cast<int>(std::lround(pixels * scene.scale));
+}
+
+QFont MapFont(const MapScene& scene) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(Scaled(scene, 11));
   return font;
 }
 
 void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame) {
   painter.save();
   painter.setClipRect(frame);
-  painter.setPen(QPen(QColor(0, 0, 0, 90), 1));
+  painter.setPen(QPen(QColor(0, 0, 0, 90), scene.scale));
   for (const GraticuleLine& line : scene.graticule) {
     const double at = line.pixel;
     if (line.meridian) {
@@ -43,10 +51,10 @@ void PaintGraticule(QPainter& painter, const MapScene& scene, const QRect& frame
     const int textWidth = metrics.horizontalAdvance(text);
     if (line.meridian) {
       const int x = frame.left() + static_cast<int>(line.pixel) - textWidth / 2;
-      painter.drawText(x, frame.bottom() + 4 + metrics.ascent(), text);
+      painter.drawText(x, frame.bottom() + Scaled(scene, 4) + metrics.ascent(), text);
     } else {
       const int y = frame.top() + static_cast<int>(line.pixel) + metrics.ascent() / 2;
-      painter.drawText(frame.left() - 6 - textWidth, y, text);
+      painter.drawText(frame.left() - Scaled(scene, 6) - textWidth, y, text);
     }
   }
 }
@@ -84,27 +92,27 @@ void PaintLines(QPainter& painter, const MapScene& scene, const QRect& frame) {
 
 void PaintColourBar(QPainter& painter, const MapScene& scene, const QRect& frame) {
   if (scene.colourBar.empty()) return;
-  const int left = frame.right() + 1 + BarGap;
+  const int left = frame.right() + 1 + Scaled(scene, BarGap), barWidth = Scaled(scene, BarWidth);
   // A grid of one value is one colour, as its shading.
   const bool oneValue = scene.colourBar.size() == 1;
   for (int y = 0; y < frame.height(); ++y) {
     const double t = oneValue ? 0.5 : 1.0 - (y + 0.5) / frame.height();
-    painter.setPen(QColor::fromRgb(ScaleColour(t)));
-    painter.drawLine(left, frame.top() + y, left + BarWidth - 1, frame.top() + y);
+    painter.setPen(QColor::fromRgb(PaletteColour(scene.palette, t)));
+    painter.drawLine(left, frame.top() + y, left + barWidth - 1, frame.top() + y);
   }
-  painter.setPen(Qt::black);
-  painter.drawRect(left, frame.top(), BarWidth - 1, frame.height() - 1);
+  painter.setPen(QPen(Qt::black, scene.scale));
+  painter.drawRect(left, frame.top(), barWidth - 1, frame.height() - 1);
   const QFontMetrics metrics(painter.font());
   for (const ColourBarTick& tick : scene.colourBar) {
     const int y = frame.top() + static_cast<int>((1 - tick.fraction) * (frame.height() - 1));
-    painter.drawLine(left + BarWidth, y, left + BarWidth + 3, y);
-    painter.drawText(left + BarWidth + 6, y + metrics.ascent() / 2,
+    painter.drawLine(left + barWidth, y, left + barWidth + Scaled(scene, 3), y);
+    painter.drawText(left + barWidth + Scaled(scene, 6), y + metrics.ascent() / 2,
                      QString::fromUtf8(tick.label.c_str()));
   }
   // The caption along the picture's right edge, read from below.
   const QString caption = QString::fromUtf8(scene.colourBarCaption.c_str());
   painter.save();
-  painter.translate(scene.width - metrics.descent() - 3,
+  painter.translate(scene.width - metrics.descent() - Scaled(scene, 3),
                     frame.top() + frame.height() / 2 + metrics.horizontalAdvance(caption) / 2);
   painter.rotate(-90);
   painter.drawText(0, 0, caption);
@@ -117,7 +125,7 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setOpacity(scene.pointOpacity);
   const double radius = scene.pointRadius;
-  const double outline = std::min(1.5, radius / 2);
+  const double outline = std::min(1.5 * scene.scale, radius / 2);
   for (const MapPoint& point : scene.points) {
     const QPointF centre(frame.left() + point.x, frame.top() + point.y);
     painter.setPen(QPen(Qt::black, outline));
@@ -127,18 +135,13 @@ void PaintPoints(QPainter& painter, const MapScene& scene, const QRect& frame) {
     painter.drawEllipse(centre, radius, radius);
   }
   painter.setOpacity(1);
-  painter.setPen(Qt::black);
-  for (const MapPoint& point : scene.points) {
-    if (point.name.empty()) continue;
-    painter.drawText(QPointF(frame.left() + point.x + radius + 3, frame.top() + point.y - 3),
-                     QString::fromUtf8(point.name.c_str()));
-  }
   if (scene.crosshair) {
     const QPointF c(frame.left() + scene.crosshair->x, frame.top() + scene.crosshair->y);
+    const double arm = CrosshairArm * scene.scale;
     for (const QColor& colour : {QColor(Qt::white), QColor(220, 0, 0)}) {
-      painter.setPen(QPen(colour, colour == Qt::white ? 4 : 2));
-      painter.drawLine(c - QPointF(CrosshairArm, 0), c + QPointF(CrosshairArm, 0));
-      painter.drawLine(c - QPointF(0, CrosshairArm), c + QPointF(0, CrosshairArm));
+      painter.setPen(QPen(colour, (colour == Qt::white ? 4 : 2) * scene.scale));
+      painter.drawLine(c - QPointF(arm, 0), c + QPointF(arm, 0));
+      painter.drawLine(c - QPointF(0, arm), c + QPointF(0, arm));
     }
   }
   painter.restore();
@@ -157,19 +160,21 @@ QImage ShadingOf(const MapSession& session) {
 
 void PaintMap(QPainter& painter, const MapScene& scene, const QImage& shading) {
   painter.save();
-  painter.setFont(MapFont());
+  painter.setFont(MapFont(scene));
   painter.fillRect(0, 0, scene.width, scene.height, Qt::white);
   const QRect frame(scene.frame.left, scene.frame.top, scene.frame.width, scene.frame.height);
   painter.drawImage(frame.topLeft(), shading);
   PaintGraticule(painter, scene, frame);
   PaintLines(painter, scene, frame);
+  PaintContourLines(painter, scene, frame);
   PaintColourBar(painter, scene, frame);
   PaintPoints(painter, scene, frame);
-  painter.setPen(Qt::black);
+  PaintLabels(painter, scene, frame);
+  painter.setPen(QPen(Qt::black, scene.scale));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(frame.adjusted(-1, -1, 0, 0));
+  painter.drawRect(frame.adjusted(-Scaled(scene, 1), -Scaled(scene, 1), 0, 0));
   if (!scene.title.empty()) {
-    painter.drawText(QRect(frame.left(), 0, frame.width(), frame.top() - 2),
+    painter.drawText(QRect(frame.left(), 0, frame.width(), frame.top() - Scaled(scene, 2)),
                      Qt::AlignHCenter | Qt::AlignBottom, QString::fromUtf8(scene.title.c_str()));
   }
   if (!scene.message.empty()) {

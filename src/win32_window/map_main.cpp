@@ -10,21 +10,16 @@
 #include "batch/batch_run.h"
 #include "batch/map_picture_run.h"
 #include "batch/process_setup.h"
-#include "map/map_session.h"
+#include "map/map_report.h"
 #include "win32_window/win32_map_painter.h"
 
 namespace {
 
-std::string GdiplusPng(const quorvel::ProgramState& state, int width, int height,
-                       quorvel::ColourSpan colours, bool names,
-                       std::shared_ptr<const quorvel::GeoLines> lines) {
-  quorvel::MapSession session(state);
-  session.SetColourSpan(colours);
-  session.SetNames(names);
-  session.SetLinesShown(lines != nullptr);
-  session.SetLines(std::move(lines));
-  session.Prepare(width, height);
-  return quorvel::EncodePng(quorvel::MapPixels(session.Scene(), session.Shading()), width, height);
+// GDI+ writes no SVG or PDF: RunMapPicture refuses them for this build.
+std::string GdiplusPng(const quorvel::ProgramState& state, const quorvel::MapReport& report) {
+  const quorvel::ReportPicture picture = quorvel::PrepareReport(state, report);
+  return quorvel::EncodePng(quorvel::MapPixels(picture.scene, picture.shading), report.width,
+                            report.height);
 }
 
 }  // namespace
@@ -33,7 +28,7 @@ int main(int argc, char** argv) {
   quorvel::PrepareBatchProcess();
   try {
     return quorvel::RunMapPicture(quorvel::CommandArguments(argc, argv), std::cout, std::cerr,
-                                  quorvel::StartGdiplus, GdiplusPng);
+                                  quorvel::StartGdiplus, GdiplusPng, false);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "error: out of memory\n");
     return quorvel::BatchFailed;

@@ -7,11 +7,13 @@
 // clang-format on
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "map/colour_scale.h"
 #include "map/line_look.h"
+#include "map/map_labels.h"
 #include "os/windows_text.h"
 #include "program/dispatch.h"
 
@@ -112,7 +114,7 @@ void PaintColourBar(Graphics& graphics, const Font& font, const MapScene& scene,
   const bool oneValue = scene.colourBar.size() == 1;
   for (int y = 0; y < frame.Height; ++y) {
     const double t = oneValue ? 0.5 : 1.0 - (y + 0.5) / frame.Height;
-    const SolidBrush colour(Argb(ScaleColour(t)));
+    const SolidBrush colour(Argb(PaletteColour(scene.palette, t)));
     graphics.FillRectangle(&colour, left, frame.Y + y, BarWidth, 1);
   }
   const Pen black(Color(255, 0, 0, 0), 1);
@@ -136,7 +138,7 @@ void PaintColourBar(Graphics& graphics, const Font& font, const MapScene& scene,
   graphics.Restore(saved);
 }
 
-void PaintPoints(Graphics& graphics, const Font& font, const MapScene& scene, const Rect& frame) {
+void PaintPoints(Graphics& graphics, const MapScene& scene, const Rect& frame) {
   graphics.SetClip(frame);
   graphics.SetSmoothingMode(SmoothingModeAntiAlias);
   const auto alpha = static_cast<BYTE>(std::clamp(scene.pointOpacity, 0.0, 1.0) * 255 + 0.5);
@@ -153,13 +155,6 @@ void PaintPoints(Graphics& graphics, const Font& font, const MapScene& scene, co
       graphics.FillEllipse(&noData, x, y, 2 * radius, 2 * radius);
     graphics.DrawEllipse(&outline, x, y, 2 * radius, 2 * radius);
   }
-  const SolidBrush black(Color(255, 0, 0, 0));
-  const REAL height = font.GetHeight(&graphics);
-  for (const MapPoint& point : scene.points) {
-    if (point.name.empty()) continue;
-    DrawText(graphics, font, Wide(point.name), static_cast<REAL>(frame.X + point.x) + radius + 3,
-             static_cast<REAL>(frame.Y + point.y) - 3 - height, black);
-  }
   if (scene.crosshair) {
     const REAL cx = static_cast<REAL>(frame.X + scene.crosshair->x);
     const REAL cy = static_cast<REAL>(frame.Y + scene.crosshair->y);
@@ -172,6 +167,65 @@ void PaintPoints(Graphics& graphics, const Font& font, const MapScene& scene, co
   }
   graphics.SetSmoothingMode(SmoothingModeNone);
   graphics.ResetClip();
+}
+
+// The scene's contour lines, thin and dark over the shading, as the Qt map
+// draws them.
+void PaintContourLines(Graphics& graphics, const MapScene& scene, const Rect& frame) {
+  if (scene.contours.empty()) return;
+  graphics.SetClip(frame);
+  graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+  const Pen pen(Color(170, 0, 0, 0), static_cast<REAL>(0.8 * scene.scale));
+  std::vector<PointF> points;
+  for (const ContourLine& line : scene.contours) {
+    points.clear();
+    for (const PixelPoint& p : line.points) {
+      points.emplace_back(static_cast<REAL>(frame.X + p.x), static_cast<REAL>(frame.Y + p.y));
+    }
+    graphics.DrawLines(&pen, points.data(), static_cast<INT>(points.size()));
+  }
+  graphics.SetSmoothingMode(SmoothingModeNone);
+  graphics.ResetClip();
+}
+
+// Text with a light halo: the text in white a little off in every direction
+// first, then in black.
+void DrawHaloText(Graphics& graphics, const Font& font, const std::wstring& text, REAL x, REAL y,
+                  REAL halo) {
+  const SolidBrush white(Color(210, 255, 255, 255)), black(Color(255, 0, 0, 0));
+  for (const REAL dx : {-halo, 0.0f, halo}) {
+    for (const REAL dy : {-halo, 0.0f, halo}) DrawText(graphics, font, text, x + dx, y + dy, white);
+  }
+  DrawText(graphics, font, text, x, y, black);
+}
+
+// The points' names and the contours' values where the map places them
+// (PlaceNames, PlaceContourLabels), as the Qt map draws them.
+void PaintLabels(Graphics& graphics, const Font& font, const MapScene& scene, const Rect& frame) {
+  const TextMeasure measure{[&](const std::string& text) {
+                              return static_cast<double>(TextWidth(graphics, font, Wide(text)));
+                            },
+                            font.GetHeight(&graphics)};
+  std::vector<LabelBox> taken;
+  const std::vector<PlacedName> names = PlaceNames(scene, measure, taken);
+  const std::vector<ContourLabel> values = PlaceContourLabels(
+      scene.contours, frame.Width, frame.Height, measure, 260 * scene.scale, taken);
+  const auto halo = static_cast<REAL>(1.5 * scene.scale);
+  for (const PlacedName& name : names) {
+    DrawHaloText(graphics, font, Wide(scene.points[name.point].name),
+                 static_cast<REAL>(frame.X + name.box.left),
+                 static_cast<REAL>(frame.Y + name.box.top), halo);
+  }
+  for (const ContourLabel& label : values) {
+    const std::wstring text = Wide(scene.contours[label.line].label);
+    const GraphicsState saved = graphics.Save();
+    graphics.TranslateTransform(static_cast<REAL>(frame.X + label.middle.x),
+                                static_cast<REAL>(frame.Y + label.middle.y));
+    graphics.RotateTransform(static_cast<REAL>(label.angle * 57.29577951308232));
+    DrawHaloText(graphics, font, text, -TextWidth(graphics, font, text) / 2,
+                 static_cast<REAL>(-measure.height / 2), halo);
+    graphics.Restore(saved);
+  }
 }
 
 // The first sans-serif face the system has, as the Qt map's is.
@@ -201,12 +255,16 @@ void PaintScene(Graphics& graphics, const MapScene& scene, const std::vector<Rgb
     graphics.DrawImage(&image, frame.X, frame.Y, view.width, view.height);
     graphics.SetPixelOffsetMode(PixelOffsetModeDefault);
   }
-  const Font font(&MapFontFamily(), 11, FontStyleRegular, UnitPixel);
+  // Larger in a large picture, as the Qt map's.
+  const Font font(&MapFontFamily(), static_cast<REAL>(std::lround(11 * scene.scale)),
+                  FontStyleRegular, UnitPixel);
   graphics.SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
   PaintGraticule(graphics, font, scene, frame);
   PaintLines(graphics, scene, frame);
+  PaintContourLines(graphics, scene, frame);
   PaintColourBar(graphics, font, scene, frame);
-  PaintPoints(graphics, font, scene, frame);
+  PaintPoints(graphics, scene, frame);
+  PaintLabels(graphics, font, scene, frame);
   const Pen black(Color(255, 0, 0, 0), 1);
   const SolidBrush text(Color(255, 0, 0, 0));
   graphics.DrawRectangle(&black, frame.X - 1, frame.Y - 1, frame.Width, frame.Height);

@@ -29,6 +29,28 @@ export QT_QPA_PLATFORM=offscreen
 cmp -s "$work/bilinear.png" "$work/default.png"
 if cmp -s "$work/bicubic.png" "$work/default.png"; then exit 1; fi
 
+# A report's picture: SVG that parses as XML with its title as text, PDF
+# with its title; the same options as PNG.
+"$map" "$source_dir/examples/grid.txt" "$source_dir/examples/points.txt" "$work/map.svg" \
+  --title 'Heights <north> & "south"' --palette balance --contours 1 --names 2>/dev/null
+python3 - "$work/map.svg" <<'PY'
+import sys
+import xml.etree.ElementTree as ElementTree
+texts = [e.text for e in ElementTree.parse(sys.argv[1]).iter() if e.tag.endswith("}text")]
+assert 'Heights <north> & "south"' in texts, texts
+assert "P1" in texts, texts
+PY
+"$map" "$source_dir/examples/grid.txt" "$work/map.pdf" --title 'Geoid' --region 45 46 13 15 \
+  2>/dev/null
+[[ $(head -c 5 "$work/map.pdf") == %PDF- ]]
+# Qt writes the title as UTF-16BE, after its byte-order mark.
+python3 -c 'import sys; assert "Geoid".encode("utf-16-be") in open(sys.argv[1], "rb").read()' \
+  "$work/map.pdf"
+status=0
+"$map" grid.txt out.png --region 45 40 13 15 2>"$work/err.txt" || status=$?
+[[ $status -eq 2 ]]
+grep -q '^error: --region S N W E: the south must lie below the north$' "$work/err.txt"
+
 status=0
 "$map" "$work/map.png" 2>/dev/null || status=$?
 [[ $status -eq 2 ]]

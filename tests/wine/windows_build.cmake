@@ -16,6 +16,7 @@ add_executable(quorvel_tests
   grid_formats/gtx_reader_test.cpp
   grid_formats/isg_reader_test.cpp
   grid_formats/ngs_bin_reader_test.cpp
+  map/map_report_test.cpp
   map/map_scene_test.cpp
   number_text/float_failure_test.cpp
   number_text/format_fixed_test.cpp
