@@ -1,16 +1,19 @@
 #include "map/geojson_lines.h"
 
+#include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <nlohmann/json.hpp>
 #include <vector>
-
-#include "map/json_value.h"
 
 namespace quorvel {
 
 namespace {
 
-using Json = JsonValue;
+using Json = nlohmann::json;
+
+// GeometryCollections within each other deeper than this are refused: a
+// file of a million of them would otherwise exhaust the stack.
+constexpr int DeepestNesting = 64;
 
 class GeoJsonReader {
  public:
@@ -20,12 +23,11 @@ class GeoJsonReader {
     const std::string type = TypeOf(object, where);
     if (type == "FeatureCollection") {
       const Json* features = Member(object, "features");
-      if (features == nullptr || features->type != Json::Type::Array) {
+      if (features == nullptr || !features->is_array()) {
         throw Refuse(where, "a FeatureCollection without its list of features");
       }
-      if (!features->numbers.empty()) throw Refuse(where, "a number among the features");
-      for (std::size_t i = 0; i < features->items.size(); ++i) {
-        const Json& feature = features->items[i];
+      for (std::size_t i = 0; i < features->size(); ++i) {
+        const Json& feature = (*features)[i];
         const std::string at = Within(where, "features[" + std::to_string(i) + "]");
         if (TypeOf(feature, at) != "Feature") throw Refuse(at, "not a Feature");
         Object(feature, at, depth);
@@ -33,7 +35,7 @@ class GeoJsonReader {
     } else if (type == "Feature") {
       const Json* geometry = Member(object, "geometry");
       if (geometry == nullptr) throw Refuse(where, "a Feature without a geometry member");
-      if (geometry->type != Json::Type::Null) Geometry(*geometry, Within(where, "geometry"), depth);
+      if (!geometry->is_null()) Geometry(*geometry, Within(where, "geometry"), depth);
     } else {
       Geometry(object, where, depth);
     }
@@ -46,13 +48,12 @@ class GeoJsonReader {
     const std::string type = TypeOf(geometry, where);
     if (type == "GeometryCollection") {
       const Json* members = Member(geometry, "geometries");
-      if (members == nullptr || members->type != Json::Type::Array) {
+      if (members == nullptr || !members->is_array()) {
         throw Refuse(where, "a GeometryCollection without its list of geometries");
       }
-      if (!members->numbers.empty()) throw Refuse(where, "a number among the geometries");
-      for (std::size_t i = 0; i < members->items.size(); ++i) {
-        Geometry(members->items[i], Within(where, "geometries[" + std::to_string(i) + "]"),
-                 depth + 1);
+      if (depth >= DeepestNesting) throw Refuse(where, "geometries nested too deep");
+      for (std::size_t i = 0; i < members->size(); ++i) {
+        Geometry((*members)[i], Within(where, "geometries[" + std::to_string(i) + "]"), depth + 1);
       }
       return;
     }
@@ -67,7 +68,7 @@ class GeoJsonReader {
       throw Refuse(where, "\"" + type + "\" is not a GeoJSON geometry type");
     }
     const Json* coordinates = Member(geometry, "coordinates");
-    if (coordinates == nullptr || coordinates->type != Json::Type::Array) {
+    if (coordinates == nullptr || !coordinates->is_array()) {
       throw Refuse(where, "a " + type + " without its coordinates");
     }
     if (lineDepth > 0) Lines(*coordinates, lineDepth, Within(where, "coordinates"), type);
@@ -75,23 +76,26 @@ class GeoJsonReader {
 
   void Lines(const Json& coordinates, int depth, const std::string& where,
              const std::string& type) {
-    if (coordinates.type != Json::Type::Array || !coordinates.numbers.empty()) {
+    const bool lists =
+        coordinates.is_array() && std::all_of(coordinates.begin(), coordinates.end(),
+                                              [](const Json& item) { return item.is_array(); });
+    if (!lists) {
       throw Refuse(where, "not a list of " + std::string(depth > 1 ? "lines" : "positions") +
                               " in a " + type);
     }
     if (depth > 1) {
-      for (std::size_t i = 0; i < coordinates.items.size(); ++i) {
-        Lines(coordinates.items[i], depth - 1, where + "[" + std::to_string(i) + "]", type);
+      for (std::size_t i = 0; i < coordinates.size(); ++i) {
+        Lines(coordinates[i], depth - 1, where + "[" + std::to_string(i) + "]", type);
       }
       return;
     }
-    if (coordinates.items.size() < 2) {
+    if (coordinates.size() < 2) {
       throw Refuse(where, "a line of a " + type + " with fewer than 2 positions");
     }
     std::vector<LonLat> points;
-    points.reserve(coordinates.items.size());
-    for (std::size_t i = 0; i < coordinates.items.size(); ++i) {
-      points.push_back(Position(coordinates.items[i], where + "[" + std::to_string(i) + "]"));
+    points.reserve(coordinates.size());
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+      points.push_back(Position(coordinates[i], where + "[" + std::to_string(i) + "]"));
     }
     AddGeoLine(lines_, LineKind::Overlay, points);
   }
@@ -99,10 +103,12 @@ class GeoJsonReader {
   LonLat Position(const Json& position, const std::string& where) {
     // A position is a list of numbers only: a longitude, a latitude and
     // perhaps a height, which the map leaves aside.
-    if (position.type != Json::Type::Array || position.numbers.size() < 2) {
+    if (!position.is_array() || position.size() < 2 ||
+        !std::all_of(position.begin(), position.end(),
+                     [](const Json& item) { return item.is_number(); })) {
       throw Refuse(where, "not a position (a list of a longitude and a latitude)");
     }
-    const double lon = position.numbers[0], lat = position.numbers[1];
+    const double lon = position[0].get<double>(), lat = position[1].get<double>();
     if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lat) > 90) {
       throw Refuse(where, "a position outside the globe");
     }
@@ -110,15 +116,16 @@ class GeoJsonReader {
   }
 
   std::string TypeOf(const Json& object, const std::string& where) {
-    if (object.type != Json::Type::Object) throw Refuse(where, "not a GeoJSON object");
+    if (!object.is_object()) throw Refuse(where, "not a GeoJSON object");
     const Json* type = Member(object, "type");
-    if (type == nullptr || type->type != Json::Type::String) {
-      throw Refuse(where, "an object without a type");
-    }
-    return type->text;
+    if (type == nullptr || !type->is_string()) throw Refuse(where, "an object without a type");
+    return type->get<std::string>();
   }
 
-  static const Json* Member(const Json& object, const char* key) { return object.Member(key); }
+  static const Json* Member(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+  }
 
   static std::string Within(const std::string& where, const std::string& member) {
     return where.empty() ? member : where + "." + member;
@@ -137,9 +144,17 @@ class GeoJsonReader {
 GeoLines GeoJsonLines(std::string_view text, const std::string& name) {
   Json document;
   try {
-    document = ParseJson(text);
-  } catch (const std::invalid_argument& error) {
-    throw LineFileError("overlay " + name + ": not JSON: " + error.what());
+    document = Json::parse(text);
+  } catch (const Json::exception& error) {
+    // Its words without the library's own prefix: "line 2, column 29: ...".
+    std::string words = error.what();
+    const std::size_t line = words.find("parse error at line ");
+    if (line != std::string::npos) {
+      words = words.substr(line + std::string_view("parse error at ").size());
+    } else if (words.starts_with("[json.exception.") && words.find("] ") != std::string::npos) {
+      words = words.substr(words.find("] ") + 2);
+    }
+    throw LineFileError("overlay " + name + ": not JSON: " + words);
   }
   GeoJsonReader reader(name);
   reader.Object(document, "", 0);

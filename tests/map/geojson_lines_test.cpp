@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "map/json_value.h"
-
 namespace quorvel {
 namespace {
 
@@ -49,14 +47,22 @@ TEST(GeoJsonLines, RefusesWhatIsNotGeoJsonLinesSayingWhere) {
   const struct {
     std::string text, words;
   } cases[] = {
-      {"", "not JSON: line 1, column 1: the text ends where a value should be"},
+      {"", "not JSON: line 1, column 1: "},
       {"{\"type\":\"LineString\",\n \"coordinates\":[[1,2],[3,4]]",
-       "not JSON: line 2, column 29: ',' or '}' expected"},
-      {R"({"type":"LineString","coordinates":[[1,2],[3,4]]} x)", "more text after the value"},
+       "not JSON: line 2, column 29: "},
+      {R"({"type":"LineString","coordinates":[[1,2],[3,4]]} x)", "expected end of input"},
       {R"({"type":"LineString","coordinates":[[1,2],[3,Infinity]]})", "not JSON"},
-      {R"({"type":"LineString","coordinates":[[1,2],[3,1e999]]})", "a number out of range"},
+      {R"({"type":"LineString","coordinates":[[1,2],[3,1e999]]})",
+       "number overflow parsing '1e999'"},
       {R"({"type":"LineString","coordinates":[[01,2],[3,4]]})", "not JSON"},
-      {std::string(100, '[') + std::string(100, ']'), "nested too deep"},
+      {std::string(100, '[') + std::string(100, ']'), "not a GeoJSON object"},
+      {[] {
+         std::string nested;
+         for (int k = 0; k < 100; ++k) nested += R"({"type":"GeometryCollection","geometries":[)";
+         for (int k = 0; k < 100; ++k) nested += "]}";
+         return nested;
+       }(),
+       "geometries nested too deep"},
       {"[]", "not a GeoJSON object"},
       {R"({"coordinates":[[1,2],[3,4]]})", "an object without a type"},
       {R"({"type":"Line","coordinates":[[1,2],[3,4]]})", "\"Line\" is not a GeoJSON geometry type"},
