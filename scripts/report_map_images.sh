@@ -19,7 +19,7 @@ cmake --build "$build" -j 1 --target quorvel-map >/dev/null
 mkdir -p docs
 
 QT_QPA_PLATFORM=offscreen "$build/src/quorvel-map" "$grid" docs/report-map.png \
-  --region 40 55 5 25 --palette balance --contours 1 --size 800x600 \
+  --region 40 55 5 25 --palette balance --contours 1 --coast --size 800x600 \
   --title "EGM96, quorvel-map"
 echo "wrote docs/report-map.png"
 

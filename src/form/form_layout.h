@@ -88,7 +88,7 @@ inline constexpr InputControl ShowMapPlace = {592, 456, 121, 33};
 // The interpolation method's choice and its caption (styled as "Grid
 // Value"), in the free space below the keyboard entry; after "Show map" in
 // the tab order. The choices are the methods' table, in its order.
-inline constexpr InputControl MethodCaptionPlace = {72, 460, 56, 16};
+inline constexpr InputControl MethodCaptionPlace = {72, 460, 84, 16};
 inline constexpr const char* MethodCaption = "Method";
 inline constexpr InputControl MethodChoicePlace = {160, 456, 121, 24};
 // Edit1 to Edit6.
