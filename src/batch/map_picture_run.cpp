@@ -74,7 +74,9 @@ const std::string& MapPictureUsage() {
       "Earth's, 1:50 million) are drawn over the colours; --no-coast, as without\n"
       "either, draws none. --overlay draws the lines of a GeoJSON file (its\n"
       "LineStrings, MultiLineStrings and the rings of its Polygons and\n"
-      "MultiPolygons, in longitude and latitude); it may be given again.\n\n" +
+      "MultiPolygons, in longitude and latitude), or where the build has GDAL,\n"
+      "a Shapefile, a GeoPackage or another vector file GDAL opens; it may be\n"
+      "given again.\n\n" +
       std::string(ReportOptionsUsage) +
       "\n\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");

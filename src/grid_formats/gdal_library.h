@@ -4,11 +4,13 @@
 #include <cpl_string.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
+#include <ogr_api.h>
 #include <ogr_srs_api.h>
 
 namespace quorvel {
 
-// GDAL's C functions the reader calls. GDAL and the hundred libraries it
+// GDAL's C functions the readers call (rasters for grids, vectors for the
+// map's overlays). GDAL and the hundred libraries it
 // pulls in are loaded only when a file needs them: a program that reads only
 // the tool's own formats starts as quickly, and within as little address
 // space, as without it.
@@ -44,7 +46,21 @@ namespace quorvel {
   X(OSRGetAngularUnits)           \
   X(OSRGetAuthorityName)          \
   X(OSRGetAuthorityCode)          \
-  X(OSRGetName)
+  X(OSRGetName)                   \
+  X(GDALDatasetGetLayerCount)     \
+  X(GDALDatasetGetLayer)          \
+  X(OGR_L_ResetReading)           \
+  X(OGR_L_GetNextFeature)         \
+  X(OGR_L_GetSpatialRef)          \
+  X(OGR_F_GetGeometryRef)         \
+  X(OGR_F_Destroy)                \
+  X(OGR_G_GetGeometryType)        \
+  X(OGR_GT_Flatten)               \
+  X(OGR_G_GetGeometryCount)       \
+  X(OGR_G_GetGeometryRef)         \
+  X(OGR_G_GetPointCount)          \
+  X(OGR_G_GetX)                   \
+  X(OGR_G_GetY)
 
 struct GdalLibrary {
 #define QUORVEL_GDAL_POINTER(name) decltype(&::name) name = nullptr;

@@ -170,4 +170,21 @@ printf '{"type":"LineString","coordinates":[[13,45],[16,47]]}' >"$work/line.json
 "$map" "$work/grid.txt" "$work/line.png" --overlay "$work/line.json" --overlay "$work/line.json" \
   2>/dev/null
 if cmp -s "$work/line.png" "$work/plain.png"; then exit 1; fi
+# The same lines as a Shapefile and a GeoPackage, read through GDAL, give
+# the same picture; lines in a projection's metres are refused in words.
+if command -v ogr2ogr >/dev/null; then
+  "$map" "$work/grid.txt" "$work/once.png" --overlay "$work/line.json" 2>/dev/null
+  ogr2ogr -f "ESRI Shapefile" "$work/line.shp" "$work/line.json"
+  ogr2ogr -f GPKG "$work/line.gpkg" "$work/line.json"
+  for vectors in line.shp line.gpkg; do
+    "$map" "$work/grid.txt" "$work/$vectors.png" --overlay "$work/$vectors" 2>/dev/null
+    cmp "$work/$vectors.png" "$work/once.png"
+  done
+  ogr2ogr -f GPKG -t_srs EPSG:3857 "$work/metres.gpkg" "$work/line.json"
+  status=0
+  "$map" "$work/grid.txt" "$work/o.png" --overlay "$work/metres.gpkg" 2>"$work/err.txt" ||
+    status=$?
+  [[ $status -eq 1 ]]
+  grep -q "^error: overlay $work/metres.gpkg: its lines are in projected coordinates" "$work/err.txt"
+fi
 echo "quorvel-map: picture, size, errors and statuses as documented"
