@@ -357,6 +357,41 @@ TEST_F(MapShadingTest, APacificViewAcrossTheAntimeridian) {
   EXPECT_FALSE(session.Release(795, 300));
 }
 
+// A press and release chooses a point only on the drawn map: not on the
+// read-out below it, the colour bar, the graticule's labels, or beyond
+// either pole of a globe zoomed out. The same rule serves every window.
+TEST_F(MapShadingTest, ClicksChooseAPointOnlyOnTheMap) {
+  std::vector<float> values(19 * 36, 1.0f);
+  ASSERT_TRUE(
+      SelectGrid(folder.Write("globe.gtx", testing::GtxBytes(-90, -180, 10, 10, 19, 36, values))));
+  MapSession session(*state);
+  session.Prepare(800, 640);
+  const MapFrame& frame = session.Scene().frame;
+  const double middleX = frame.left + frame.width / 2.0, middleY = frame.top + frame.height / 2.0;
+  const struct {
+    const char* where;
+    double x, y;
+    bool chosen;
+  } presses[] = {
+      {"the map's middle", middleX, middleY, true},
+      {"the map's north-west corner", frame.left + 0.5, frame.top + 0.5, true},
+      {"the read-out row below", middleX, 635, false},
+      {"the colour bar", 770, middleY, false},
+      {"the latitudes' labels", 20, middleY, false},
+      {"beyond the north pole", middleX, frame.top - 3.0, false},
+      {"beyond the south pole", middleX, frame.top + frame.height + 3.0, false},
+  };
+  for (const auto& press : presses) {
+    session.Press(press.x, press.y);
+    const std::optional<GeoPoint> point = session.Release(press.x, press.y);
+    EXPECT_EQ(point.has_value(), press.chosen) << press.where;
+    EXPECT_EQ(session.Hover(press.x, press.y).empty(), !press.chosen) << press.where;
+    if (point) {
+      EXPECT_LE(std::fabs(point->lat), 90) << press.where;
+    }
+  }
+}
+
 // The view's colours span what the view shows: a corner of the example grid
 // (values 1 to 9) spans a part of them, coloured from the scale's one end to
 // its other; a view beside the grid, the whole grid's range.
