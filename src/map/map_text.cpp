@@ -37,10 +37,18 @@ std::string DegreesMinutesSecondsText(double degrees) {
 
 std::string HoverText(const ProgramState& state, double lat, double lon) {
   if (!(std::fabs(lat) <= 90)) return "";  // beyond a pole: nothing to tell
-  char position[160];
-  std::snprintf(position, sizeof position, "lat %.6f (%s)   lon %.6f (%s)", lat,
-                DegreesMinutesSecondsText(lat).c_str(), lon,
-                DegreesMinutesSecondsText(lon).c_str());
+  // Each value held together by no-break spaces: a narrow window breaks the
+  // line between values, never inside one.
+  auto whole = [](std::string text) {
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at)) {
+      text.replace(at, 1, "\u00A0");
+    }
+    return text;
+  };
+  char position[200];
+  std::snprintf(position, sizeof position, "lat\u00A0%.6f\u00A0(%s)   lon\u00A0%.6f\u00A0(%s)", lat,
+                whole(DegreesMinutesSecondsText(lat)).c_str(), lon,
+                whole(DegreesMinutesSecondsText(lon)).c_str());
   if (!state.Grid.Valid) return position;
   std::string value;
   try {

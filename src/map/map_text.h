@@ -12,8 +12,9 @@ namespace quorvel {
 std::string DegreesMinutesSecondsText(double degrees);
 
 // The status line for the point under the pointer: latitude and longitude in
-// decimal degrees and D M S, and the value there as the keyboard entry shows
-// it ("outside the grid", "no data at point", or no value without a grid).
+// decimal degrees and D M S, each held together by no-break spaces, and the
+// value there as the keyboard entry shows it ("outside the grid", "no data
+// at point", or no value without a grid).
 // Empty beyond a pole, where there is no point to tell.
 std::string HoverText(const ProgramState& state, double lat, double lon);
 

@@ -195,7 +195,9 @@ TEST(MapScene, NothingBeyondThePoles) {
   }
   const auto none = std::make_unique<ProgramState>();
   EXPECT_EQ(HoverText(*none, view.LatAt(1), 0), "");
-  EXPECT_EQ(HoverText(*none, 45, 0).rfind("lat 45.000000", 0), 0u);
+  EXPECT_EQ(
+      HoverText(*none, 45, 0).rfind("lat\u00A045.000000\u00A0(45\u00B0\u00A000'\u00A000.00\")", 0),
+      0u);
 }
 
 // Few points are drawn large and solid; many, small and faint, so that a
@@ -336,7 +338,7 @@ TEST_F(MapShadingTest, APacificViewAcrossTheAntimeridian) {
     EXPECT_LE(point.x, scene.view.width);
   }
   const double x = scene.frame.left + scene.points[1].x, y = scene.frame.top + scene.points[1].y;
-  EXPECT_NE(session.Hover(x, y).find("lon -175.19"), std::string::npos) << session.Hover(x, y);
+  EXPECT_NE(session.Hover(x, y).find("lon\u00A0-175.19"), std::string::npos) << session.Hover(x, y);
   session.Press(x, y);
   const std::optional<GeoPoint> clicked = session.Release(x, y);
   ASSERT_TRUE(clicked);

@@ -183,7 +183,7 @@ int wmain(int argc, wchar_t** argv) {
     ::SendMessageW(map, WM_MOUSEMOVE, 0, middle);
     const std::wstring hover = Text(::GetDlgItem(map, 100));
     std::printf("hover \"%ls\"\n", hover.c_str());
-    Check(hover.find(L"lat ") == 0 && hover.find(L"value ") != std::wstring::npos,
+    Check(hover.find(L"lat\u00A0") == 0 && hover.find(L"value ") != std::wstring::npos,
           "the status line tells the point under the pointer and its value");
     const LPARAM elsewhere = MAKELPARAM(width / 3, height / 3);
     ::SendMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, elsewhere);
