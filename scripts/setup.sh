@@ -10,7 +10,7 @@ packages=(
   build-essential cmake g++
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
-  xvfb xauth fonts-dejavu-core npm
+  xvfb xauth fonts-dejavu-core
   time parallel
   libtiff-dev libgdal-dev proj-bin proj-data gdal-bin gmt geographiclib-tools
   g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
@@ -19,6 +19,9 @@ packages=(
   python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
   python3-pandas python3-dask python3-distributed python3-xarray
 )
+# npm from Debian where the machine has none of its own (a Node.js from
+# elsewhere brings its npm, and Debian's would conflict with it).
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --bench) packages+=(python3-numpy python3-scipy python3-pyproj parallel) ;;

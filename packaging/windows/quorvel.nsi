@@ -60,7 +60,11 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quorvel.exe"
+; "Run Quorvel" starts the window through Explorer, as the signed-in user:
+; not elevated as the installer is, so that files dropped from Explorer
+; reach it.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunAsTheUser
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -69,6 +73,10 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+Function RunAsTheUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\quorvel.exe"'
+FunctionEnd
 
 Section "Quorvel" SectionPrograms
   SectionIn RO
@@ -166,6 +174,10 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; A program of the folder still running (the window started from the
+  ; Finish page) holds its file: the user closes it, or keeps Quorvel whole.
+  Call un.CloseRunningPrograms
+
   ; The PATH entry, if this installer added it.
   ClearErrors
   ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "PathEntry"
@@ -203,5 +215,42 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The "Apps & features" entry stays while a program of ours is left (one
+  ; that could not be removed), so that it can still be uninstalled.
+  ${If} ${FileExists} "$INSTDIR\quorvel.exe"
+  ${OrIf} ${FileExists} "$INSTDIR\quorvel-map.exe"
+  ${OrIf} ${FileExists} "$INSTDIR\quorvel-batch.exe"
+  ${OrIf} ${FileExists} "$INSTDIR\quorvel-grid.exe"
+    DetailPrint "Some of Quorvel's files are in use; the uninstall entry is kept."
+  ${Else}
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${EndIf}
 SectionEnd
+
+; Asks the user to close each program of the folder that runs: a running
+; program's file cannot be renamed. Retry looks again; Cancel ends the
+; uninstall with nothing removed (a silent uninstall cancels).
+!macro CloseRunning PROGRAM
+  ${Do}
+    ClearErrors
+    ${IfNot} ${FileExists} "$INSTDIR\${PROGRAM}"
+      ${Break}
+    ${EndIf}
+    Rename "$INSTDIR\${PROGRAM}" "$INSTDIR\${PROGRAM}.closing"
+    ${IfNot} ${Errors}
+      Rename "$INSTDIR\${PROGRAM}.closing" "$INSTDIR\${PROGRAM}"
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} is running ($INSTDIR\${PROGRAM}). Close its windows, then choose Retry; Cancel keeps ${PRODUCT} installed." \
+      /SD IDCANCEL IDRETRY +2
+    Abort "${PRODUCT} is running: nothing was removed."
+  ${Loop}
+!macroend
+
+Function un.CloseRunningPrograms
+  !insertmacro CloseRunning "quorvel.exe"
+  !insertmacro CloseRunning "quorvel-map.exe"
+  !insertmacro CloseRunning "quorvel-batch.exe"
+  !insertmacro CloseRunning "quorvel-grid.exe"
+FunctionEnd

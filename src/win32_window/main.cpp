@@ -4,7 +4,11 @@
 // clang-format on
 
 #include <commctrl.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
 
 #include "os/file_replacement.h"
 #include "os/windows_text.h"
@@ -15,6 +19,25 @@ namespace {
 // The program's one record, in static storage for the life of the process.
 quorvel::ProgramState state;
 
+// Started in its own folder (as the Start menu's shortcut starts it, in
+// Program Files, where a user cannot save), the window works in the user's
+// Documents instead: the file dialogs open there first.
+void LeaveTheProgramsFolder() {
+  wchar_t program[MAX_PATH], current[MAX_PATH];
+  if (::GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return;
+  if (::GetCurrentDirectoryW(MAX_PATH, current) == 0) return;
+  std::wstring folder(program);
+  const std::size_t slash = folder.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return;
+  folder.resize(slash);
+  if (::lstrcmpiW(folder.c_str(), current) != 0) return;
+  PWSTR documents = nullptr;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents))) {
+    ::SetCurrentDirectoryW(documents);
+  }
+  ::CoTaskMemFree(documents);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -23,6 +46,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   controls.dwICC = ICC_STANDARD_CLASSES;
   ::InitCommonControlsEx(&controls);
   quorvel::PrepareSignalsForFileWriting();
+  LeaveTheProgramsFolder();
   quorvel::Win32Form form(state, instance);
   ::ShowWindow(form.Window(), show);
   ::UpdateWindow(form.Window());

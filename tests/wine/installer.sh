@@ -90,11 +90,35 @@ mkdir "$work/l" "$work/w"
 cmp "$work/l/result.txt" "$work/w/result.txt" ||
   fail "the installed quorvel-batch.exe's result differs from the Linux build's"
 
-echo "uninstalling silently"
-# The uninstaller runs from a copy of itself in the temporary folder, so
-# that it can remove itself: wait for every process of the prefix.
-wine "$folder/uninstall.exe" /S || fail "the silent uninstall failed"
+echo "uninstalling silently while the window runs"
+# The window started from the installed folder, as the Finish page starts
+# it: the uninstall either removes everything, or (a running program's file
+# held) removes nothing of the programs and keeps the uninstall entry.
+xvfb-run -a wine "$folder/quorvel.exe" >/dev/null 2>&1 &
+window=$!
+sleep 5
+wine "$folder/uninstall.exe" /S >/dev/null 2>&1 || true
+sleep 3
+if [[ -e $folder/quorvel.exe ]]; then
+  key_exists "$uninstall_key" || fail "quorvel.exe is left but the uninstall entry is gone"
+  echo "the uninstall kept Quorvel while its window ran"
+else
+  [[ ! -e $folder/quorvel-batch.exe ]] || fail "quorvel.exe went but quorvel-batch.exe is left"
+  ! key_exists "$uninstall_key" || fail "every program went but the uninstall entry is left"
+  echo "the uninstall removed Quorvel while its window ran"
+fi
+kill "$window" 2>/dev/null || true
+wine taskkill /f /im quorvel.exe >/dev/null 2>&1 || true
+wineserver -k 2>/dev/null || true
 wineserver -w
+
+if key_exists "$uninstall_key"; then
+  echo "uninstalling silently"
+  # The uninstaller runs from a copy of itself in the temporary folder, so
+  # that it can remove itself: wait for every process of the prefix.
+  wine "$folder/uninstall.exe" /S || fail "the silent uninstall failed"
+  wineserver -w
+fi
 [[ ! -e $folder ]] || fail "$folder is left after the uninstall: $(ls -A "$folder")"
 ! key_exists "$uninstall_key" || fail "the uninstall entry is left after the uninstall"
 [[ ! -e $start_menu/Quorvel.lnk ]] || fail "the Start-menu entry is left after the uninstall"
