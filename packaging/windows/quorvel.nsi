@@ -212,23 +212,27 @@ Section "Uninstall"
   Delete "$INSTDIR\quorvel-map.exe"
   Delete "$INSTDIR\coastlines.bin"
   Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
 
-  ; The "Apps & features" entry stays while a program of ours is left (one
-  ; that could not be removed), so that it can still be uninstalled.
+  ; A program of ours that could not be removed (still running) keeps the
+  ; uninstaller and the "Apps & features" entry, so that it can still be
+  ; uninstalled once it has ended.
   ${If} ${FileExists} "$INSTDIR\quorvel.exe"
   ${OrIf} ${FileExists} "$INSTDIR\quorvel-map.exe"
   ${OrIf} ${FileExists} "$INSTDIR\quorvel-batch.exe"
   ${OrIf} ${FileExists} "$INSTDIR\quorvel-grid.exe"
-    DetailPrint "Some of Quorvel's files are in use; the uninstall entry is kept."
+    DetailPrint "Some of ${PRODUCT}'s programs are in use; the uninstaller and its entry are kept."
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "Some of ${PRODUCT}'s programs are still running and were kept. Close them and uninstall ${PRODUCT} again." \
+      /SD IDOK
   ${Else}
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ${EndIf}
 SectionEnd
 
 ; Asks the user to close each program of the folder that runs: a running
-; program's file cannot be renamed. Retry looks again; Cancel ends the
+; program's file cannot be opened for writing or renamed. Retry looks again; Cancel ends the
 ; uninstall with nothing removed (a silent uninstall cancels).
 !macro CloseRunning PROGRAM
   ${Do}
@@ -236,10 +240,15 @@ SectionEnd
     ${IfNot} ${FileExists} "$INSTDIR\${PROGRAM}"
       ${Break}
     ${EndIf}
-    Rename "$INSTDIR\${PROGRAM}" "$INSTDIR\${PROGRAM}.closing"
+    ; Opened for writing, or else renamed: either fails while it runs.
+    FileOpen $0 "$INSTDIR\${PROGRAM}" a
     ${IfNot} ${Errors}
-      Rename "$INSTDIR\${PROGRAM}.closing" "$INSTDIR\${PROGRAM}"
-      ${Break}
+      FileClose $0
+      Rename "$INSTDIR\${PROGRAM}" "$INSTDIR\${PROGRAM}.closing"
+      ${IfNot} ${Errors}
+        Rename "$INSTDIR\${PROGRAM}.closing" "$INSTDIR\${PROGRAM}"
+        ${Break}
+      ${EndIf}
     ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "${PRODUCT} is running ($INSTDIR\${PROGRAM}). Close its windows, then choose Retry; Cancel keeps ${PRODUCT} installed." \

@@ -101,7 +101,8 @@ wine "$folder/uninstall.exe" /S >/dev/null 2>&1 || true
 sleep 3
 if [[ -e $folder/quorvel.exe ]]; then
   key_exists "$uninstall_key" || fail "quorvel.exe is left but the uninstall entry is gone"
-  echo "the uninstall kept Quorvel while its window ran"
+  [[ -e $folder/uninstall.exe ]] || fail "quorvel.exe is left but the uninstaller is gone"
+  echo "the uninstall kept Quorvel while its window ran: $(ls "$folder" | tr '\n' ' ')"
 else
   [[ ! -e $folder/quorvel-batch.exe ]] || fail "quorvel.exe went but quorvel-batch.exe is left"
   ! key_exists "$uninstall_key" || fail "every program went but the uninstall entry is left"
