@@ -115,7 +115,7 @@ Section "Quorvel" SectionPrograms
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-Section /o "Put quorvel-batch on the PATH" SectionPath
+Section /o "quorvel-batch on PATH" SectionPath
   ; Appended to the machine's PATH, unless it is there already; the
   ; uninstaller takes away only an entry this installer added.
   ClearErrors

@@ -60,6 +60,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // Tab and Shift-Tab move the focus, Enter and Space press the button that
     // has it.
     if (::IsDialogMessageW(form.Window(), &message)) continue;
+    // The same in the map window: Tab between its buttons, Alt+R and Alt+S.
+    const HWND map = form.MapWindow();
+    if (map != nullptr && (message.hwnd == map || ::IsChild(map, message.hwnd)) &&
+        ::IsDialogMessageW(map, &message)) {
+      continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -38,6 +38,8 @@ class Win32Form : public FormView {
   Win32Form& operator=(const Win32Form&) = delete;
 
   HWND Window() const { return window_; }
+  // The map window, once "Show map" opened it; null before.
+  HWND MapWindow() const { return map_ != nullptr ? map_->Window() : nullptr; }
   // Runs "Select grid" with its dialog answered by this file: quorvel.exe
   // GRID_FILE, as "Open with" starts it, and a file dropped on the window.
   void SelectGridAtStart(const std::string& fileName);

@@ -60,10 +60,11 @@ Win32MapWindow::Win32MapWindow(const ProgramState& state, HINSTANCE instance, HW
   ::SetWindowPos(window_, nullptr, 0, 0, Scaled(800), Scaled(640),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   status_ = Child(window_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, StatusId, instance, font_);
-  reset_ = Child(window_, L"BUTTON", L"Reset view", WS_TABSTOP | BS_PUSHBUTTON, ResetId, instance,
+  // Alt+R and Alt+S press these two, as their underlined letters say.
+  reset_ = Child(window_, L"BUTTON", L"&Reset view", WS_TABSTOP | BS_PUSHBUTTON, ResetId, instance,
                  font_);
   colours_ = Child(window_, L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ColoursId, instance, font_);
-  save_ = Child(window_, L"BUTTON", L"Save picture\u2026", WS_TABSTOP | BS_PUSHBUTTON, SaveId,
+  save_ = Child(window_, L"BUTTON", L"&Save picture\u2026", WS_TABSTOP | BS_PUSHBUTTON, SaveId,
                 instance, font_);
   ShowColourSpan();
   UpdateTitle();
@@ -296,6 +297,10 @@ LRESULT Win32MapWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       ::SetFocus(window_);  // the keys go to the map again
       return 0;
+    case WM_GETDLGCODE:
+      // The map keeps its letters and arrows; Tab and Alt with a letter go
+      // to the buttons, as the message loop's dialog handling moves them.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
       if (Key(w)) return 0;
       break;

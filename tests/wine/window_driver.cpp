@@ -185,6 +185,13 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("hover \"%ls\"\n", hover.c_str());
     Check(hover.find(L"lat\u00A0") == 0 && hover.find(L"value ") != std::wstring::npos,
           "the status line tells the point under the pointer and its value");
+    // A press on the read-out below the map (to copy it) leaves the typed
+    // point as it was.
+    const LPARAM readOut = MAKELPARAM(width / 2, height + scale * 8);
+    ::SendMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, readOut);
+    ::SendMessageW(map, WM_LBUTTONUP, 0, readOut);
+    Check(Text(::GetDlgItem(form, EditIdBase + 3)) == L"30",
+          "a click on the read-out leaves the boxes as typed");
     const LPARAM elsewhere = MAKELPARAM(width / 3, height / 3);
     ::SendMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, elsewhere);
     ::SendMessageW(map, WM_LBUTTONUP, 0, elsewhere);
