@@ -1,6 +1,9 @@
 #include "form/window_placement.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "form/form_layout.h"
 
 namespace quorvel {
 
@@ -40,6 +43,12 @@ ScreenRect FitBeside(const ScreenRect& main, int width, int height, const Screen
   if (width > room) width = room >= least ? room : std::min(width, screen.width);
   const ScreenPoint at = PlaceBeside(main, width, height, screen);
   return {at.x, at.y, width, height};
+}
+
+int FittedDpi(int monitorDpi, const ScreenRect& work, int frameWidth, int frameHeight) {
+  const double fits = std::min((work.width - frameWidth) * 96.0 / layout::ClientWidth,
+                               (work.height - frameHeight) * 96.0 / layout::ClientHeight);
+  return std::max(48, std::min(monitorDpi, static_cast<int>(std::floor(fits))));
 }
 
 }  // namespace quorvel

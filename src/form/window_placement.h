@@ -32,4 +32,10 @@ ScreenRect FitOnScreen(const ScreenRect& window, const ScreenRect& screen);
 ScreenRect FitBeside(const ScreenRect& main, int width, int height, const ScreenRect& screen,
                      int least);
 
+// The pixels per inch to lay the main window out at on a monitor of
+// monitorDpi whose free area is work: the monitor's own, or lower, as far as
+// the whole layout and the window's frame (frameWidth x frameHeight) need to
+// fit the area; never below half of 96.
+int FittedDpi(int monitorDpi, const ScreenRect& work, int frameWidth, int frameHeight);
+
 }  // namespace quorvel

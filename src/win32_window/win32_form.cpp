@@ -11,6 +11,7 @@
 #include "form/form_controls.h"
 #include "form/form_layout.h"
 #include "form/keyboard_entry.h"
+#include "form/window_placement.h"
 #include "grid_selection/select_grid.h"
 #include "map/map_text.h"
 #include "os/windows_text.h"
@@ -81,11 +82,15 @@ Win32Form::Win32Form(ProgramState& state, HINSTANCE instance)
                               ClientHeight, nullptr, nullptr, instance, this);
   // The layout is at 96 pixels per inch: every place, size and font follows
   // the monitor's scale.
-  dpi_ = WindowDpi(window_);
+  dpi_ = FittedToWorkArea(WindowDpi(window_));
   RECT outer{0, 0, Scaled(ClientWidth), Scaled(ClientHeight)};
   ::AdjustWindowRect(&outer, style, FALSE);
-  ::SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT placed;
+  ::GetWindowRect(window_, &placed);
+  const ScreenRect fitted = FitOnScreen(
+      {placed.left, placed.top, outer.right - outer.left, outer.bottom - outer.top}, WorkArea());
+  ::SetWindowPos(window_, nullptr, fitted.left, fitted.top, fitted.width, fitted.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   BuildControls();
   LayOut();
   ResetAtStartUp(state_);
@@ -188,6 +193,22 @@ void Win32Form::BuildControls() {
   }
   ::SendMessageW(method_, CB_SETCURSEL, static_cast<WPARAM>(state_.Grid.Method), 0);
   ::SetFocus(buttons_[0]);
+}
+
+ScreenRect Win32Form::WorkArea() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+UINT Win32Form::FittedToWorkArea(UINT monitorDpi) const {
+  // The frame's room around the client, at the system's metrics.
+  RECT frame{0, 0, 0, 0};
+  ::AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  return static_cast<UINT>(FittedDpi(static_cast<int>(monitorDpi), WorkArea(),
+                                     frame.right - frame.left, frame.bottom - frame.top));
 }
 
 void Win32Form::LayOut() {
@@ -441,10 +462,17 @@ LRESULT Win32Form::Handle(UINT message, WPARAM w, LPARAM l) {
       if (!ready_) break;  // while the window is made, it takes its scale itself
       // Moved to a monitor of another scale: everything at the new one, in
       // the room Windows suggests.
-      dpi_ = HIWORD(w);
       const RECT* suggested = reinterpret_cast<const RECT*>(l);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      dpi_ = FittedToWorkArea(HIWORD(w));
+      RECT outer{0, 0, Scaled(ClientWidth), Scaled(ClientHeight)};
+      ::AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+      const ScreenRect fitted = FitOnScreen(
+          {suggested->left, suggested->top, outer.right - outer.left, outer.bottom - outer.top},
+          WorkArea());
+      ::SetWindowPos(window_, nullptr, fitted.left, fitted.top, fitted.width, fitted.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       LayOut();
       return 0;

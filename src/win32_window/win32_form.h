@@ -9,6 +9,7 @@
 
 #include "form/form_controller.h"
 #include "form/form_controls.h"
+#include "form/window_placement.h"
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -58,6 +59,10 @@ class Win32Form : public FormView {
   HFONT Font(int height, bool bold);
   // Places, sizes and fonts every control at the window's scale.
   void LayOut();
+  // The free area of the window's monitor, and the scale the layout takes
+  // on it: the monitor's, or lower where the whole window would not fit.
+  ScreenRect WorkArea() const;
+  UINT FittedToWorkArea(UINT monitorDpi) const;
   // A length of the layout, at 96 pixels per inch, at the window's scale.
   int Scaled(int length) const { return ::MulDiv(length, static_cast<int>(dpi_), 96); }
   void ShowMap();

@@ -61,5 +61,16 @@ TEST(WindowPlacement, WindowsFitTheScreensFreeArea) {
   }
 }
 
+// The main window's layout at the monitor's scale where the work area holds
+// it, else as large as the area allows: at 200 % on 1600 x 1000 (a taskbar
+// of 40 below), the form shows whole at about 140 %.
+TEST(WindowPlacement, TheMainWindowsScaleFitsTheWorkArea) {
+  EXPECT_EQ(FittedDpi(96, {0, 0, 1366, 728}, 16, 39), 96);
+  EXPECT_EQ(FittedDpi(192, {0, 0, 2560, 2008}, 16, 39), 192);
+  EXPECT_EQ(FittedDpi(192, {0, 0, 1600, 960}, 16, 39), 134);
+  EXPECT_EQ(FittedDpi(144, {0, 0, 800, 560}, 16, 39), 75);
+  EXPECT_EQ(FittedDpi(96, {0, 0, 200, 100}, 16, 39), 48);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -114,10 +114,13 @@ void SavePicture(HWND map, DWORD process, int width, int height) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3 && argc != 4) {
-    std::printf("usage: window_driver QUORVEL_EXE GRID_FILE [SCALE]\n");
+    std::printf("usage: window_driver QUORVEL_EXE GRID_FILE [SCALE|fit]\n");
     return 2;
   }
-  if (argc == 4) scale = std::max(1, _wtoi(argv[3]));
+  // "fit": only that the window, on a screen too small for its layout at
+  // the monitor's scale, fits the work area with every control whole.
+  const bool fitOnly = argc == 4 && std::wstring(argv[3]) == L"fit";
+  if (argc == 4 && !fitOnly) scale = std::max(1, _wtoi(argv[3]));
   std::wstring command = L"\"" + std::wstring(argv[1]) + L"\" \"" + argv[2] + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -131,6 +134,32 @@ int wmain(int argc, wchar_t** argv) {
   Check(form != nullptr, "the window opens");
   if (form == nullptr) return 1;
   Check(Text(form) == L"Quorvel", "its caption is \"Quorvel\"");
+  if (fitOnly) {
+    RECT window, work, client;
+    ::GetWindowRect(form, &window);
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    ::GetClientRect(form, &client);
+    std::printf("window %ld x %ld in a work area of %ld x %ld\n", window.right - window.left,
+                window.bottom - window.top, work.right - work.left, work.bottom - work.top);
+    Check(window.left >= work.left && window.top >= work.top && window.right <= work.right &&
+              window.bottom <= work.bottom,
+          "the window fits the work area");
+    for (HWND child = ::GetWindow(form, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (!::IsWindowVisible(child)) continue;
+      RECT place;
+      ::GetWindowRect(child, &place);
+      ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+      if (place.right > client.right || place.bottom > client.bottom) {
+        std::printf("control %d at %ld,%ld-%ld,%ld\n", ::GetDlgCtrlID(child), place.left, place.top,
+                    place.right, place.bottom);
+        Check(false, "every control lies whole in the window");
+      }
+    }
+    ::PostMessageW(form, WM_CLOSE, 0, 0);
+    Check(::WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0, "the window closes");
+    return failures == 0 ? 0 : 1;
+  }
 
   // The README's example point: 46 30 20 north, 15 14 0 east.
   const wchar_t* typed[] = {L"46", L"15", L"30", L"14", L"20", L"0"};  // Edit1 to Edit6

@@ -20,6 +20,18 @@ desktop='HKCU\Control Panel\Desktop'
 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 wineserver -k 2>/dev/null || true  # started without a display by reg
 xvfb-run -a -s "-screen 0 2560x2048x24" wine "$2" "$quorvel" "$grid" 2 || status=$?
+# At 200 % on a screen too small for the layout at that scale (1600 x 1000):
+# the window lays itself out smaller, whole.
+# (In a Wine desktop of that size: Wine keeps the display's size between
+# its runs otherwise. The desktop gives no exit status: the driver's lines
+# tell.)
+fit=$(mktemp)
+xvfb-run -a -s "-screen 0 2560x2048x24" wine explorer /desktop=quorvel,1600x1000 "$2" "$quorvel" \
+  "$grid" fit >"$fit" 2>&1 || true
+cat "$fit"
+if grep -q "^FAILED" "$fit" || ! grep -q "^ok: the window fits the work area" "$fit"; then status=1; fi
+rm -f "$fit"
+wineserver -k 2>/dev/null || true
 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 wineserver -k 2>/dev/null || true
 exit $status
