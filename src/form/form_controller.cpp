@@ -13,6 +13,11 @@ namespace quorvel {
 namespace {
 
 constexpr Handler ButtonCommands[] = {SelectGrid, SelectPointFile, OutputToFile};
+// The file each command is at, for its error box.
+std::string GridFile(const ProgramState& state) { return state.Grid.FileName; }
+std::string PointFile(const ProgramState& state) { return state.Points.FileName; }
+std::string ResultFile(const ProgramState& state) { return state.Result.FileName; }
+constexpr std::string (*ButtonFiles[])(const ProgramState&) = {GridFile, PointFile, ResultFile};
 
 }  // namespace
 
@@ -24,7 +29,8 @@ bool FormController::Run(Handler handler) {
 
 void FormController::ButtonClicked(int index) {
   const std::uint32_t gridLoads = state_.Grid.Loads;
-  Run(ButtonCommands[index]);
+  Dispatch(ButtonCommands[index], state_, form_, ButtonFiles[index]);
+  if (changed_) changed_();
   // A grid chosen, loaded or refused: the keyboard's value is that of the
   // grid now loaded, or none.
   if (state_.Grid.Loads != gridLoads) Run(RefreshKeyboardValue);

@@ -14,6 +14,11 @@ const std::string& ApplicationTitle() {
 }
 
 bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
+  return Dispatch(handler, state, form, nullptr);
+}
+
+bool Dispatch(Handler handler, ProgramState& state, FormView& form,
+              const std::function<std::string(const ProgramState&)>& concerning) {
   HandlerFailure& failure = state.LastFailure;
   failure = HandlerFailure();
   state.Report = CommandReport();
@@ -30,7 +35,14 @@ bool Dispatch(Handler handler, ProgramState& state, FormView& form) {
     failure = {FailureType::OutOfMemory, "Out of memory", "", "", 0};
   }
   ClearPendingIoCode();
-  form.ShowError(BoxText(failure.message), ApplicationTitle());
+  std::string text = BoxText(failure.message);
+  // A file's failure names the file below the message, as the batch
+  // command names it; an arithmetic one concerns no file.
+  if (concerning && failure.type != FailureType::FloatingPoint) {
+    const std::string file = concerning(state);
+    if (!file.empty()) text += "\n\n" + file;
+  }
+  form.ShowError(text, ApplicationTitle());
   return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "number_text/failure.h"
@@ -23,6 +24,12 @@ class CommandRefused : public Failure {
 // input/output code is then cleared, so that the next command reports only its own failures.
 // Returns false when an error was shown.
 bool Dispatch(Handler handler, ProgramState& state, FormView& form);
+
+// The same for a command of the window's buttons, whose error box names
+// the file the command was at, on a line below the message: the file
+// concerning gives once the handler has ended (empty for none).
+bool Dispatch(Handler handler, ProgramState& state, FormView& form,
+              const std::function<std::string(const ProgramState&)>& concerning);
 
 // The title of the error box for this process's executable.
 const std::string& ApplicationTitle();

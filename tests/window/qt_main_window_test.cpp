@@ -371,18 +371,20 @@ TEST_F(QtMainWindowTest, ButtonsRunTheirCommandsAndErrorsShowOneBoxEach) {
   EXPECT_EQ(dialogs.calls.back().first, DialogRole::ResultFile);
   EXPECT_EQ(dialogs.calls.back().second, "*.*");
 
-  // An error: one box, and the labels show what the handler wrote before it.
+  // An error: one box, its message the handler's with the file it was at
+  // below, and the labels show what the handler wrote before it.
   const std::string missing = folder.File("missing.grd");
   Click(1, missing);
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], "File not found.");
+  EXPECT_EQ(dialogs.errors[0], "File not found.\n\n" + missing);
   EXPECT_EQ(dialogs.titles[0], ApplicationTitle());
   EXPECT_EQ(WholeCaption(CaptionRole::GridFileName), missing);
   EXPECT_EQ(Caption(CaptionRole::GridStatus), "not a valid grid file");
   EXPECT_EQ(Caption(CaptionRole::North), "   45.50");
-  Click(2, folder.Write("bad.txt", "A 1 x 3\r\n"));
+  const std::string bad = folder.Write("bad.txt", "A 1 x 3\r\n");
+  Click(2, bad);
   ASSERT_EQ(dialogs.errors.size(), 2u);
-  EXPECT_EQ(dialogs.errors[1], "Invalid numeric input.");
+  EXPECT_EQ(dialogs.errors[1], "Invalid numeric input.\n\n" + bad);
   EXPECT_EQ(Caption(CaptionRole::PointStatus), "not a valid point file");
   // Afterwards the window goes on: a cancelled grid dialog closes the point
   // file that the error left open.
