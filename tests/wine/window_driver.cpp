@@ -230,6 +230,22 @@ int wmain(int argc, wchar_t** argv) {
     Check(Text(::GetDlgItem(form, EditIdBase + 3)) != L"30" && value != L"    47.302" &&
               value.find(L'.') != std::wstring::npos,
           "a click fills the six boxes and the value follows");
+    // Tab from the map goes to its first button, Shift is not needed: the
+    // map's keys are its own, its buttons reached by Tab.
+    ::SetForegroundWindow(map);
+    ::PostMessageW(map, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    ::PostMessageW(map, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001));
+    ::Sleep(500);
+    GUITHREADINFO focus{};
+    focus.cbSize = sizeof focus;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(map, nullptr), &focus);
+    std::printf("focus after Tab: control %d\n", ::GetDlgCtrlID(focus.hwndFocus));
+    Check(focus.hwndFocus != nullptr && ::GetParent(focus.hwndFocus) == map &&
+              ::GetDlgCtrlID(focus.hwndFocus) >= 101 && ::GetDlgCtrlID(focus.hwndFocus) <= 103,
+          "Tab moves from the map to its buttons");
+    Check(Text(::GetDlgItem(map, 101)) == L"&Reset view" &&
+              Text(::GetDlgItem(map, 103)) == L"&Save picture\u2026",
+          "Alt+R and Alt+S are the buttons' keys");
     SavePicture(map, process.dwProcessId, width, height);
   }
 
