@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "map/step_label.h"
 #include "program/dispatch.h"
 
 namespace quorvel {
@@ -28,19 +29,6 @@ struct Piece {
   std::uint64_t from, to;  // edge ids
   PixelPoint a, b;
 };
-
-// The level's text with as many decimals as the step needs.
-std::string LevelText(double level, double step) {
-  int decimals = 0;
-  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
-                                   std::round(step * std::pow(10.0, decimals))) > 1e-9) {
-    ++decimals;
-  }
-  if (std::fabs(level) < step * 1e-9) level = 0;  // no "-0"
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, level);
-  return text;
-}
 
 // Joins one level's pieces at their shared edges: each edge a line crosses
 // is shared by at most two pieces (one of each cell beside it).
@@ -196,7 +184,7 @@ std::vector<ContourLine> TraceContours(const std::vector<float>& samples, int wi
     if (pieces[k].empty()) continue;
     ContourLine prototype;
     prototype.level = (firstK + static_cast<double>(k)) * step;
-    prototype.label = LevelText(prototype.level, step);
+    prototype.label = StepLabel(prototype.level, step);
     JoinPieces(pieces[k], std::move(prototype), lines);
     std::vector<Piece>().swap(pieces[k]);
   }

@@ -7,6 +7,7 @@
 
 #include "grid/grid_summary.h"
 #include "map/colour_bar_caption.h"
+#include "map/step_label.h"
 #include "number_text/float_failure.h"
 
 namespace quorvel {
@@ -39,19 +40,6 @@ double TickStep(double span) {
   return 10 * magnitude;
 }
 
-// A tick value with as many decimals as its step needs.
-std::string TickLabel(double value, double step) {
-  int decimals = 0;
-  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
-                                   std::round(step * std::pow(10.0, decimals))) > 1e-9) {
-    ++decimals;
-  }
-  if (std::fabs(value) < step * 1e-9) value = 0;  // no "-0"
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 }  // namespace
 
 std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range) {
@@ -65,7 +53,7 @@ std::vector<ColourBarTick> ColourBarTicks(const ValueRange& range) {
   const double span = maximum - minimum, step = TickStep(span);
   std::vector<ColourBarTick> ticks;
   for (double k = std::ceil(minimum / step - 1e-9); k * step <= maximum + step * 1e-9; ++k) {
-    ticks.push_back({(k * step - minimum) / span, TickLabel(k * step, step)});
+    ticks.push_back({(k * step - minimum) / span, StepLabel(k * step, step)});
   }
   return ticks;
 }
@@ -298,6 +286,18 @@ MapScene BuildScene(const ProgramState& state, const MapView& view, const ValueR
     scene.points.push_back({placed(lon), view.YOf(lat), std::move(name), kind(lat, lon)});
   }
   return scene;
+}
+
+std::string StepLabel(double value, double step) {
+  int decimals = 0;
+  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
+                                   std::round(step * std::pow(10.0, decimals))) > 1e-9) {
+    ++decimals;
+  }
+  if (std::fabs(value) < step * 1e-9) value = 0;  // no "-0"
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
 }
 
 }  // namespace quorvel
