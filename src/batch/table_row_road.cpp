@@ -111,6 +111,9 @@ void TableRowRoad::TakeStart(const TableStart& start) {
       width_ = record.fields.size();
       for (std::size_t i = 1; i <= width_; ++i) names_.push_back(std::to_string(i));
     }
+    // A file without a header and without rows: nothing to find columns in
+    // (it holds no point, which the run tells).
+    if (!start.hasHeader && start.firstRow.empty()) return;
     const HeightKind kind =
         options_.conversion == HeightConversion::ToOrthometric   ? HeightKind::Ellipsoidal
         : options_.conversion == HeightConversion::ToEllipsoidal ? HeightKind::Orthometric
