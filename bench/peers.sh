@@ -156,9 +156,12 @@ if [[ $parts == *" formats "* ]]; then
        }
        BEGIN {print "Name,Latitude,Longitude,Ellipsoidal height (m)"}
        {printf "P%07d,%s,%s,%s\n", NR, dms($2, "N", "S"), dms($1, "E", "W"), $3}' p1h.xyz >p1dms.csv
-  # About 100 MB of the same rows with one stray quote at the start of the
-  # second row's latitude: a quoted field that never closes.
-  { awk 'NR == 2 {sub(/,/, ",\"")} {print}' p1.csv; tail -n +2 p1.csv; } >stray.csv
+  # About 100 MB of such rows, with no quotes but one stray quote at the
+  # start of the second row's latitude: a quoted field that never closes.
+  for copy in 1 2 3; do
+    awk -v copy="$copy" '{printf "P%d%07d,%s,%s,%s,code\n", copy, NR, $2, $1, $3}' p1h.xyz
+  done | awk 'BEGIN {print "Name,Latitude,Longitude,h,Code"} NR == 1 {sub(/,/, ",\"")} {print}' \
+    >stray.csv
   for ((round = 1; round <= rounds; round++)); do
     time_of fpoints "$OLDPWD/$build/src/quorvel-batch" --stream -q egm96_15.gtx p1.points -
     time_of fxyz "$OLDPWD/$build/src/quorvel-batch" --in xyz --to-orthometric -q egm96_15.gtx \

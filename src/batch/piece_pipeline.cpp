@@ -97,7 +97,12 @@ void PiecePipeline::ReadPoints() {
       piece = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    PieceResult result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+    PieceResult result;
+    if (holding_.load()) {
+      result.unread = true;
+    } else {
+      result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, channel);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     const std::int64_t sequence = piece.sequence;
     done_.emplace(sequence, Done{std::move(piece), std::move(result)});
@@ -116,7 +121,11 @@ void PiecePipeline::GridPlaced() {
 bool PiecePipeline::Next(Piece& piece, PieceResult& result) {
   if (inlineChannel_ != nullptr) {
     if (!reader_.Next(piece)) return false;
-    result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    result = PieceResult();
+    result.unread = holding_.load();
+    if (!result.unread) {
+      result = road_.Read(piece.bytes.data(), piece.bytes.size(), piece.final, *inlineChannel_);
+    }
     return true;
   }
   std::unique_lock<std::mutex> lock(mutex_);

@@ -45,6 +45,11 @@ class PiecePipeline {
   // The grid is loaded: the points may be looked up in it.
   void GridPlaced();
 
+  // While held, pieces are handed back with their rows unread
+  // (PieceResult::unread): the caller is gathering a row that began before
+  // them, and reads them itself, so that no worker reads rows in vain.
+  void HoldRows(bool hold) { holding_.store(hold); }
+
  private:
   struct Done {
     Piece piece;
@@ -60,6 +65,7 @@ class PiecePipeline {
 
   const PieceRoad& road_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> holding_{false};
   PieceReader reader_;
   std::unique_ptr<TextChannel> inlineChannel_;  // for reading without workers
   const std::size_t maxInFlight_;

@@ -32,6 +32,9 @@ struct PieceResult {
   // point file counts as one line.
   std::int64_t lineCount = 0;
   std::int64_t failedLine = 0;
+  // The piece was handed back without its rows read (a row that began
+  // before it was still being gathered): the caller reads them.
+  bool unread = false;
 };
 
 // Reads the points of a piece of a point file, by the rules of "Select point

@@ -81,6 +81,8 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
       if (!piece.final && ranOver.size() < 2 * triedAt) continue;
       result = road.Read(ranOver.data(), ranOver.size(), piece.final, channel);
       bytes = &ranOver;
+    } else if (result.unread) {
+      result = road.Read(piece.bytes.data(), piece.bytes.size(), piece.final, channel);
     }
     WriteBlock(output, result.lines);
     CheckIo();
@@ -105,6 +107,7 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
       ranOver.assign(*bytes, result.runOverAt);
     }
     triedAt = ranOver.size();
+    pipeline.HoldRows(!ranOver.empty());
     progress.Update(totals.points);
   }
   CheckIo();  // a failed read of the input

@@ -38,17 +38,16 @@ std::size_t FirstXyzRowEnd(std::string_view bytes, bool final, std::size_t& begi
 
 bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, TableStart& start) {
   std::string bytes;
-  // Each read asks for as much as was read before: a start of any length
-  // costs time in proportion to it.
-  std::size_t step = 64 * 1024;
+  // Read a block at a time; the start is looked at again after each, which
+  // costs little since it is read only up to FirstRowReach.
+  constexpr std::size_t Step = 64 * 1024;
   bool final = false;
   for (;;) {
     if (!final) {
       const std::size_t old = bytes.size();
-      bytes.resize(old + step);
-      const std::size_t n = ReadBytes(input, bytes.data() + old, step);
+      bytes.resize(old + Step);
+      const std::size_t n = ReadBytes(input, bytes.data() + old, Step);
       bytes.resize(old + n);
-      step *= 2;
       if (n == 0) {
         if (PendingIoCode() != 0) return false;
         final = true;
@@ -97,7 +96,7 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
     } catch (const FieldError&) {
       read = CsvRead::End;
     }
-    if (read == CsvRead::RunsOver) continue;
+    if (read == CsvRead::RunsOver && !farEnough) continue;
     if (read == CsvRead::Record)
       start.firstRow = bytes.substr(record.begin, record.end - record.begin);
     const std::size_t restBegin = hasHeader ? start.header.size() + start.lineEnd.size() : 0;
