@@ -1,0 +1,193 @@
+#include "serve/points_request.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "batch/batch_arguments.h"
+#include "batch/table_start.h"
+#include "point_formats/field_error.h"
+#include "serve/request_refused.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// The parameters that are the batch command's options, with a value or not.
+constexpr const char* ValuedOptions[] = {"in",     "out",        "lat",      "lon",
+                                         "height", "value-name", "decimals", "method"};
+constexpr const char* FlagOptions[] = {"to-orthometric", "to-ellipsoidal", "no-header",
+                                       "allow-ragged"};
+
+// The parameter a batch command's complaint is about: the first option it
+// names.
+std::string ParamNamed(const std::string& complaint) {
+  const std::size_t at = complaint.find("--");
+  if (at == std::string::npos) return "in";
+  const std::size_t end = complaint.find_first_of(" =;,:", at);
+  return complaint.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+}
+
+bool FlagSet(const std::string& name, const std::string& value) {
+  if (value.empty() || value == "1" || value == "true" || value == "yes") return true;
+  if (value == "0" || value == "false" || value == "no") return false;
+  throw RequestRefused(400, name, name + "=" + value + ": give true or false");
+}
+
+}  // namespace
+
+PointsQuery ReadPointsQuery(const QueryParams& params) {
+  std::vector<std::string> args;
+  for (const auto& [name, value] : params) {
+    const bool valued = std::find(std::begin(ValuedOptions), std::end(ValuedOptions), name) !=
+                        std::end(ValuedOptions);
+    const bool flag =
+        std::find(std::begin(FlagOptions), std::end(FlagOptions), name) != std::end(FlagOptions);
+    if (valued) {
+      args.push_back("--" + name + "=" + value);
+    } else if (flag) {
+      if (FlagSet(name, value)) args.push_back("--" + name);
+    } else if (name != "grid" && name != "token") {
+      throw RequestRefused(400, name, "unknown parameter " + name);
+    }
+  }
+  if (params.count("in") == 0) throw RequestRefused(400, "in", "in is missing: give csv or xyz");
+  // Read as the batch command reads its options; the files are the body and
+  // the response.
+  args.insert(args.end(), {"--stream", "--", "grid", "-", "-"});
+  const BatchCall call = ParseBatchArguments(args);
+  if (!call.wrong.empty()) {
+    std::string reason = call.wrong;
+    // The options as parameters: "--decimals x: ..." as "decimals x: ...".
+    for (std::size_t at; (at = reason.find("--")) != std::string::npos;) reason.erase(at, 2);
+    throw RequestRefused(400, ParamNamed(call.wrong), reason);
+  }
+  if (call.table.in == PointLayout::Points) {
+    throw RequestRefused(400, "in", "in: give csv or xyz");
+  }
+  return {call.table, call.method};
+}
+
+PointsBody::PointsBody(const LoadedGrid& grid, const PointsQuery& query, std::int64_t maxRows)
+    : query_(query), road_(grid, query.method, query.table), maxRows_(maxRows) {}
+
+void PointsBody::RefuseLine(std::int64_t line, const std::string& failure) const {
+  // As the batch command tells it: "line N: ..." or "line N, column C: ...".
+  throw RequestRefused(
+      400, "body",
+      "line " + std::to_string(line) + (failure.starts_with("column ") ? ", " : ": ") + failure);
+}
+
+bool PointsBody::TryStart(bool final, std::string& out) {
+  TextChannel input;
+  AssignName(input, "");
+  OpenReadMemory(input, buffer_.data(), buffer_.size());
+  const TextStart mark = SkipByteOrderMark(input);
+  if (const char* refusal = WideTextRefusal(mark)) throw RequestRefused(400, "body", refusal);
+  TableStart start;
+  bool found = false;
+  try {
+    found = ReadTableStart(input, query_.table.in, query_.table.header, start);
+  } catch (const FieldError& fault) {
+    // A quoted field still open may close in what is still to come.
+    if (!final) return false;
+    throw RequestRefused(400, "body", std::string("line 1: ") + fault.what());
+  }
+  ClearPendingIoCode();
+  const std::size_t used = MemoryOffset(input);
+  // Read to the end of what has arrived: the first row may go on.
+  if (!final && !start.dataEnded && used >= buffer_.size()) return false;
+  if (!found) throw RequestRefused(400, "body", "it holds no header");
+  try {
+    road_.TakeStart(start);
+  } catch (const FieldError& fault) {
+    throw RequestRefused(400, "body", fault.what());
+  }
+  if (query_.table.out == PointLayout::Csv) {
+    // A CSV file's byte-order mark is kept, as the batch command keeps it.
+    if (mark == TextStart::Utf8Mark && query_.table.in == PointLayout::Csv) out += "\xEF\xBB\xBF";
+    if (road_.HasResultHeader()) {
+      out += road_.ResultHeader();
+      out += start.lineEnd.empty() ? std::string("\n") : start.lineEnd;
+    }
+  }
+  lines_ = start.headerLines;
+  dataEnded_ = start.dataEnded;
+  std::string rest = std::move(start.rest);
+  if (!dataEnded_) {
+    std::string_view after(buffer_.data() + used, buffer_.size() - used);
+    const std::size_t end = after.find(CtrlZ);
+    if (end != std::string_view::npos) {
+      after = after.substr(0, end);
+      dataEnded_ = true;
+    }
+    rest.append(after);
+  }
+  buffer_ = std::move(rest);
+  started_ = true;
+  triedAt_ = 0;
+  return true;
+}
+
+void PointsBody::ReadRows(std::size_t size, bool final, std::string& out) {
+  const PieceResult piece = road_.Read(buffer_.data(), size, final, scratch_);
+  out += piece.lines;
+  written_ += piece.written;
+  outside_ += piece.outside + piece.noData;
+  if (piece.end == PieceResult::End::Failed) RefuseLine(lines_ + piece.failedLine, piece.failure);
+  rows_ += piece.points;
+  lines_ += piece.lineCount;
+  if (rows_ > maxRows_) {
+    throw RequestRefused(413, "body", "more than " + std::to_string(maxRows_) + " rows");
+  }
+  if (piece.end == PieceResult::End::RanOver) {
+    buffer_.erase(0, piece.runOverAt);
+    triedAt_ = buffer_.size();
+  } else {
+    buffer_.erase(0, size);
+    triedAt_ = 0;
+  }
+}
+
+void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
+  if (dataEnded_) return;
+  std::string_view bytes(data, size);
+  if (started_) {
+    const std::size_t end = bytes.find(CtrlZ);
+    if (end != std::string_view::npos) {
+      bytes = bytes.substr(0, end);
+      dataEnded_ = true;
+    }
+  }
+  buffer_.append(bytes);
+  // Tried again only once what has arrived has doubled: a long row (or a
+  // long start) is read in time in proportion to it.
+  if (buffer_.size() < PieceSize || buffer_.size() < 2 * triedAt_) return;
+  if (!started_) {
+    triedAt_ = buffer_.size();
+    if (!TryStart(false, out)) return;
+    // A Ctrl-Z in bytes read with the start ended the data.
+    if (buffer_.size() < PieceSize) return;
+  }
+  // Whole lines only; a CR at the very end may have its LF still to come.
+  std::size_t cut = buffer_.find_last_of("\r\n");
+  if (cut != std::string::npos && buffer_[cut] == '\r' && cut + 1 == buffer_.size()) {
+    cut = cut == 0 ? std::string::npos : buffer_.find_last_of("\r\n", cut - 1);
+  }
+  if (cut == std::string::npos) {
+    triedAt_ = buffer_.size();
+    return;
+  }
+  ReadRows(cut + 1, false, out);
+}
+
+void PointsBody::Finish(std::string& out) {
+  if (!started_) TryStart(true, out);
+  ReadRows(buffer_.size(), true, out);
+  if (rows_ == 0) throw RequestRefused(400, "body", "it holds no point");
+}
+
+}  // namespace quorvel
