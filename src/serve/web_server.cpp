@@ -28,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 // connection is one more than the service takes.
 thread_local Clock::time_point requestStart = Clock::now();
 thread_local bool connectionOverLimit = false;
+// The request was counted in flight (by the routing), to be counted out
+// once answered.
+thread_local bool countedInFlight = false;
 
 constexpr const char* JsonType = "application/json";
 
@@ -39,7 +42,8 @@ void Answer(httplib::Response& res, int status, const std::string& json) {
 void Refuse(httplib::Response& res, const RequestRefused& refused) {
   Answer(res, refused.Status(), RefusalJson(refused));
   // A refusal before the body was read leaves it unread on the connection.
-  if (refused.Status() == 413 || refused.Status() == 408 || refused.Status() == 429) {
+  if (refused.Status() == 413 || refused.Status() == 408 || refused.Status() == 429 ||
+      refused.Status() == 503) {
     res.set_header("Connection", "close");
   }
 }
@@ -189,6 +193,14 @@ int WebServer::Bind() {
 void WebServer::Run() { server_->listen_after_bind(); }
 
 void WebServer::Stop() {
+  // New requests are turned away while the ones in flight finish (httplib's
+  // own stop would cut a result still being sent), for as long as a request
+  // may take.
+  draining_ = true;
+  const auto deadline = Clock::now() + std::chrono::seconds(settings_.limits.requestSeconds + 5);
+  while (inFlight_ > 0 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (server_) server_->stop();
 }
 
@@ -206,7 +218,14 @@ void WebServer::Route() {
   server.set_pre_routing_handler([this, &limits](const httplib::Request& req,
                                                  httplib::Response& res) {
     requestStart = Clock::now();
+    if (!countedInFlight) {
+      countedInFlight = true;
+      ++inFlight_;
+    }
     try {
+      if (draining_) {
+        throw RequestRefused(503, "", "the service is stopping");
+      }
       if (connectionOverLimit) {
         throw RequestRefused(429, "",
                              "more than " + std::to_string(limits.maxConnections) +
@@ -389,6 +408,10 @@ void WebServer::Route() {
   server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     const double seconds = std::chrono::duration<double>(Clock::now() - requestStart).count();
     metrics_.Count(ServeMetrics::EndpointOf(req.path), res.status, seconds);
+    if (countedInFlight) {
+      countedInFlight = false;
+      --inFlight_;
+    }
     if (res.status >= 500) {
       log_ << "quorvel-serve: " << req.method << ' ' << req.path << ": " << res.status << std::endl;
     }

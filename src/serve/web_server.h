@@ -36,7 +36,9 @@ class WebServer {
   int Bind();
   // Answers requests until Stop; the requests in flight are finished first.
   void Run();
-  // From any thread, a signal's included (through StopOnTermination).
+  // From any thread, a signal's included (through StopOnTermination): new
+  // requests are answered 503 while those in flight finish, then the
+  // server stops.
   void Stop();
 
   const ServeMetrics& Metrics() const { return metrics_; }
@@ -51,6 +53,8 @@ class WebServer {
   TileCache tiles_;
   std::unique_ptr<httplib::Server> server_;
   std::atomic<int> connections_{0};
+  std::atomic<int> inFlight_{0};
+  std::atomic<bool> draining_{false};
 };
 
 // Blocks SIGTERM and SIGINT in the calling thread (and so in every thread it
