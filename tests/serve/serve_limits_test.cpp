@@ -64,7 +64,10 @@ class HeldConnection {
 };
 
 TEST(ServeLimitsTest, ABodyOrRowsBeyondTheMostAre413) {
-  RunningServer server(Small());
+  ServeSettings settings = Small();
+  // The client's connection kept alive, and each raw one.
+  settings.limits.maxConnections = 8;
+  RunningServer server(settings);
   auto client = server.Client();
   const auto rows = client.Post("/v1/points?grid=grid&in=xyz", Rows(11), "text/plain");
   ASSERT_TRUE(rows);
