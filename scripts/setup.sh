@@ -18,6 +18,8 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
   python3-pandas python3-dask python3-distributed python3-xarray
+  libcpp-httplib-dev nlohmann-json3-dev libpng-dev npm
+  wrk nginx chromium chromium-driver python3-selenium
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
@@ -31,7 +33,19 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# Leaflet for quorvel-serve's page, from npm into the build's own cache
+# folder (embedded into the program when it is built).
+install_leaflet() {
+  local folder
+  folder="$(cd "$(dirname "$0")/.." && pwd)/build-deps/npm"
+  if [[ ! -f $folder/node_modules/leaflet/dist/leaflet.js ]]; then
+    echo "==> Installing Leaflet into $folder"
+    npm install --no-audit --no-fund --prefix "$folder" leaflet@1
+  fi
+}
+
 if ((${#missing[@]} == 0)); then
+  install_leaflet
   exit 0
 fi
 
@@ -43,3 +57,4 @@ apt=(apt-get -o DPkg::Lock::Timeout=600)
 "${as_root[@]}" "${apt[@]}" update
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${apt[@]}" install -y --no-install-recommends \
   "${missing[@]}"
+install_leaflet
