@@ -62,6 +62,8 @@
 
   // Leaflet's plate carree: its tiles are the service's.
   const map = L.map('map', { crs: L.CRS.EPSG4326, center: [0, 0], zoom: 1, keyboard: true });
+  // For the console and the browser test: the map, and the point clicked.
+  window.quorvelMap = map;
 
   map.on('click', async (event) => {
     const lat = event.latlng.lat, lon = event.latlng.lng;
@@ -72,6 +74,8 @@
       const body = await api('v1/value?grid=' + encodeURIComponent(gridName()) + '&lat=' + lat +
                              '&lon=' + lon + '&method=' + method());
       $('clicked').textContent = where + '\n' + valueText(body);
+      $('clicked').dataset.lat = String(lat);
+      $('clicked').dataset.lon = String(lon);
       $('clicked').dataset.n = body.N === null ? '' : String(body.N);
     } catch (failure) {
       $('clicked').textContent = where + '\n' + failure.message;
