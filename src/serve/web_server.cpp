@@ -1,6 +1,8 @@
 #include "serve/web_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -213,7 +215,16 @@ void WebServer::Route() {
   server.set_read_timeout(limits.readSeconds, 0);
   server.set_write_timeout(limits.requestSeconds, 0);
   server.set_payload_max_length(limits.maxBodyBytes);
-  server.set_keep_alive_max_count(1000);
+  server.set_keep_alive_max_count(1000000);
+  // Answers go out at once: httplib writes a response's headers and body
+  // apart, which Nagle's algorithm would hold for the client's delayed
+  // acknowledgement (40 ms a request). Accepted connections take the
+  // listening socket's options.
+  server.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  });
 
   server.set_pre_routing_handler([this, &limits](const httplib::Request& req,
                                                  httplib::Response& res) {
