@@ -132,24 +132,53 @@ bool PointsBody::TryStart(bool final, std::string& out) {
   return true;
 }
 
-void PointsBody::ReadRows(std::size_t size, bool final, std::string& out) {
-  const PieceResult piece = road_.Read(buffer_.data(), size, final, scratch_);
-  out += piece.lines;
-  written_ += piece.written;
-  outside_ += piece.outside + piece.noData;
-  if (piece.end == PieceResult::End::Failed) RefuseLine(lines_ + piece.failedLine, piece.failure);
-  rows_ += piece.points;
-  lines_ += piece.lineCount;
+void PointsBody::Submit(std::string bytes, bool final, std::string& out) {
+  Pending piece;
+  piece.bytes = std::make_shared<const std::string>(std::move(bytes));
+  piece.final = final;
+  piece.result = std::async(std::launch::async, [road = &road_, bytes = piece.bytes, final] {
+    TextChannel scratch;
+    return road->Read(bytes->data(), bytes->size(), final, scratch);
+  });
+  pending_.push_back(std::move(piece));
+  while (pending_.size() > PiecesInFlight) TakeOldest(out);
+}
+
+void PointsBody::TakeOldest(std::string& out) {
+  Pending piece = std::move(pending_.front());
+  pending_.pop_front();
+  PieceResult result;
+  const std::string* bytes = piece.bytes.get();
+  if (!ranOver_.empty()) {
+    ranOver_ += *piece.bytes;
+    piece.result.wait();
+    if (!piece.final && ranOver_.size() < 2 * ranOverTriedAt_) return;
+    result = road_.Read(ranOver_.data(), ranOver_.size(), piece.final, scratch_);
+    bytes = &ranOver_;
+  } else {
+    result = piece.result.get();
+  }
+  out += result.lines;
+  written_ += result.written;
+  outside_ += result.outside + result.noData;
+  if (result.end == PieceResult::End::Failed) {
+    RefuseLine(lines_ + result.failedLine, result.failure);
+  }
+  rows_ += result.points;
+  lines_ += result.lineCount;
   if (rows_ > maxRows_) {
     throw RequestRefused(413, "body", "more than " + std::to_string(maxRows_) + " rows");
   }
-  if (piece.end == PieceResult::End::RanOver) {
-    buffer_.erase(0, piece.runOverAt);
-    triedAt_ = buffer_.size();
+  // The row that ran over keeps its bytes where they are when it was read
+  // from them already.
+  if (result.end != PieceResult::End::RanOver) {
+    ranOver_.clear();
+  } else if (bytes == &ranOver_) {
+    ranOver_.erase(0, result.runOverAt);
   } else {
-    buffer_.erase(0, size);
-    triedAt_ = 0;
+    ranOver_.assign(*bytes, result.runOverAt);
   }
+  ranOverTriedAt_ = ranOver_.size();
 }
 
 void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
@@ -163,12 +192,14 @@ void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
     }
   }
   buffer_.append(bytes);
-  // Tried again only once what has arrived has doubled: a long row (or a
-  // long start) is read in time in proportion to it.
+  // Tried again only once what has arrived has doubled: a long start, or a
+  // piece with no line end yet, is looked through in time in proportion to
+  // it.
   if (buffer_.size() < PieceSize || buffer_.size() < 2 * triedAt_) return;
+  triedAt_ = buffer_.size();
   if (!started_) {
-    triedAt_ = buffer_.size();
     if (!TryStart(false, out)) return;
+    triedAt_ = 0;
     // A Ctrl-Z in bytes read with the start ended the data.
     if (buffer_.size() < PieceSize) return;
   }
@@ -177,16 +208,17 @@ void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
   if (cut != std::string::npos && buffer_[cut] == '\r' && cut + 1 == buffer_.size()) {
     cut = cut == 0 ? std::string::npos : buffer_.find_last_of("\r\n", cut - 1);
   }
-  if (cut == std::string::npos) {
-    triedAt_ = buffer_.size();
-    return;
-  }
-  ReadRows(cut + 1, false, out);
+  if (cut == std::string::npos) return;
+  Submit(buffer_.substr(0, cut + 1), false, out);
+  buffer_.erase(0, cut + 1);
+  triedAt_ = 0;
 }
 
 void PointsBody::Finish(std::string& out) {
   if (!started_) TryStart(true, out);
-  ReadRows(buffer_.size(), true, out);
+  Submit(std::move(buffer_), true, out);
+  buffer_.clear();
+  while (!pending_.empty()) TakeOldest(out);
   if (rows_ == 0) throw RequestRefused(400, "body", "it holds no point");
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +24,14 @@ struct PointsQuery {
 PointsQuery ReadPointsQuery(const QueryParams& params);
 
 // A CSV or xyz body read through the batch command's table road as it
-// arrives, in pieces, and its result written: the same bytes as
-// quorvel-batch --in ... GRID FILE - gives. A row that runs over the end of
-// what has arrived is read again with more, once the bytes gathered since
-// have doubled, as the stream road does. Raises RequestRefused: 400 for a
-// row the road refuses ("line N, column C: ..." as the batch command tells
-// it), 413 beyond the most rows.
+// arrives, in pieces cut at line ends, and its result written: the same
+// bytes as quorvel-batch --in ... GRID FILE - gives. As on the stream road,
+// a few pieces are read at once on threads of their own, their results
+// taken in order, and a row that runs over the end of its piece is read
+// again with the next, once the bytes gathered since have doubled (the
+// next piece's own reading, from a wrong start, is then not used). Raises
+// RequestRefused: 400 for a row the road refuses ("line N, column C: ..."
+// as the batch command tells it), 413 beyond the most rows.
 class PointsBody {
  public:
   PointsBody(const LoadedGrid& grid, const PointsQuery& query, std::int64_t maxRows);
@@ -44,10 +49,24 @@ class PointsBody {
   static constexpr std::size_t PieceSize = 256 * 1024;
 
  private:
+  // A piece being read, on a thread of its own.
+  struct Pending {
+    std::shared_ptr<const std::string> bytes;
+    bool final = false;
+    std::future<PieceResult> result;
+  };
+  // Pieces read at once: a few more than the two cores it was measured on,
+  // so that they stay busy while the body arrives.
+  static constexpr std::size_t PiecesInFlight = 4;
+
   // Reads the file's start (header and first row) from what has arrived;
   // false while more is needed.
   bool TryStart(bool final, std::string& out);
-  void ReadRows(std::size_t size, bool final, std::string& out);
+  // Starts reading the piece; takes the oldest pieces' results beyond the
+  // ones in flight.
+  void Submit(std::string bytes, bool final, std::string& out);
+  // The oldest piece's result, written to out and counted.
+  void TakeOldest(std::string& out);
   [[noreturn]] void RefuseLine(std::int64_t line, const std::string& failure) const;
 
   PointsQuery query_;
@@ -55,9 +74,14 @@ class PointsBody {
   std::int64_t maxRows_;
   bool started_ = false;
   bool dataEnded_ = false;   // a Ctrl-Z ended the data: the rest is not read
-  std::string buffer_;       // arrived, not read yet
+  std::string buffer_;       // arrived, not cut into a piece yet
   std::size_t triedAt_ = 0;  // buffer_'s size when it was last tried
-  std::int64_t lines_ = 0;   // lines read, the header's too
+  std::deque<Pending> pending_;
+  // A row that ran over the end of its piece, with every byte after its
+  // start, and its size when it was last read.
+  std::string ranOver_;
+  std::size_t ranOverTriedAt_ = 0;
+  std::int64_t lines_ = 0;  // lines read, the header's too
   std::int64_t rows_ = 0, written_ = 0, outside_ = 0;
   TextChannel scratch_;
 };
