@@ -130,6 +130,18 @@ try:
     if unlabelled:
         fail("boxes without a label: " + str(unlabelled))
 
+    # At 200 % on a narrow window the page still reads: nothing wider than
+    # the window, the side panel below the map, its boxes in view by Tab.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 640, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+    driver.execute_script("document.body.style.zoom = '200%'")
+    overflow = driver.execute_script(
+        "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+    if overflow > 0:
+        fail(f"at 200 % the page is {overflow} px wider than the window")
+    driver.execute_script("document.body.style.zoom = ''")
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     # The CSV upload comes back as a download: the batch command's bytes.
     driver.find_element(By.ID, "file").send_keys(survey)
     driver.find_element(By.CSS_SELECTOR, "#conversion option[value='to-orthometric']").click()

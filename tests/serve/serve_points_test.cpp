@@ -155,7 +155,7 @@ TEST_F(ServePointsTest, ALargeBodyReadInPiecesGivesTheSameBytes) {
   std::uniform_real_distribution<double> lat(44.9, 47.1), lon(12.9, 16.1);
   std::string csv = "Name,Latitude,Longitude,h,Note\r\n";
   char row[200];
-  for (int i = 0; csv.size() < 3 * PointsBody::PieceSize; ++i) {
+  for (int i = 0; csv.size() < 10 * PointsBody::PieceSize; ++i) {
     const char* note = i % 97 == 0 ? "\"a note\r\nover two lines\"" : i % 5 == 0 ? "\"x, y\"" : "";
     std::snprintf(row, sizeof row, "P%d,%.7f,%.7f,%.3f,%s\r\n", i, lat(random), lon(random),
                   i * 0.5, note);
