@@ -23,6 +23,13 @@ set(man_pages quorvel-batch quorvel-grid)
 if(QUORVEL_WINDOW)
   list(APPEND man_pages quorvel quorvel-map)
 endif()
+if(QUORVEL_SERVE)
+  list(APPEND man_pages quorvel-serve)
+  # Its systemd unit, installed but not enabled: no maintainer script
+  # starts it.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvel-serve.service
+          DESTINATION lib/systemd/system)
+endif()
 set(packaging_files)
 foreach(page IN LISTS man_pages)
   set(compressed ${packaging_out}/man/${page}.1.gz)

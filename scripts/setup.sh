@@ -18,6 +18,8 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
   python3-pandas python3-dask python3-distributed python3-xarray
+  libcpp-httplib-dev nlohmann-json3-dev libpng-dev
+  wrk nginx chromium chromium-driver python3-selenium
 )
 # npm from Debian where the machine has none of its own (a Node.js from
 # elsewhere brings its npm, and Debian's would conflict with it).
@@ -45,11 +47,16 @@ if ((${#missing[@]} > 0)); then
     "${missing[@]}"
 fi
 
-# Natural Earth's coastlines and borders (public domain) as npm's world-atlas
-# has them, which the build makes the map's coastline file from; kept beside
-# the build folders, fetched once.
+# From npm into the build's own cache folder, fetched once: Natural Earth's
+# coastlines and borders (public domain) as world-atlas has them, which the
+# build makes the map's coastline file from; and Leaflet for quorvel-serve's
+# page (embedded into the program when it is built).
 npm_cache="$(cd "$(dirname "$0")/.." && pwd)/build-deps/npm"
 if [[ ! -e $npm_cache/node_modules/world-atlas/land-50m.json ]]; then
   echo "==> Installing world-atlas into $npm_cache"
   npm install --prefix "$npm_cache" --no-audit --no-fund world-atlas@2
+fi
+if [[ ! -f $npm_cache/node_modules/leaflet/dist/leaflet.js ]]; then
+  echo "==> Installing Leaflet into $npm_cache"
+  npm install --prefix "$npm_cache" --no-audit --no-fund leaflet@1
 fi

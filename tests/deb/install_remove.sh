@@ -44,7 +44,7 @@ echo "installing $(basename "$deb")"
 installed || fail "quorvel is not installed after apt-get install"
 
 # The programs on the PATH, from /usr/bin.
-for program in quorvel quorvel-batch quorvel-grid quorvel-map; do
+for program in quorvel quorvel-batch quorvel-grid quorvel-map quorvel-serve; do
   [[ $(command -v "$program") == /usr/bin/$program ]] ||
     fail "$program is not /usr/bin/$program on the PATH (found: $(command -v "$program" || echo nothing))"
 done
@@ -59,6 +59,13 @@ quorvel-batch "$examples/grid.txt" "$examples/points.txt" installed.txt >/dev/nu
 "$built_batch" "$examples/grid.txt" "$examples/points.txt" built.txt >/dev/null 2>&1
 [[ -s installed.txt ]] || fail "the installed quorvel-batch wrote an empty result"
 cmp installed.txt built.txt || fail "the installed quorvel-batch's result differs from the build's"
+
+# quorvel-serve's unit is installed and left disabled; the program answers
+# from the installed examples.
+[[ -f /usr/lib/systemd/system/quorvel-serve.service ]] || fail "no quorvel-serve.service"
+[[ ! -e /etc/systemd/system/multi-user.target.wants/quorvel-serve.service ]] ||
+  fail "quorvel-serve.service is enabled by the installation"
+quorvel-serve --help | grep -q "usage: quorvel-serve" || fail "the installed quorvel-serve --help"
 
 # The map's picture: the Qt libraries the package depends on are there.
 QT_QPA_PLATFORM=offscreen quorvel-map "$examples/grid.txt" "$examples/points.txt" map.png \
@@ -77,7 +84,7 @@ assert value == value, "no value inside the example grid"
 PY
 
 # The manual pages, the menu entry, its icons and the AppStream metadata.
-for page in quorvel quorvel-batch quorvel-grid quorvel-map; do
+for page in quorvel quorvel-batch quorvel-grid quorvel-map quorvel-serve; do
   [[ -f /usr/share/man/man1/$page.1.gz ]] || fail "no manual page $page.1.gz"
 done
 desktop-file-validate /usr/share/applications/quorvel.desktop ||

@@ -1,0 +1,225 @@
+#include "serve/points_request.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "batch/batch_arguments.h"
+#include "batch/table_start.h"
+#include "point_formats/field_error.h"
+#include "serve/request_refused.h"
+#include "text_files/io_failure.h"
+#include "text_files/text_channel.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// The parameters that are the batch command's options, with a value or not.
+constexpr const char* ValuedOptions[] = {"in",     "out",        "lat",      "lon",
+                                         "height", "value-name", "decimals", "method"};
+constexpr const char* FlagOptions[] = {"to-orthometric", "to-ellipsoidal", "no-header",
+                                       "allow-ragged"};
+
+// The parameter a batch command's complaint is about: the first option it
+// names.
+std::string ParamNamed(const std::string& complaint) {
+  const std::size_t at = complaint.find("--");
+  if (at == std::string::npos) return "in";
+  const std::size_t end = complaint.find_first_of(" =;,:", at);
+  return complaint.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+}
+
+bool FlagSet(const std::string& name, const std::string& value) {
+  if (value.empty() || value == "1" || value == "true" || value == "yes") return true;
+  if (value == "0" || value == "false" || value == "no") return false;
+  throw RequestRefused(400, name, name + "=" + value + ": give true or false");
+}
+
+}  // namespace
+
+PointsQuery ReadPointsQuery(const QueryParams& params) {
+  std::vector<std::string> args;
+  for (const auto& [name, value] : params) {
+    const bool valued = std::find(std::begin(ValuedOptions), std::end(ValuedOptions), name) !=
+                        std::end(ValuedOptions);
+    const bool flag =
+        std::find(std::begin(FlagOptions), std::end(FlagOptions), name) != std::end(FlagOptions);
+    if (valued) {
+      args.push_back("--" + name + "=" + value);
+    } else if (flag) {
+      if (FlagSet(name, value)) args.push_back("--" + name);
+    } else if (name != "grid" && name != "token") {
+      throw RequestRefused(400, name, "unknown parameter " + name);
+    }
+  }
+  if (params.count("in") == 0) throw RequestRefused(400, "in", "in is missing: give csv or xyz");
+  // Read as the batch command reads its options; the files are the body and
+  // the response.
+  args.insert(args.end(), {"--stream", "--", "grid", "-", "-"});
+  const BatchCall call = ParseBatchArguments(args);
+  if (!call.wrong.empty()) {
+    std::string reason = call.wrong;
+    // The options as parameters: "--decimals x: ..." as "decimals x: ...".
+    for (std::size_t at; (at = reason.find("--")) != std::string::npos;) reason.erase(at, 2);
+    throw RequestRefused(400, ParamNamed(call.wrong), reason);
+  }
+  if (call.table.in == PointLayout::Points) {
+    throw RequestRefused(400, "in", "in: give csv or xyz");
+  }
+  return {call.table, call.method};
+}
+
+PointsBody::PointsBody(const LoadedGrid& grid, const PointsQuery& query, std::int64_t maxRows)
+    : query_(query), road_(grid, query.method, query.table), maxRows_(maxRows) {}
+
+void PointsBody::RefuseLine(std::int64_t line, const std::string& failure) const {
+  // As the batch command tells it: "line N: ..." or "line N, column C: ...".
+  throw RequestRefused(
+      400, "body",
+      "line " + std::to_string(line) + (failure.starts_with("column ") ? ", " : ": ") + failure);
+}
+
+bool PointsBody::TryStart(bool final, std::string& out) {
+  TextChannel input;
+  AssignName(input, "");
+  OpenReadMemory(input, buffer_.data(), buffer_.size());
+  const TextStart mark = SkipByteOrderMark(input);
+  if (const char* refusal = WideTextRefusal(mark)) throw RequestRefused(400, "body", refusal);
+  TableStart start;
+  bool found = false;
+  try {
+    found = ReadTableStart(input, query_.table.in, query_.table.header, start);
+  } catch (const FieldError& fault) {
+    // A quoted field still open may close in what is still to come.
+    if (!final) return false;
+    throw RequestRefused(400, "body", std::string("line 1: ") + fault.what());
+  }
+  ClearPendingIoCode();
+  const std::size_t used = MemoryOffset(input);
+  // Read to the end of what has arrived: the first row may go on.
+  if (!final && !start.dataEnded && used >= buffer_.size()) return false;
+  if (!found) throw RequestRefused(400, "body", "it holds no header");
+  try {
+    road_.TakeStart(start);
+  } catch (const FieldError& fault) {
+    throw RequestRefused(400, "body", fault.what());
+  }
+  if (query_.table.out == PointLayout::Csv) {
+    // A CSV file's byte-order mark is kept, as the batch command keeps it.
+    if (mark == TextStart::Utf8Mark && query_.table.in == PointLayout::Csv) out += "\xEF\xBB\xBF";
+    if (road_.HasResultHeader()) {
+      out += road_.ResultHeader();
+      out += start.lineEnd.empty() ? std::string("\n") : start.lineEnd;
+    }
+  }
+  lines_ = start.headerLines;
+  dataEnded_ = start.dataEnded;
+  std::string rest = std::move(start.rest);
+  if (!dataEnded_) {
+    std::string_view after(buffer_.data() + used, buffer_.size() - used);
+    const std::size_t end = after.find(CtrlZ);
+    if (end != std::string_view::npos) {
+      after = after.substr(0, end);
+      dataEnded_ = true;
+    }
+    rest.append(after);
+  }
+  buffer_ = std::move(rest);
+  started_ = true;
+  triedAt_ = 0;
+  return true;
+}
+
+void PointsBody::Submit(std::string bytes, bool final, std::string& out) {
+  Pending piece;
+  piece.bytes = std::make_shared<const std::string>(std::move(bytes));
+  piece.final = final;
+  piece.result = std::async(std::launch::async, [road = &road_, bytes = piece.bytes, final] {
+    TextChannel scratch;
+    return road->Read(bytes->data(), bytes->size(), final, scratch);
+  });
+  pending_.push_back(std::move(piece));
+  while (pending_.size() > PiecesInFlight) TakeOldest(out);
+}
+
+void PointsBody::TakeOldest(std::string& out) {
+  Pending piece = std::move(pending_.front());
+  pending_.pop_front();
+  PieceResult result;
+  const std::string* bytes = piece.bytes.get();
+  if (!ranOver_.empty()) {
+    ranOver_ += *piece.bytes;
+    piece.result.wait();
+    if (!piece.final && ranOver_.size() < 2 * ranOverTriedAt_) return;
+    result = road_.Read(ranOver_.data(), ranOver_.size(), piece.final, scratch_);
+    bytes = &ranOver_;
+  } else {
+    result = piece.result.get();
+  }
+  out += result.lines;
+  written_ += result.written;
+  outside_ += result.outside + result.noData;
+  if (result.end == PieceResult::End::Failed) {
+    RefuseLine(lines_ + result.failedLine, result.failure);
+  }
+  rows_ += result.points;
+  lines_ += result.lineCount;
+  if (rows_ > maxRows_) {
+    throw RequestRefused(413, "body", "more than " + std::to_string(maxRows_) + " rows");
+  }
+  // The row that ran over keeps its bytes where they are when it was read
+  // from them already.
+  if (result.end != PieceResult::End::RanOver) {
+    ranOver_.clear();
+  } else if (bytes == &ranOver_) {
+    ranOver_.erase(0, result.runOverAt);
+  } else {
+    ranOver_.assign(*bytes, result.runOverAt);
+  }
+  ranOverTriedAt_ = ranOver_.size();
+}
+
+void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
+  if (dataEnded_) return;
+  std::string_view bytes(data, size);
+  if (started_) {
+    const std::size_t end = bytes.find(CtrlZ);
+    if (end != std::string_view::npos) {
+      bytes = bytes.substr(0, end);
+      dataEnded_ = true;
+    }
+  }
+  buffer_.append(bytes);
+  // Tried again only once what has arrived has doubled: a long start, or a
+  // piece with no line end yet, is looked through in time in proportion to
+  // it.
+  if (buffer_.size() < PieceSize || buffer_.size() < 2 * triedAt_) return;
+  triedAt_ = buffer_.size();
+  if (!started_) {
+    if (!TryStart(false, out)) return;
+    triedAt_ = 0;
+    // A Ctrl-Z in bytes read with the start ended the data.
+    if (buffer_.size() < PieceSize) return;
+  }
+  // Whole lines only; a CR at the very end may have its LF still to come.
+  std::size_t cut = buffer_.find_last_of("\r\n");
+  if (cut != std::string::npos && buffer_[cut] == '\r' && cut + 1 == buffer_.size()) {
+    cut = cut == 0 ? std::string::npos : buffer_.find_last_of("\r\n", cut - 1);
+  }
+  if (cut == std::string::npos) return;
+  Submit(buffer_.substr(0, cut + 1), false, out);
+  buffer_.erase(0, cut + 1);
+  triedAt_ = 0;
+}
+
+void PointsBody::Finish(std::string& out) {
+  if (!started_) TryStart(true, out);
+  Submit(std::move(buffer_), true, out);
+  buffer_.clear();
+  while (!pending_.empty()) TakeOldest(out);
+  if (rows_ == 0) throw RequestRefused(400, "body", "it holds no point");
+}
+
+}  // namespace quorvel
