@@ -255,6 +255,8 @@ void WebServer::Route() {
       }
     } catch (const RequestRefused& refused) {
       Refuse(res, refused);
+      // Refused before its body (if any) was read: the connection ends.
+      res.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     } catch (const std::exception&) {
       Refuse(res, RequestRefused(400, "Content-Length", "not a number of bytes"));
