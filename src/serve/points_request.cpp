@@ -158,7 +158,12 @@ void PointsBody::TakeOldest(std::string& out) {
   } else {
     result = piece.result.get();
   }
-  out += result.lines;
+  // Taken over whole where it starts the output: no copy of a piece's lines.
+  if (out.empty()) {
+    out = std::move(result.lines);
+  } else {
+    out += result.lines;
+  }
   written_ += result.written;
   outside_ += result.outside + result.noData;
   if (result.end == PieceResult::End::Failed) {
@@ -209,8 +214,12 @@ void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
     cut = cut == 0 ? std::string::npos : buffer_.find_last_of("\r\n", cut - 1);
   }
   if (cut == std::string::npos) return;
-  Submit(buffer_.substr(0, cut + 1), false, out);
-  buffer_.erase(0, cut + 1);
+  // The piece keeps the buffer's bytes; only the part line after it is
+  // copied.
+  std::string piece = std::move(buffer_);
+  buffer_.assign(piece, cut + 1);
+  piece.resize(cut + 1);
+  Submit(std::move(piece), false, out);
   triedAt_ = 0;
 }
 

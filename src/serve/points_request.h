@@ -46,7 +46,7 @@ class PointsBody {
   std::int64_t WithValues() const { return written_; }
 
   // Bytes gathered before a piece is read.
-  static constexpr std::size_t PieceSize = 256 * 1024;
+  static constexpr std::size_t PieceSize = 1024 * 1024;
 
  private:
   // A piece being read, on a thread of its own.

@@ -255,6 +255,8 @@ void WebServer::Route() {
       }
     } catch (const RequestRefused& refused) {
       Refuse(res, refused);
+      // Refused before its body (if any) was read: the connection ends.
+      res.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     } catch (const std::exception&) {
       Refuse(res, RequestRefused(400, "Content-Length", "not a number of bytes"));
@@ -338,7 +340,14 @@ void WebServer::Route() {
       if (entry == nullptr) throw RequestRefused(404, "grid", "no grid named " + *name);
       const PointsQuery query = ReadPointsQuery(req.params);
       PointsBody body(entry->grid, query, limits.maxRows);
-      auto out = std::make_shared<std::string>();
+      // The result in the pieces it was written in, sent one after another:
+      // never copied into one string.
+      auto out = std::make_shared<std::vector<std::string>>();
+      std::string written;
+      auto keep = [&] {
+        if (!written.empty()) out->push_back(std::move(written));
+        written.clear();
+      };
       // A failure while the body arrives stops the reading; it is raised
       // once the reader has returned.
       std::exception_ptr failure;
@@ -357,7 +366,8 @@ void WebServer::Route() {
                 408, "body",
                 "the request took more than " + std::to_string(limits.requestSeconds) + " s");
           }
-          body.Take(data, size, *out);
+          body.Take(data, size, written);
+          keep();
           return true;
         } catch (...) {
           failure = std::current_exception();
@@ -365,7 +375,8 @@ void WebServer::Route() {
         }
       });
       if (failure) std::rethrow_exception(failure);
-      body.Finish(*out);
+      body.Finish(written);
+      keep();
       metrics_.AddPoints(body.Rows());
       res.set_header("X-Quorvel-Rows", std::to_string(body.Rows()));
       res.set_header("X-Quorvel-With-Values", std::to_string(body.WithValues()));
@@ -374,12 +385,23 @@ void WebServer::Route() {
       res.set_chunked_content_provider(
           query.table.out == PointLayout::Csv ? "text/csv; charset=utf-8"
                                               : "text/plain; charset=utf-8",
-          [out, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-            constexpr std::size_t Chunk = 1 << 16;
-            const std::size_t size = std::min(Chunk, out->size() - sent);
-            if (size > 0 && !sink.write(out->data() + sent, size)) return false;
+          [out, piece = std::size_t{0}, sent = std::size_t{0}](std::size_t,
+                                                               httplib::DataSink& sink) mutable {
+            constexpr std::size_t Chunk = 1 << 18;
+            if (piece == out->size()) {
+              sink.done();
+              return true;
+            }
+            const std::string& bytes = (*out)[piece];
+            const std::size_t size = std::min(Chunk, bytes.size() - sent);
+            if (!sink.write(bytes.data() + sent, size)) return false;
             sent += size;
-            if (sent == out->size()) sink.done();
+            if (sent == bytes.size()) {
+              // Sent: its memory goes back at once.
+              std::string().swap((*out)[piece]);
+              ++piece;
+              sent = 0;
+            }
             return true;
           });
     } catch (const RequestRefused& refused) {
