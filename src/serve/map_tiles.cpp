@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "map/coastline_file.h"
+#include "map/line_raster.h"
 #include "map/map_scene.h"
 #include "serve/png_encoding.h"
 #include "serve/request_refused.h"
@@ -44,8 +46,17 @@ std::string RenderTile(const GridCatalog::Entry& entry, InterpolationMethod meth
   for (Rgb& pixel : pixels) {
     if (pixel == MapBackground) pixel = 0;
   }
-  // The place for lines drawn over the shading (coastlines), once the map's
-  // scene has them.
+  // The coastlines and borders over the shading, where the program has
+  // their file (read once, by the first tile).
+  static const std::shared_ptr<const GeoLines> coastlines = [] {
+    try {
+      return InstalledCoastlines();
+    } catch (const LineFileError&) {
+      return std::shared_ptr<const GeoLines>();  // a damaged file: tiles go without
+    }
+  }();
+  if (coastlines)
+    RasterizeLines(ViewLines(*coastlines, view), view.width, view.height, pixels.data());
   return EncodePng(pixels.data(), view.width, view.height);
 }
 

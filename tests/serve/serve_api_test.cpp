@@ -2,7 +2,9 @@
 // gets, and every error status with the field it names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "serve_fixture.h"
 #include "support/temp_folder.h"
@@ -234,12 +236,20 @@ TEST_F(ServeApiTest, HealthMetricsAndUnknownEndpoints) {
   ASSERT_EQ(before->status, 200);
   client.Get("/v1/value?grid=grid&lat=45.5&lon=15.25");
   client.Get("/v1/value?grid=grid&lat=x&lon=15.25");
-  const std::string text = client.Get("/metrics")->body;
   // Counters that rose by the requests between, and the histogram's parts.
   auto counter = [](const std::string& metrics, const std::string& name) {
     const std::size_t at = metrics.find("\n" + name + " ");
     return at == std::string::npos ? -1.0 : std::stod(metrics.substr(at + name.size() + 2));
   };
+  // A request is counted once its answer has gone, on its connection's own
+  // thread: the counts are looked at again until both requests are in.
+  const std::string requests = "quorvel_requests_total{endpoint=\"value\"}";
+  std::string text;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    text = client.Get("/metrics")->body;
+    if (counter(text, requests) - counter(before->body, requests) >= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(counter(text, "quorvel_requests_total{endpoint=\"value\"}") -
                 counter(before->body, "quorvel_requests_total{endpoint=\"value\"}"),
             2);
