@@ -131,37 +131,45 @@ TEST_F(BatchProcessTest, AnInterruptedRunKeepsTheOldResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.road) + ", signal " + std::to_string(c.signal));
     const bool stream = std::string(c.road) == "--stream";
-    if (c.resultExists) folder.Write("result.txt", "the old result\r\n");
-    if (!c.resultExists) ::unlink(result.c_str());
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      ::execl(Program.c_str(), Program.c_str(), c.road, "--quiet", grid.c_str(),
-              (stream ? fifo : many).c_str(), result.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_GT(child, 0);
-    std::FILE* feed = nullptr;
-    if (stream) {
-      feed = std::fopen(fifo.c_str(), "w");
-      ASSERT_NE(feed, nullptr);
-      const std::string part = SpreadPoints(1000, 8);
-      std::fwrite(part.data(), 1, part.size(), feed);
-      std::fflush(feed);
-    }
-    // Wait until the temporary result is being written, then stop the run.
-    bool writing = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!writing && std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : folder.Names()) {
-        writing |= name.starts_with(".result.txt.") && name.ends_with(".part");
-      }
-      if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ::kill(child, c.signal);
+    // The table road is held by nothing: on a busy machine it may finish
+    // between the test's look at the folder and the signal. Such a try
+    // tests nothing and is made again.
     int status = 0;
-    ::waitpid(child, &status, 0);
-    if (feed != nullptr) std::fclose(feed);
+    bool writing = false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (c.resultExists) folder.Write("result.txt", "the old result\r\n");
+      if (!c.resultExists) ::unlink(result.c_str());
+      const pid_t child = ::fork();
+      if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(Program.c_str(), Program.c_str(), c.road, "--quiet", grid.c_str(),
+                (stream ? fifo : many).c_str(), result.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ASSERT_GT(child, 0);
+      std::FILE* feed = nullptr;
+      if (stream) {
+        feed = std::fopen(fifo.c_str(), "w");
+        ASSERT_NE(feed, nullptr);
+        const std::string part = SpreadPoints(1000, 8);
+        std::fwrite(part.data(), 1, part.size(), feed);
+        std::fflush(feed);
+      }
+      // Wait until the temporary result is being written, then stop the run.
+      writing = false;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!writing && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : folder.Names()) {
+          writing |= name.starts_with(".result.txt.") && name.ends_with(".part");
+        }
+        if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      ::kill(child, c.signal);
+      ::waitpid(child, &status, 0);
+      if (feed != nullptr) std::fclose(feed);
+      if (!stream && WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;  // it had finished
+      break;
+    }
     ASSERT_TRUE(writing);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     if (c.resultExists) {
