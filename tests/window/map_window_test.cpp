@@ -85,10 +85,13 @@ TEST_F(MapWindowTest, BothWindowsFitTheScreen) {
   MapWindow* map = OpenMap();
   QApplication::processEvents();
   const QRect screen = form->screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(form->frameGeometry())) << screen.width() << "x" << screen.height();
-  EXPECT_TRUE(screen.contains(map->frameGeometry()));
+  // The windows' sizes and layouts settle through posted events.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(form->frameGeometry()); }))
+      << screen.width() << "x" << screen.height();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(map->frameGeometry()); }));
   for (QPushButton* button : map->findChildren<QPushButton*>()) {
-    EXPECT_TRUE(map->rect().contains(button->geometry())) << ToBytes(button->text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map->rect().contains(button->geometry()); }))
+        << ToBytes(button->text());
   }
   auto* scroll = form->findChild<QScrollArea*>();
   ASSERT_NE(scroll, nullptr);
@@ -110,7 +113,8 @@ TEST_F(MapWindowTest, TheMapOpensBesideTheMainWindow) {
   MapWindow* map = OpenMap();
   const QRect main = form->frameGeometry();
   const QRect screen = form->screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(map->frameGeometry())) << screen.width() << "x" << screen.height();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(map->frameGeometry()); }))
+      << screen.width() << "x" << screen.height();
   if (std::max(screen.right() - main.right(), main.left() - screen.left()) > 420) {
     EXPECT_FALSE(map->frameGeometry().intersects(main));
     EXPECT_NE(map->pos(), QPoint(0, 0));
