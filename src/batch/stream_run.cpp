@@ -6,6 +6,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
+#include "batch/run_over_row.h"
 #include "batch/table_row_road.h"
 #include "batch/table_start.h"
 #include "os/parallel_bands.h"
@@ -66,21 +67,15 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
                                         TextChannel& output, ProgressLine& progress,
                                         Totals& totals) {
   TextChannel channel;
-  // A row that ran over the end of its piece, with every byte after its
-  // start: read again once the bytes gathered since have doubled, or the
-  // data ends, so that a row of any length (a quoted field, a stray quote)
-  // is read in time in proportion to it.
-  std::string ranOver;
-  std::size_t triedAt = 0;  // ranOver's size when it was last read
+  RunOverRow ranOver;
   Piece piece;
   PieceResult result;
   while (pipeline.Next(piece, result)) {
     const std::string* bytes = &piece.bytes;
-    if (!ranOver.empty()) {
-      ranOver += piece.bytes;
-      if (!piece.final && ranOver.size() < 2 * triedAt) continue;
-      result = road.Read(ranOver.data(), ranOver.size(), piece.final, channel);
-      bytes = &ranOver;
+    if (ranOver.Gathering()) {
+      bytes = ranOver.Add(piece.bytes, piece.final);
+      if (bytes == nullptr) continue;
+      result = road.Read(bytes->data(), bytes->size(), piece.final, channel);
     } else if (result.unread) {
       result = road.Read(piece.bytes.data(), piece.bytes.size(), piece.final, channel);
     }
@@ -97,17 +92,8 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
     }
     totals.points += result.points;
     totals.lines += result.lineCount;
-    // The row that ran over keeps its bytes where they are when it was
-    // read from them already.
-    if (result.end != PieceResult::End::RanOver) {
-      ranOver.clear();
-    } else if (bytes == &ranOver) {
-      ranOver.erase(0, result.runOverAt);
-    } else {
-      ranOver.assign(*bytes, result.runOverAt);
-    }
-    triedAt = ranOver.size();
-    pipeline.HoldRows(!ranOver.empty());
+    ranOver.Keep(result, *bytes);
+    pipeline.HoldRows(ranOver.Gathering());
     progress.Update(totals.points);
   }
   CheckIo();  // a failed read of the input

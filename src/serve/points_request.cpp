@@ -149,12 +149,11 @@ void PointsBody::TakeOldest(std::string& out) {
   pending_.pop_front();
   PieceResult result;
   const std::string* bytes = piece.bytes.get();
-  if (!ranOver_.empty()) {
-    ranOver_ += *piece.bytes;
+  if (ranOver_.Gathering()) {
     piece.result.wait();
-    if (!piece.final && ranOver_.size() < 2 * ranOverTriedAt_) return;
-    result = road_.Read(ranOver_.data(), ranOver_.size(), piece.final, scratch_);
-    bytes = &ranOver_;
+    bytes = ranOver_.Add(*piece.bytes, piece.final);
+    if (bytes == nullptr) return;
+    result = road_.Read(bytes->data(), bytes->size(), piece.final, scratch_);
   } else {
     result = piece.result.get();
   }
@@ -174,16 +173,7 @@ void PointsBody::TakeOldest(std::string& out) {
   if (rows_ > maxRows_) {
     throw RequestRefused(413, "body", "more than " + std::to_string(maxRows_) + " rows");
   }
-  // The row that ran over keeps its bytes where they are when it was read
-  // from them already.
-  if (result.end != PieceResult::End::RanOver) {
-    ranOver_.clear();
-  } else if (bytes == &ranOver_) {
-    ranOver_.erase(0, result.runOverAt);
-  } else {
-    ranOver_.assign(*bytes, result.runOverAt);
-  }
-  ranOverTriedAt_ = ranOver_.size();
+  ranOver_.Keep(result, *bytes);
 }
 
 void PointsBody::Take(const char* data, std::size_t size, std::string& out) {

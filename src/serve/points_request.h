@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/run_over_row.h"
 #include "batch/table_row_road.h"
 #include "grid/loaded_grid.h"
 #include "serve/query_params.h"
@@ -79,8 +80,7 @@ class PointsBody {
   std::deque<Pending> pending_;
   // A row that ran over the end of its piece, with every byte after its
   // start, and its size when it was last read.
-  std::string ranOver_;
-  std::size_t ranOverTriedAt_ = 0;
+  RunOverRow ranOver_;
   std::int64_t lines_ = 0;  // lines read, the header's too
   std::int64_t rows_ = 0, written_ = 0, outside_ = 0;
   TextChannel scratch_;
