@@ -38,22 +38,19 @@ void ServeMetrics::Count(Endpoint endpoint, int status, double seconds) {
 std::string ServeMetrics::Text() const {
   std::string out;
   char line[200];
-  out +=
-      "# HELP quorvel_requests_total Requests answered, by endpoint.\n"
-      "# TYPE quorvel_requests_total counter\n";
-  for (std::size_t i = 0; i < Endpoints; ++i) {
-    std::snprintf(line, sizeof line, "quorvel_requests_total{endpoint=\"%s\"} %llu\n",
-                  EndpointNames[i], static_cast<unsigned long long>(endpoints_[i].requests.load()));
-    out += line;
-  }
-  out +=
-      "# HELP quorvel_errors_total Requests answered with a status of 400 or more.\n"
-      "# TYPE quorvel_errors_total counter\n";
-  for (std::size_t i = 0; i < Endpoints; ++i) {
-    std::snprintf(line, sizeof line, "quorvel_errors_total{endpoint=\"%s\"} %llu\n",
-                  EndpointNames[i], static_cast<unsigned long long>(endpoints_[i].errors.load()));
-    out += line;
-  }
+  // A counter by endpoint: its help and type lines, then a line for each.
+  auto counter = [&](const char* name, const char* help,
+                     std::atomic<std::uint64_t> PerEndpoint::*count) {
+    out += std::string("# HELP ") + name + ' ' + help + "\n# TYPE " + name + " counter\n";
+    for (std::size_t i = 0; i < Endpoints; ++i) {
+      std::snprintf(line, sizeof line, "%s{endpoint=\"%s\"} %llu\n", name, EndpointNames[i],
+                    static_cast<unsigned long long>((endpoints_[i].*count).load()));
+      out += line;
+    }
+  };
+  counter("quorvel_requests_total", "Requests answered, by endpoint.", &PerEndpoint::requests);
+  counter("quorvel_errors_total", "Requests answered with a status of 400 or more.",
+          &PerEndpoint::errors);
   out +=
       "# HELP quorvel_request_seconds Time from a request's start to its answer.\n"
       "# TYPE quorvel_request_seconds histogram\n";
