@@ -209,21 +209,26 @@ double TableRowRoad::RowHeight(const Row& row) const {
 }
 
 bool TableRowRoad::ReadRow(Row& row) const {
-  if (IsEmpty(row.latText) || IsEmpty(row.lonText) ||
-      (heightNeeded_ && (!row.hasHeight || IsEmpty(row.heightText)))) {
-    row.skipped = true;
-    return false;
+  row.skipped = IsEmpty(row.latText) || IsEmpty(row.lonText) ||
+                (heightNeeded_ && (!row.hasHeight || IsEmpty(row.heightText)));
+  // A skipped row lacks only its empty fields: the others are read as in a
+  // complete row, so that a mistyped one is told rather than kept unseen.
+  auto read = [&](std::string_view text) { return !row.skipped || !IsEmpty(text); };
+  if (read(row.latText)) {
+    row.reading = Row::Reading::Lat;
+    row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
   }
-  row.reading = Row::Reading::Lat;
-  row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
-  row.reading = Row::Reading::Lon;
-  row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
+  if (read(row.lonText)) {
+    row.reading = Row::Reading::Lon;
+    row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
+  }
   // The height is read only where it is used.
-  if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
+  if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz) &&
+      read(row.heightText)) {
     row.reading = Row::Reading::Height;
     row.height = ReadNumberField(row.heightText);
   }
-  return true;
+  return !row.skipped;
 }
 
 std::string TableRowRoad::RowFieldProblem(const Row& row, const char* what) const {

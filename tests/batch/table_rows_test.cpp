@@ -216,6 +216,25 @@ TEST_F(TableRowsTest, ABadFieldStopsTheRunAndKeepsTheOldResult) {
        "10 50 1\n10 50 1 2\n",
        "line 2: a row of 4 columns (lon lat h t) where the first row has fewer: a CSV result's "
        "columns are the first row's"},
+      // A row kept for an empty field has its other fields read as a
+      // complete row has.
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,abc,15,\n",
+       "line 2, column lat: \"abc\": not a number, nor degrees, minutes and seconds"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,95,15,\n",
+       "line 2, column lat: \"95\": a latitude outside -90 to 90 degrees"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,46\xC2\xB0"
+       "61',,100\n",
+       "line 2, column lat: \"46\xC2\xB0"
+       "61'\": minutes not under 60"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,,15,1x\n",
+       "line 2, column h: \"1x\": not a number"},
+      {{"--in", "xyz", "--to-orthometric"},
+       "10 50 1\nfoo bar\n",
+       "line 2, column lat: \"bar\": not a number, nor degrees, minutes and seconds"},
       {{"--in", "xyz"}, "10 N50\n", ""},  // a good row, for the last line below
   };
   for (const Case& c : cases) {
