@@ -5,6 +5,7 @@
 
 #include "point_formats/column_choice.h"
 #include "point_formats/csv_record.h"
+#include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
 #include "point_formats/value_text.h"
 
@@ -171,6 +172,32 @@ TEST(ValueText, TiesRoundAwayFromZero) {
     AppendFixed(out, c.value, c.decimals);
     EXPECT_EQ(out, c.text) << c.value;
   }
+}
+
+// A Ctrl-Z ends the data only where nothing but line ends (or more of it)
+// follow; where only those have come so far, the bytes after it tell.
+TEST(DataEnd, ACtrlZEndsTheDataOnlyBeforeNothingButLineEnds) {
+  const struct {
+    std::string bytes;
+    bool final;
+    DataEnd::Kind kind;
+    std::size_t at;
+  } cases[] = {
+      {"a,b\n", true, DataEnd::Kind::None, 4},
+      {"a,b\n\x1a", true, DataEnd::Kind::Ends, 4},
+      {"a,b\x1a\r\n\n\x1a\r", true, DataEnd::Kind::Ends, 3},
+      {"a,b\n\x1a\r\n", false, DataEnd::Kind::Undecided, 4},
+      {"a\x1a\r\nb\n", false, DataEnd::Kind::Misplaced, 1},
+      {"\x1a ", true, DataEnd::Kind::Misplaced, 0},
+  };
+  for (const auto& c : cases) {
+    const DataEnd end = FindDataEnd(c.bytes, c.final);
+    EXPECT_EQ(end.kind, c.kind) << c.bytes;
+    EXPECT_EQ(end.at, c.at) << c.bytes;
+  }
+  EXPECT_EQ(LineEndsIn("a\r\nb\rc\nd"), 3u);
+  EXPECT_EQ(LineEndsIn("a\r"), 1u);
+  EXPECT_EQ(LineEndsIn(""), 0u);
 }
 
 }  // namespace
