@@ -7,6 +7,7 @@
 #include "point_formats/csv_record.h"
 #include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
+#include "point_formats/table_look.h"
 #include "point_formats/value_text.h"
 
 namespace quorvel {
@@ -198,6 +199,37 @@ TEST(DataEnd, ACtrlZEndsTheDataOnlyBeforeNothingButLineEnds) {
   EXPECT_EQ(LineEndsIn("a\r\nb\rc\nd"), 3u);
   EXPECT_EQ(LineEndsIn("a\r"), 1u);
   EXPECT_EQ(LineEndsIn(""), 0u);
+}
+
+// A CSV or xyz file given as the program's own point file shows itself by
+// its first line; a line that reads as a point is taken for one.
+TEST(TableLook, ACsvOrXyzFileShowsItselfByItsFirstLine) {
+  const struct {
+    const char* start;
+    const char* options;  // empty: looks like a point file
+  } cases[] = {
+      {"Name,Latitude,Longitude,Ellipsoidal height (m)\r\nA,45.5,15.25,100\r\n", "--in csv"},
+      {"\r\n  \r\nlat;lon\n", "--in csv"},
+      {"\"Lat\"\t\"Lon\"\n50\t10\n", "--in csv"},
+      {"lat,lon", "--in csv"},
+      {"A,45.5,15.25,100\n", "--in csv --no-header"},
+      {"15.25 45.5 100\n16 45 10\n", "--in xyz"},
+      {"15d15mE\t45:30N\n", "--in xyz"},
+      {"  # lon lat h\n", "--in xyz"},
+      {"P1 45.5 15.25 100\n", ""},
+      {"1001 45.5 15.25 100 rest of the line\n", ""},
+      // lon lat h t: a point whose name is a number, as far as anything
+      // can tell.
+      {"10.5 50.25 100 2020.5\n", ""},
+      {"P1 45.5 15.25\n100\n", ""},
+      {"Name Lat Lon Value\n", ""},
+      {"x,y\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TableLook> look = LookForTable(c.start);
+    EXPECT_EQ(look ? look->options : "", c.options) << c.start;
+  }
 }
 
 }  // namespace
