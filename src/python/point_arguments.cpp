@@ -208,6 +208,13 @@ Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape
   return py::reinterpret_borrow<Doubles>(out);
 }
 
+void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out) {
+  const py::module_ np = Numpy();
+  for (py::array& view : points.views) {
+    if (np.attr("may_share_memory")(view, out).cast<bool>()) view = np.attr("array")(view);
+  }
+}
+
 py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments) {
   const py::module_ np = Numpy();
   py::object mask = py::none();

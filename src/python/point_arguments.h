@@ -41,6 +41,14 @@ BroadcastPoints Broadcast(std::vector<PointArgument>& arguments);
 // writeable and of the shape, else TypeError or ValueError), else a new one.
 Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape);
 
+// An out= given over memory of a point argument (the same array, or a view
+// that overlaps it in part) would be written before the points under it are
+// read: such an argument is copied first, as numpy's ufuncs copy theirs,
+// which gives the values of an out= apart from every input. Overlap is told
+// by numpy's own test of the arrays' bounds, which may take two arrays that
+// interleave for overlapping: a copy too many, never a wrong value.
+void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out);
+
 // The values as the caller gave the points: a float for scalars; masked
 // where any argument was masked; a pandas Series with the index, or an
 // xarray DataArray with the coordinates, of the argument that came so.

@@ -88,8 +88,9 @@ py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const 
   const InterpolationMethod how = MethodOf(method);
   std::vector<PointArgument> arguments{ReadPointArgument("lat", lat),
                                        ReadPointArgument("lon", lon)};
-  const BroadcastPoints points = Broadcast(arguments);
+  BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
+  if (!out.is_none()) CopyWhereOverlapping(points, values);
   LookUp(grid, how, points.views[0], points.views[1], values);
   return ShapedLike(values, arguments);
 }
@@ -102,8 +103,9 @@ py::object Converted(const GridFile& grid, const py::object& lat, const py::obje
   const InterpolationMethod how = MethodOf(method);
   std::vector<PointArgument> arguments{ReadPointArgument("lat", lat), ReadPointArgument("lon", lon),
                                        ReadPointArgument(heightName, height)};
-  const BroadcastPoints points = Broadcast(arguments);
+  BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
+  if (!out.is_none()) CopyWhereOverlapping(points, values);
   LookUp(grid, how, points.views[0], points.views[1], values);
   // h + (-N) is h - N to the bit.
   const py::module_ np = py::module_::import("numpy");
