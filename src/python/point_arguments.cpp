@@ -28,9 +28,9 @@ bool IsPandasSeries(const py::handle& object) {
 }
 
 // A value as the user wrote it, cut short when long.
-std::string Shown(const py::handle& value) {
+std::string Shown(const py::handle& value, std::size_t most = 40) {
   std::string text = py::repr(value);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  if (text.size() > most) text = text.substr(0, most - 3) + "...";
   return text;
 }
 
@@ -140,6 +140,41 @@ PointArgument ReadPointArgument(const char* name, const py::handle& given) {
       Refuse(name, "values of type " + std::string(py::str(array.dtype())));
   }
   return argument;
+}
+
+void AlignSeries(std::vector<py::object>& given, const std::vector<const char*>& names) {
+  std::vector<std::size_t> series;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (IsPandasSeries(given[k])) series.push_back(k);
+  }
+  bool alike = true;
+  for (const std::size_t k : series) {
+    alike =
+        alike && given[k].attr("index").attr("equals")(given[series[0]].attr("index")).cast<bool>();
+  }
+  if (alike) return;
+  // Each next Series joins those before it, which share one index by then:
+  // each of them is aligned to it alike.
+  for (std::size_t next = 1; next < series.size(); ++next) {
+    const std::size_t k = series[next];
+    const py::object joining = given[k];
+    try {
+      for (std::size_t before = 0; before < next; ++before) {
+        const std::size_t j = series[before];
+        const py::tuple met = given[j].attr("align")(joining, py::arg("join") = "outer");
+        given[j] = met[0];
+        if (before == 0) given[k] = met[1];
+      }
+    } catch (const py::error_already_set& failure) {
+      if (!failure.matches(PyExc_ValueError) && !failure.matches(PyExc_TypeError)) throw;
+      const std::size_t j = series[0];
+      throw py::value_error(std::string(names[j]) + " and " + names[k] +
+                            " are pandas Series whose indexes pandas does not align (" +
+                            std::string(py::str(failure.value())) + "): " + names[j] + "'s index " +
+                            Shown(given[j].attr("index"), 200) + ", " + names[k] + "'s index " +
+                            Shown(given[k].attr("index"), 200));
+    }
+  }
 }
 
 BroadcastPoints Broadcast(std::vector<PointArgument>& arguments) {

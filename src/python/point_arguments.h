@@ -27,6 +27,13 @@ struct PointArgument {
 
 PointArgument ReadPointArgument(const char* name, const py::handle& given);
 
+// The pandas Series among the given arguments (named by names) met by
+// label, as pandas' arithmetic has them meet: where their indexes are not
+// all equal, each is laid over the outer join of them all (pandas' align),
+// NaN for a label it lacks; the other arguments are left as they are.
+// Indexes pandas cannot join raise ValueError naming both.
+void AlignSeries(std::vector<py::object>& given, const std::vector<const char*>& names);
+
 // The arguments broadcast against each other as numpy broadcasts them
 // (DataArrays by their dimensions' names, as xarray does), each as
 // contiguous doubles of the common shape; a ValueError names them when

@@ -86,8 +86,10 @@ void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& l
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
                              const std::string& method, const py::object& out) {
   const InterpolationMethod how = MethodOf(method);
-  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat),
-                                       ReadPointArgument("lon", lon)};
+  std::vector<py::object> given{lat, lon};
+  AlignSeries(given, {"lat", "lon"});
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
+                                       ReadPointArgument("lon", given[1])};
   BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
   if (!out.is_none()) CopyWhereOverlapping(points, values);
@@ -101,8 +103,11 @@ py::object Converted(const GridFile& grid, const py::object& lat, const py::obje
                      const py::object& height, const char* heightName, double sign,
                      const std::string& method, const py::object& out) {
   const InterpolationMethod how = MethodOf(method);
-  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat), ReadPointArgument("lon", lon),
-                                       ReadPointArgument(heightName, height)};
+  std::vector<py::object> given{lat, lon, height};
+  AlignSeries(given, {"lat", "lon", heightName});
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
+                                       ReadPointArgument("lon", given[1]),
+                                       ReadPointArgument(heightName, given[2])};
   BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
   if (!out.is_none()) CopyWhereOverlapping(points, values);

@@ -110,6 +110,59 @@ def test_an_out_that_overlaps_an_input_gives_the_values_of_one_that_does_not(gri
     np.testing.assert_array_equal(np.ma.getdata(np.asarray(written)), expected)
 
 
+# (what, lat, lon, h): Series whose indexes differ
+UNALIKE_INDEXES = [
+    ("the same labels in another order", pd.Series([45.5, 46.5], index=["a", "b"]),
+     pd.Series([14.0, 15.25], index=["b", "a"]), 100.0),
+    ("labels in part the same", pd.Series([45.5, 46.5, 45.25], index=[1, 2, 3]),
+     pd.Series([15.25, 14.0, 13.5], index=[2, 3, 4]), 100.0),
+    ("the height's labels in another order", pd.Series([45.5, 46.5], index=["a", "b"]),
+     pd.Series([15.25, 14.0], index=["a", "b"]), pd.Series([200.0, 100.0], index=["b", "a"])),
+    ("numbers and a range", pd.Series([45.5, 46.5, 45.75]), pd.Series([15.25, 14.0], index=[2, 0]),
+     pd.Series([1.0, 2.0, 3.0], index=[10, 11, 12])),
+]
+
+
+@pytest.mark.parametrize("what, lat, lon, h", UNALIKE_INDEXES, ids=[c[0] for c in UNALIKE_INDEXES])
+def test_series_with_unalike_indexes_meet_by_label_as_pandas_arithmetic_has_them(grid, what, lat,
+                                                                                 lon, h):
+    def at(given, label):
+        return given.get(label, np.nan) if isinstance(given, pd.Series) else given
+
+    def n(label):
+        return grid.interpolate(at(lat, label), at(lon, label))
+
+    values = grid.interpolate(lat, lon)
+    heights = grid.to_orthometric(lat, lon, h)
+    # pandas' own alignment: its index is the result's
+    pd.testing.assert_index_equal(values.index, (lat + lon).index)
+    pd.testing.assert_index_equal(heights.index, (lat + lon + h).index)
+    for label in values.index:
+        np.testing.assert_equal(values[label], n(label))
+    for label in heights.index:
+        np.testing.assert_equal(heights[label], at(h, label) - n(label))
+    assert values.notna().any()
+
+
+def test_series_with_repeated_labels_meet_as_pandas_has_them_and_unalignable_ones_are_refused(grid):
+    lat = pd.Series([45.5, 46.5], index=["a", "a"])
+    lon = pd.Series([15.25, 14.0], index=["a", "b"])
+    values = grid.interpolate(lat, lon)
+    pd.testing.assert_index_equal(values.index, (lat + lon).index)  # a, a, b
+    expected = [grid.interpolate(45.5, 15.25), grid.interpolate(46.5, 15.25), np.nan]
+    np.testing.assert_array_equal(values.to_numpy(), expected)
+    heights = grid.to_ellipsoidal(lat, lon, pd.Series([1.0, 2.0], index=["b", "a"]))
+    pd.testing.assert_index_equal(heights.index, values.index)
+    np.testing.assert_array_equal(heights.to_numpy(), values.to_numpy() + [2.0, 2.0, 1.0])
+    # Times with a zone and without: pandas joins no such indexes.
+    aware = pd.Series([45.5], index=pd.DatetimeIndex(["2026-01-01"], tz="UTC"))
+    naive = pd.Series([15.25], index=pd.DatetimeIndex(["2026-01-01"]))
+    with pytest.raises(ValueError) as refused:
+        grid.interpolate(aware, naive)
+    words = str(refused.value)
+    assert "lat's index" in words and "lon's index" in words and "UTC" in words
+
+
 def test_the_nodes_as_read_only_arrays(grid, tmp_path):
     values = grid.values
     assert values.dtype == np.float32 and values.shape == (len(grid.latitudes), len(grid.longitudes))
