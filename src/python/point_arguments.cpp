@@ -1,5 +1,7 @@
 #include "python/point_arguments.h"
 
+#include <pybind11/stl.h>
+
 #include <cmath>
 #include <limits>
 
@@ -250,14 +252,34 @@ void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out) {
   }
 }
 
-py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments) {
+py::object CombinedMask(const std::vector<PointArgument>& arguments,
+                        const std::vector<py::ssize_t>& shape) {
   const py::module_ np = Numpy();
+  const py::tuple shaped = py::cast(shape);
   py::object mask = py::none();
   for (const PointArgument& argument : arguments) {
     if (argument.mask.is_none()) continue;
-    const py::object spread = np.attr("broadcast_to")(argument.mask, values.attr("shape"));
+    const py::object spread = np.attr("broadcast_to")(argument.mask, shaped);
     mask = mask.is_none() ? spread : np.attr("logical_or")(mask, spread);
   }
+  return mask;
+}
+
+py::object SeriesOfPoints(const std::vector<PointArgument>& arguments,
+                          const std::vector<py::ssize_t>& shape) {
+  for (const PointArgument& argument : arguments) {
+    if (argument.labels.is_none() || !IsPandasSeries(argument.labels)) continue;
+    if (py::tuple(argument.labels.attr("shape")).equal(py::tuple(py::cast(shape)))) {
+      return argument.labels;
+    }
+  }
+  return py::none();
+}
+
+py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments) {
+  const py::module_ np = Numpy();
+  const py::object mask = CombinedMask(
+      arguments, std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
   if (values.ndim() == 0) {
     if (!mask.is_none() && mask.cast<bool>()) return np.attr("ma").attr("masked");
     return py::float_(*values.data());

@@ -56,6 +56,16 @@ Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape
 // interleave for overlapping: a copy too many, never a wrong value.
 void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out);
 
+// The points' combined mask: a bool array of their shape, true where any
+// masked argument is masked; None where none is.
+py::object CombinedMask(const std::vector<PointArgument>& arguments,
+                        const std::vector<py::ssize_t>& shape);
+
+// The pandas Series among the arguments that has the points' shape, whose
+// labels name them; None where there is none.
+py::object SeriesOfPoints(const std::vector<PointArgument>& arguments,
+                          const std::vector<py::ssize_t>& shape);
+
 // The values as the caller gave the points: a float for scalars; masked
 // where any argument was masked; a pandas Series with the index, or an
 // xarray DataArray with the coordinates, of the argument that came so.

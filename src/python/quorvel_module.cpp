@@ -14,6 +14,7 @@
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
+#include "python/coordinate_range.h"
 #include "python/grid_arrays.h"
 #include "python/grid_file.h"
 #include "python/point_arguments.h"
@@ -58,12 +59,16 @@ InterpolationMethod MethodOf(const std::string& name) {
   return *method;
 }
 
-// The values at the points into values, NaN where there is none; the GIL is
+// The values at the points into values, NaN where there is none and where
+// a coordinate is out of range (or ValueError, as errors says); the GIL is
 // let go while every core looks them up.
-void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& latView,
-            const py::array& lonView, Doubles& values) {
-  const Doubles lat = ContiguousDoubles(latView);
-  const Doubles lon = ContiguousDoubles(lonView);
+void LookUp(const GridFile& grid, InterpolationMethod method, RangeErrors errors,
+            const BroadcastPoints& points, const std::vector<PointArgument>& arguments,
+            Doubles& values) {
+  const Doubles lon = ContiguousDoubles(points.views[1]);
+  const Doubles lat =
+      HeldToRange(errors, ContiguousDoubles(points.views[0]), lon,
+                  CombinedMask(arguments, points.shape), SeriesOfPoints(arguments, points.shape));
   const double* latData = lat.data();
   const double* lonData = lon.data();
   double* out = values.mutable_data();
@@ -84,8 +89,10 @@ void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& l
 }
 
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
-                             const std::string& method, const py::object& out) {
+                             const std::string& method, const py::object& out,
+                             const std::string& errors) {
   const InterpolationMethod how = MethodOf(method);
+  const RangeErrors rule = RangeErrorsNamed(errors);
   std::vector<py::object> given{lat, lon};
   AlignSeries(given, {"lat", "lon"});
   std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
@@ -93,7 +100,7 @@ py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const 
   BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
   if (!out.is_none()) CopyWhereOverlapping(points, values);
-  LookUp(grid, how, points.views[0], points.views[1], values);
+  LookUp(grid, how, rule, points, arguments, values);
   return ShapedLike(values, arguments);
 }
 
@@ -101,8 +108,9 @@ py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const 
 // read where they lie: a single height is not spread out to every point.
 py::object Converted(const GridFile& grid, const py::object& lat, const py::object& lon,
                      const py::object& height, const char* heightName, double sign,
-                     const std::string& method, const py::object& out) {
+                     const std::string& method, const py::object& out, const std::string& errors) {
   const InterpolationMethod how = MethodOf(method);
+  const RangeErrors rule = RangeErrorsNamed(errors);
   std::vector<py::object> given{lat, lon, height};
   AlignSeries(given, {"lat", "lon", heightName});
   std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
@@ -111,7 +119,7 @@ py::object Converted(const GridFile& grid, const py::object& lat, const py::obje
   BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
   if (!out.is_none()) CopyWhereOverlapping(points, values);
-  LookUp(grid, how, points.views[0], points.views[1], values);
+  LookUp(grid, how, rule, points, arguments, values);
   // h + (-N) is h - N to the bit.
   const py::module_ np = py::module_::import("numpy");
   np.attr("multiply")(values, sign, py::arg("out") = values);
@@ -217,6 +225,13 @@ PYBIND11_MODULE(quorvel, module) {
   for (const GridFormatRow* row : GridFormatsListed()) formats.append(row->name);
   module.attr("methods") = py::tuple(methods);
   module.attr("formats") = py::tuple(formats);
+  // A RuntimeWarning of its own, so that a caller may make an error of it
+  // alone: warnings.simplefilter("error", quorvel.OutOfRangeWarning).
+  module.attr("OutOfRangeWarning") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+      "quorvel.OutOfRangeWarning",
+      "Points with a latitude outside -90 to 90 degrees or a longitude outside -360 to 360 "
+      "gave NaN.",
+      PyExc_RuntimeWarning, nullptr));
 
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
@@ -317,11 +332,11 @@ memory where it holds floats; a GTX or PGM file's values are a copy.)")
       .def(
           "interpolate",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const std::string& method, const py::object& out) {
-            return InterpolateArrays(OpenedFile(self), lat, lon, method, out);
+             const std::string& method, const py::object& out, const std::string& errors) {
+            return InterpolateArrays(OpenedFile(self), lat, lon, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(The grid's values at the points.
 
 lat, lon: degrees, numpy arrays of any shape that broadcast against each other,
@@ -333,32 +348,40 @@ for the same points, NaN outside the grid, next to a node with no data, and
 where a coordinate is NaN or missing. method: "bilinear" between the 2 x 2
 nodes around each point, or "bicubic" by Keys' cubic convolution over the
 4 x 4 (as quorvel-batch --method and GMT's -nc). out: a C-contiguous float64
-array of the points' shape to write the values into. Longitudes are brought
-into a global grid's span by whole turns. The lookups run on every core,
-without the GIL. Raises TypeError for an argument that holds no numbers
-(text, such as D M S: see quorvel.degrees).)")
+array of the points' shape to write the values into (one that overlaps an
+input gives the values it would apart from it). Longitudes are brought into a
+global grid's span by whole turns. errors: what a coordinate out of range
+(a latitude outside -90 to 90 degrees, a longitude outside -360 to 360, as
+quorvel-batch refuses them) gives: "nan" NaN there, with an OutOfRangeWarning
+(a RuntimeWarning) that counts them and names the first; "raise" ValueError
+naming the first. The lookups run on every core, without the GIL. Raises
+TypeError for an argument that holds no numbers (text, such as D M S: see
+quorvel.degrees).)")
       .def(
           "to_orthometric",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const py::object& h, const std::string& method, const py::object& out) {
-            return Converted(OpenedFile(self), lat, lon, h, "h", -1, method, out);
+             const py::object& h, const std::string& method, const py::object& out,
+             const std::string& errors) {
+            return Converted(OpenedFile(self), lat, lon, h, "h", -1, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("h"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(Heights above the geoid from ellipsoidal heights: H = h - N.
 
 N is the grid's value at (lat, lon), so the grid must be a geoid model giving
 the geoid's height above the ellipsoid. h: ellipsoidal heights (metres),
-broadcast with lat and lon. NaN where N has no value or h is NaN. Example:
-h = 300.0 where N = 47.3 gives H = 252.7.)")
+broadcast with lat and lon. NaN where N has no value or h is NaN. method,
+out and errors as for interpolate. Example: h = 300.0 where N = 47.3 gives
+H = 252.7.)")
       .def(
           "to_ellipsoidal",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const py::object& H, const std::string& method, const py::object& out) {
-            return Converted(OpenedFile(self), lat, lon, H, "H", 1, method, out);
+             const py::object& H, const std::string& method, const py::object& out,
+             const std::string& errors) {
+            return Converted(OpenedFile(self), lat, lon, H, "H", 1, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("H"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(Ellipsoidal heights from heights above the geoid: h = H + N.
 
 The inverse of to_orthometric: H = 252.7 where N = 47.3 gives h = 300.0.)")
