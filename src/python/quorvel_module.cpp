@@ -177,11 +177,46 @@ bool Constructed(const py::handle& self) {
 }
 
 // A Grid's file, refused (ValueError) for a Grid never opened.
-const GridFile& OpenedFile(const py::object& self) {
+const GridFile& ConstructedFile(const py::object& self) {
   if (!Constructed(self)) {
     throw py::value_error("this Grid was never opened: make one with quorvel.Grid(path)");
   }
   return self.cast<const GridFile&>();
+}
+
+// A Grid's file to look up in: also refused, with why, for a Grid unpickled
+// where its file is gone or another.
+const GridFile& OpenedFile(const py::object& self) {
+  const GridFile& file = ConstructedFile(self);
+  file.ThrowIfUnavailable();
+  return file;
+}
+
+// What a Grid pickles as: the path it was given, and the identity of the
+// file it was loaded from (its absolute path, resolved when it was opened,
+// its size and its nodes' checksum).
+py::tuple PickledGrid(const py::object& self) {
+  const GridFile& file = ConstructedFile(self);
+  GridFileIdentity identity;
+  {
+    const py::gil_scoped_release released;  // the checksum of a large grid takes a moment
+    identity = file.Identity();
+  }
+  return py::make_tuple(PathText(file.Path()), PathText(identity.absolutePath), identity.size,
+                        identity.checksum);
+}
+
+std::unique_ptr<GridFile> UnpickledGrid(const py::tuple& state) {
+  if (state.size() != 4) {
+    throw py::value_error(
+        "not a Grid pickled by this quorvel: open the grid again with "
+        "quorvel.Grid(path)");
+  }
+  GridFileIdentity identity{FileSystemPath(state[1]), state[2].cast<std::int64_t>(),
+                            state[3].cast<std::uint64_t>()};
+  std::string shown = FileSystemPath(state[0]);
+  const py::gil_scoped_release released;
+  return GridFile::Reopened(std::move(shown), std::move(identity));
 }
 
 // The grid opened with the GIL let go: a large grid takes seconds, in which
@@ -225,6 +260,14 @@ PYBIND11_MODULE(quorvel, module) {
   for (const GridFormatRow* row : GridFormatsListed()) formats.append(row->name);
   module.attr("methods") = py::tuple(methods);
   module.attr("formats") = py::tuple(formats);
+  // What a Grid unpickled where its file is another raises on use. A class
+  // of the module's own, so that it pickles by name: a pool's worker hands
+  // it back to its caller as itself.
+  module.attr("GridChangedError") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+      "quorvel.GridChangedError",
+      "The file a Grid was unpickled from is not the one it was opened from (another size or "
+      "other nodes).",
+      PyExc_ValueError, nullptr));
   // A RuntimeWarning of its own, so that a caller may make an error of it
   // alone: warnings.simplefilter("error", quorvel.OutOfRangeWarning).
   module.attr("OutOfRangeWarning") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
@@ -240,6 +283,10 @@ PYBIND11_MODULE(quorvel, module) {
       PyErr_SetString(PythonError(error.Kind()), error.Described().c_str());
     } catch (const FloatFailure& error) {
       PyErr_SetString(PyExc_FloatingPointError, error.what());
+    } catch (const GridUnavailable& error) {
+      const std::optional<GridOpenFailure> kind = error.OpenFailure();
+      const py::object changed = py::module_::import("quorvel").attr("GridChangedError");
+      PyErr_SetString(kind ? PythonError(*kind) : changed.ptr(), error.what());
     }
   });
 
@@ -284,8 +331,12 @@ Grid(path) opens any grid quorvel-batch opens: the text grid format, GTX,
 ISG 2.0, GeoTIFF, PGM or NGS .bin, told by the file's content, or any other
 raster GDAL opens in latitude and longitude. path: str, bytes or os.PathLike.
 The values are read into memory, with the GIL released; a Grid may be shared
-between threads, and pickles as its path (it is opened again where it is
-unpickled, as Dask ships it to its workers).
+between threads. It pickles as its file: the absolute path resolved when it
+was opened, the file's size and a checksum of its nodes; it is opened again
+from that path where it is unpickled, as Dask or a multiprocessing pool ships
+it to its workers. Where that file is gone or another, the unpickled Grid
+raises on every use (FileNotFoundError, or GridChangedError naming the
+file), so that a pool hands the failure back with the task.
 
 Raises FileNotFoundError for a file that does not exist, PermissionError for
 one that may not be read (or a folder), MemoryError for a grid too large for
@@ -295,7 +346,7 @@ naming the file and what was wrong.)")
       .def(py::init([](const py::object& path) { return OpenedGrid(FileSystemPath(path)); }),
            py::arg("path"))
       .def_property_readonly(
-          "path", [](const py::object& self) { return PathText(OpenedFile(self).Path()); },
+          "path", [](const py::object& self) { return PathText(ConstructedFile(self).Path()); },
           "The grid file's path, as given.")
       .def_property_readonly(
           "info", [](const py::object& self) { return Info(OpenedFile(self)); },
@@ -385,20 +436,13 @@ H = 252.7.)")
           R"(Ellipsoidal heights from heights above the geoid: h = H + N.
 
 The inverse of to_orthometric: H = 252.7 where N = 47.3 gives h = 300.0.)")
-      .def(py::pickle(
-          [](const py::object& self) {
-            const py::object given = PathText(OpenedFile(self).Path());
-            return py::make_tuple(given,
-                                  py::module_::import("os").attr("path").attr("abspath")(given));
-          },
-          [](const py::tuple& state) {
-            if (state.size() != 2) throw py::value_error("not a pickled quorvel.Grid");
-            std::unique_ptr<GridFile> grid = OpenedGrid(FileSystemPath(state[1]));
-            grid->KeepShownPath(FileSystemPath(state[0]));
-            return grid;
-          }))
+      .def(py::pickle(&PickledGrid, &UnpickledGrid))
       .def("__repr__", [](const py::object& self) {
         if (!Constructed(self)) return std::string("<quorvel.Grid never opened>");
-        return "quorvel.Grid(" + std::string(py::repr(PathText(OpenedFile(self).Path()))) + ")";
+        const GridFile& file = ConstructedFile(self);
+        const std::string shown = py::repr(PathText(file.Path()));
+        if (file.Unavailable())
+          return "<quorvel.Grid " + shown + " unavailable: " + file.Why() + ">";
+        return "quorvel.Grid(" + shown + ")";
       });
 }

@@ -1,6 +1,7 @@
 """What a Python user expects of the module: paths of every kind, pickling,
 masked arrays, pandas and xarray in and out, the grid's nodes as arrays, and
 point files and coordinate text read by the batch command's rules."""
+import builtins
 import os
 import pathlib
 import pickle
@@ -33,6 +34,99 @@ def test_paths_of_every_kind_and_pickling_by_path(grid, tmp_path, monkeypatch):
     back = pickle.loads(shipped)
     assert back.path == "grid.txt" and repr(back) == "quorvel.Grid('grid.txt')"
     assert back.interpolate(LAT, LON) == inside
+
+
+def _grid_text(value):
+    """A 2 x 2 text grid of one value, 45N to 46N and 15E to 16E."""
+    return "45 46 15 16 1 1\n%s %s\n%s %s\n" % ((value,) * 4)
+
+
+def _changed_in_place(path):
+    path.write_text(_grid_text(2.0))
+
+
+def _changed_keeping_size_and_time(path):
+    times = os.stat(path)
+    path.write_text(_grid_text(3.0))  # as long as 1.0's
+    os.utime(path, ns=(times.st_atime_ns, times.st_mtime_ns))
+
+
+def _moved_away(path):
+    path.rename(path.with_name("elsewhere.txt"))
+
+
+def _left_alone(path):
+    pass
+
+
+def _copied_anew(path):
+    """The same bytes written again later, as a copy on another machine is."""
+    text = path.read_text()
+    path.unlink()
+    path.write_text(text)
+    os.utime(path, (1, 1))
+
+
+# (what is done to the file after the Grid was opened in its folder, what
+# the Grid unpickled in another folder, beside a grid.txt of another value,
+# gives: a value, or the name of the exception its use raises)
+AFTER_PICKLING = [
+    ("left alone", _left_alone, 1.0),
+    ("the same bytes copied anew", _copied_anew, 1.0),
+    ("another grid written in its place", _changed_in_place, "GridChangedError"),
+    ("another grid of its size and time", _changed_keeping_size_and_time, "GridChangedError"),
+    ("moved away", _moved_away, "FileNotFoundError"),
+]
+
+
+@pytest.mark.parametrize("what, done, gives", AFTER_PICKLING, ids=[c[0] for c in AFTER_PICKLING])
+def test_an_unpickled_grid_is_the_file_it_was_opened_from_or_says_why_not(tmp_path, monkeypatch,
+                                                                           what, done, gives):
+    (tmp_path / "here").mkdir()
+    (tmp_path / "there").mkdir()
+    (tmp_path / "here" / "grid.txt").write_text(_grid_text(1.0))
+    (tmp_path / "there" / "grid.txt").write_text(_grid_text(9.0))
+    monkeypatch.chdir(tmp_path / "here")
+    opened = quorvel.Grid("grid.txt")
+    # Pickled from another folder: the path is the one resolved when it opened.
+    monkeypatch.chdir(tmp_path / "there")
+    shipped = pickle.dumps(opened)
+    done(tmp_path / "here" / "grid.txt")
+    back = pickle.loads(shipped)
+    if not isinstance(gives, str):
+        assert back.interpolate(45.5, 15.5) == gives and back.path == "grid.txt"
+        return
+    gives = getattr(quorvel, gives, None) or getattr(builtins, gives)
+    absolute = str(tmp_path / "here" / "grid.txt")
+    assert absolute in repr(back)
+    for use in (lambda: back.interpolate(45.5, 15.5), lambda: back.info, lambda: back.values):
+        with pytest.raises(gives) as raised:
+            use()
+        assert absolute in str(raised.value)
+    # The error travels back from another process as itself.
+    again = pickle.loads(pickle.dumps(raised.value))
+    assert type(again) is gives and str(again) == str(raised.value)
+    # Pickled again, it is the file it was first opened from that counts.
+    assert type(pickle.loads(pickle.dumps(back))) is quorvel.Grid
+
+
+def _value_at_a_point(grid):
+    return grid.interpolate(45.5, 15.5)
+
+
+def test_a_pool_reports_a_grid_file_gone_from_its_workers(tmp_path):
+    import multiprocessing
+
+    path = tmp_path / "grid.txt"
+    path.write_text(_grid_text(1.0))
+    grid = quorvel.Grid(path)
+    with multiprocessing.get_context("spawn").Pool(1) as pool:
+        assert pool.map_async(_value_at_a_point, [grid]).get(timeout=120) == [1.0]
+        path.unlink()
+        pending = pool.map_async(_value_at_a_point, [grid])
+        # (The timeout is what a hang would meet; a report comes at once.)
+        with pytest.raises(FileNotFoundError, match="grid.txt"):
+            pending.get(timeout=120)
 
 
 def test_results_take_the_form_the_points_came_in(grid):
