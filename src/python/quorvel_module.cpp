@@ -322,8 +322,11 @@ height, h, height, ...), or chosen by lat=, lon=, height= (a name, or a
 number from 1), and read as float64 degrees (decimal or D M S) and metres;
 every other column is kept as text. An xyz file gives the columns lon, lat
 and h (when its rows have heights). Empty coordinates and heights are NaN.
-Raises FileNotFoundError or OSError for a file that cannot be read, and
-ValueError naming the file, the line and what was wrong.)");
+The header must end within the file's first megabyte, as quorvel-batch
+looks for it, a field within 1 MB and a row within 8 MB, so that a file
+without end is refused; Ctrl-C stops the reading (KeyboardInterrupt). Raises
+FileNotFoundError or OSError for a file that cannot be read, and ValueError
+naming the file, the line and what was wrong.)");
 
   py::class_<GridFile>(module, "Grid", R"(A grid loaded from its file.
 

@@ -179,3 +179,100 @@ def test_the_edges_missing_and_masked_points_are_not_out_of_range(global_grid, c
 def test_errors_is_nan_or_raise(grid):
     with pytest.raises(ValueError, match="errors"):
         grid.interpolate(LAT, LON, errors="ignore")
+
+
+READ_POINTS = """
+import resource, sys
+import quorvel
+
+# Bounded, so that a reader without limits fails here rather than taking the
+# machine's memory.
+resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
+try:
+    quorvel.read_points(sys.argv[1], layout=sys.argv[2])
+    print("read")
+except (ValueError, MemoryError) as error:
+    print(type(error).__name__, error)
+"""
+MB = 1 << 20
+
+
+def _file(content):
+    def made(tmp_path):
+        path = tmp_path / "points.txt"
+        path.write_bytes(content)
+        return str(path)
+    return made
+
+
+# (what, the file, its layout, what read_points says)
+BEYOND_THE_LIMITS = [
+    ("the zero device as CSV", lambda _: "/dev/zero", "csv",
+     "ValueError /dev/zero: the header runs on past its first megabyte"),
+    ("the zero device as xyz", lambda _: "/dev/zero", "xyz",
+     "ValueError /dev/zero line 1: a row of more than 8 MB"),
+    ("a header of more than a megabyte", _file(b"Lat,Lon,Name" + b"x" * MB + b"\n46,15,A\n"), "csv",
+     "the header runs on past its first megabyte"),
+    ("a quote never closed in the header", _file(b'Lat,Lon,"Name\n' + b"46,15,A\n" * (MB // 8)),
+     "csv", "the header runs on past its first megabyte"),
+    ("a field of more than a megabyte", _file(b"Lat,Lon,Name\n46,15,A\n46,15," + b"n" * (MB + 1)
+                                              + b"\n"), "csv",
+     "line 3: Name: a field of more than 1 MB"),
+    ("a row of more than 8 MB", _file(b"Lat,Lon,Name\n46,15," + (b"n" * (MB - 1) + b",") * 9
+                                      + b"\n"), "csv", "line 2: a row of more than 8 MB"),
+    ("a quote never closed in a row", _file(b'Lat,Lon,Name\n46,15,"A\n' + b"46,15,B\n" * MB),
+     "csv", "line 2: a row of more than 8 MB"),
+    ("an xyz field of more than a megabyte", _file(b"15 46\n15 46 " + b"1" * (MB + 1) + b"\n"),
+     "xyz", "line 2: a field of more than 1 MB"),
+]
+
+
+@pytest.mark.parametrize("what, made, layout, says", BEYOND_THE_LIMITS,
+                         ids=[c[0] for c in BEYOND_THE_LIMITS])
+def test_read_points_keeps_to_the_batch_commands_limits(tmp_path, what, made, layout, says):
+    import subprocess
+    import sys
+
+    script = tmp_path / "read_points.py"
+    script.write_text(READ_POINTS)
+    run = subprocess.run([sys.executable, str(script), made(tmp_path), layout], capture_output=True,
+                         text=True, env=dict(os.environ, OPENBLAS_NUM_THREADS="1"), timeout=300)
+    assert says in run.stdout, run.stdout + run.stderr[-2000:]
+
+
+def test_read_points_keeps_what_is_within_the_limits(tmp_path):
+    path = tmp_path / "points.csv"
+    name = "n" * MB  # a field of a megabyte itself
+    path.write_text("Lat,Lon,Name\n46,15,%s\n\n46.5,15.5,B\n" % name)
+    table = quorvel.read_points(path)
+    assert table["Name"].tolist() == [name, "B"] and table["Lat"].tolist() == [46, 46.5]
+
+
+CTRL_C_WHILE_READING = """
+import os, resource, signal, subprocess, sys, threading
+import quorvel
+
+resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
+# Rows without end, through a pipe: only Ctrl-C ends the reading.
+rows = subprocess.Popen(["yes", "15.25 45.5 100"], stdout=subprocess.PIPE)
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+try:
+    quorvel.read_points("/dev/fd/%d" % rows.stdout.fileno(), layout="xyz")
+    print("read")
+except KeyboardInterrupt:
+    print("interrupted")
+except MemoryError:
+    print("out of memory")
+rows.kill()
+"""
+
+
+def test_ctrl_c_stops_read_points_on_a_file_without_end(tmp_path):
+    import subprocess
+    import sys
+
+    script = tmp_path / "ctrl_c_reading.py"
+    script.write_text(CTRL_C_WHILE_READING)
+    run = subprocess.run([sys.executable, str(script)], capture_output=True, text=True,
+                         env=dict(os.environ, OPENBLAS_NUM_THREADS="1"), timeout=300)
+    assert run.stdout.split() == ["interrupted"], run.stdout + run.stderr[-2000:]
