@@ -21,11 +21,18 @@ constexpr std::size_t BlockSize = std::size_t{1} << 20;
 }  // namespace
 
 PointFileBlocks::PointFileBlocks(const std::string& path) : path_(path) {
-  {
-    const py::gil_scoped_release released;  // opening a pipe waits for its writer
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  for (;;) {
+    int code = 0;
+    {
+      const py::gil_scoped_release released;  // opening a pipe waits for its writer
+      descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      code = errno;
+    }
+    if (descriptor_ >= 0) return;
+    // Ctrl-C while a pipe's writer is awaited cuts the wait short.
+    if (code != EINTR) RaiseFromErrno(code, path);
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
-  if (descriptor_ < 0) RaiseFromErrno(errno, path);
 }
 
 PointFileBlocks::~PointFileBlocks() {
