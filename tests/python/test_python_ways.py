@@ -155,48 +155,56 @@ def test_results_take_the_form_the_points_came_in(grid):
 def _points_inside(count=7):
     """lat, lon and h of points inside the example grid."""
     rng = np.random.default_rng(11)
-    return rng.uniform(45.1, 46.9, count), rng.uniform(13.1, 15.9, count), rng.uniform(100, 400, count)
+    return (rng.uniform(45.1, 46.9, count), rng.uniform(13.1, 15.9, count),
+            rng.uniform(100, 400, count))
 
 
-def _shifted(values, by):
-    """values laid in a buffer one longer, and a view of that buffer `by`
-    places on (1) or back (-1): an out= that overlaps them in part."""
-    buffer = np.zeros(values.size + 1)
-    start = max(-by, 0)
-    buffer[start:start + values.size] = values
-    return buffer[start:start + values.size], buffer[start + by:start + by + values.size]
+def _laid(values, how):
+    """An argument of the values and an out= over its memory, laid as told."""
+    if how == "on it":
+        return values, values
+    if how in ("one place on", "one place back"):  # a buffer one longer, out shifted in it
+        by = 1 if how == "one place on" else -1
+        buffer = np.zeros(values.size + 1)
+        start = max(-by, 0)
+        buffer[start:start + values.size] = values
+        return buffer[start:start + values.size], buffer[start + by:start + by + values.size]
+    if how == "read backwards":
+        return values[::-1], values
+    if how == "a Series' values":
+        series = pd.Series(values, copy=False)
+        return series, series.to_numpy()
+    if how == "a masked array's data":
+        return np.ma.masked_array(values, mask=np.zeros(values.size, bool)), values
+    raise AssertionError(how)
 
 
-# (what, method, the arguments and out= laid over one another)
+# (method, the argument out= lies over, how)
 OVERLAPPING_OUT = [
-    ("interpolate into lat", "interpolate", lambda la, lo, h: ((la, lo), la)),
-    ("interpolate into lon", "interpolate", lambda la, lo, h: ((la, lo), lo)),
-    ("interpolate into lat one place on", "interpolate",
-     lambda la, lo, h: (lambda v, out: ((v, lo), out))(*_shifted(la, 1))),
-    ("interpolate into lat one place back", "interpolate",
-     lambda la, lo, h: (lambda v, out: ((v, lo), out))(*_shifted(la, -1))),
-    ("to_orthometric into h", "to_orthometric", lambda la, lo, h: ((la, lo, h), h)),
-    ("to_ellipsoidal into H", "to_ellipsoidal", lambda la, lo, h: ((la, lo, h), h)),
-    ("to_orthometric into lat", "to_orthometric", lambda la, lo, h: ((la, lo, h), la)),
-    ("to_orthometric into h one place on", "to_orthometric",
-     lambda la, lo, h: (lambda v, out: ((la, lo, v), out))(*_shifted(h, 1))),
-    ("to_orthometric into h one place back", "to_orthometric",
-     lambda la, lo, h: (lambda v, out: ((la, lo, v), out))(*_shifted(h, -1))),
-    ("to_orthometric from h read backwards into it", "to_orthometric",
-     lambda la, lo, h: ((la, lo, h[::-1]), h)),
-    ("to_orthometric into a Series' own values", "to_orthometric",
-     lambda la, lo, h: (lambda s: ((la, lo, s), s.to_numpy()))(pd.Series(h, copy=False))),
-    ("to_orthometric into a masked array's data", "to_orthometric",
-     lambda la, lo, h: ((la, lo, np.ma.masked_array(h, mask=np.zeros(h.size, bool))), h)),
+    ("interpolate", "lat", "on it"),
+    ("interpolate", "lon", "on it"),
+    ("interpolate", "lat", "one place on"),
+    ("interpolate", "lat", "one place back"),
+    ("to_orthometric", "h", "on it"),
+    ("to_ellipsoidal", "h", "on it"),
+    ("to_orthometric", "lat", "on it"),
+    ("to_orthometric", "h", "one place on"),
+    ("to_orthometric", "h", "one place back"),
+    ("to_orthometric", "h", "read backwards"),
+    ("to_orthometric", "h", "a Series' values"),
+    ("to_orthometric", "h", "a masked array's data"),
 ]
 
 
-@pytest.mark.parametrize("what, method, laid", OVERLAPPING_OUT, ids=[c[0] for c in OVERLAPPING_OUT])
-def test_an_out_that_overlaps_an_input_gives_the_values_of_one_that_does_not(grid, what, method,
-                                                                              laid):
-    arguments, out = laid(*_points_inside())
+@pytest.mark.parametrize("method, over, how", OVERLAPPING_OUT,
+                         ids=[" ".join(c) for c in OVERLAPPING_OUT])
+def test_an_out_that_overlaps_an_input_gives_the_values_of_one_that_does_not(grid, method, over,
+                                                                              how):
+    points = dict(zip(["lat", "lon", "h"], _points_inside()))
+    points[over], out = _laid(points[over], how)
+    arguments = [points["lat"], points["lon"]] + ([] if method == "interpolate" else [points["h"]])
     apart = [np.ma.getdata(a) if np.ma.isMaskedArray(a) else np.asarray(a) for a in arguments]
-    assert any(np.shares_memory(out, a) for a in apart), what
+    assert any(np.shares_memory(out, a) for a in apart)
     expected = getattr(grid, method)(*[a.copy() for a in apart])
     assert not np.isnan(expected).any()
     written = getattr(grid, method)(*arguments, out=out)

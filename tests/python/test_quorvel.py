@@ -131,7 +131,8 @@ MISTYPED = [
     ('grid.interpolate(45.5, 15.25, method="nearest")', 'No overload variant of "interpolate"'),
     ('grid.interpolate(45.5, 15.25, errors="ignore")', 'No overload variant of "interpolate"'),
     ("quorvel.Grid(3)", '"Grid" has incompatible type "int"'),
-    ('name: str = grid.info["rows"]', 'Incompatible types in assignment (expression has type "int"'),
+    ('name: str = grid.info["rows"]',
+     'Incompatible types in assignment (expression has type "int"'),
     ('quorvel.read_points(POINTS, layout="tsv")', 'Argument "layout" to "read_points"'),
     ("grid.to_orthometric(lat, 15.25)", 'Missing positional argument "h"'),
 ]
