@@ -226,6 +226,13 @@ std::unique_ptr<GridFile> OpenedGrid(const std::string& path) {
   return std::make_unique<GridFile>(path);
 }
 
+// An exception (or warning) class of the module's own, named module.Name.
+py::object NewExceptionClass(const char* name, const char* doc, PyObject* base) {
+  PyObject* made = PyErr_NewExceptionWithDoc(name, doc, base, nullptr);
+  if (made == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(made);
+}
+
 // The Python exception for each way a grid file may fail to open.
 PyObject* PythonError(GridOpenFailure kind) {
   switch (kind) {
@@ -263,18 +270,18 @@ PYBIND11_MODULE(quorvel, module) {
   // What a Grid unpickled where its file is another raises on use. A class
   // of the module's own, so that it pickles by name: a pool's worker hands
   // it back to its caller as itself.
-  module.attr("GridChangedError") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+  module.attr("GridChangedError") = NewExceptionClass(
       "quorvel.GridChangedError",
       "The file a Grid was unpickled from is not the one it was opened from (another size or "
       "other nodes).",
-      PyExc_ValueError, nullptr));
+      PyExc_ValueError);
   // A RuntimeWarning of its own, so that a caller may make an error of it
   // alone: warnings.simplefilter("error", quorvel.OutOfRangeWarning).
-  module.attr("OutOfRangeWarning") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+  module.attr("OutOfRangeWarning") = NewExceptionClass(
       "quorvel.OutOfRangeWarning",
       "Points with a latitude outside -90 to 90 degrees or a longitude outside -360 to 360 "
       "gave NaN.",
-      PyExc_RuntimeWarning, nullptr));
+      PyExc_RuntimeWarning);
 
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
