@@ -160,16 +160,16 @@ void AlignSeries(std::vector<py::object>& given, const std::vector<const char*>&
   for (std::size_t next = 1; next < series.size(); ++next) {
     const std::size_t k = series[next];
     const py::object joining = given[k];
+    std::size_t j = series[0];  // the Series being aligned with it
     try {
       for (std::size_t before = 0; before < next; ++before) {
-        const std::size_t j = series[before];
+        j = series[before];
         const py::tuple met = given[j].attr("align")(joining, py::arg("join") = "outer");
         given[j] = met[0];
         if (before == 0) given[k] = met[1];
       }
     } catch (const py::error_already_set& failure) {
       if (!failure.matches(PyExc_ValueError) && !failure.matches(PyExc_TypeError)) throw;
-      const std::size_t j = series[0];
       throw py::value_error(std::string(names[j]) + " and " + names[k] +
                             " are pandas Series whose indexes pandas does not align (" +
                             std::string(py::str(failure.value())) + "): " + names[j] + "'s index " +
