@@ -115,7 +115,9 @@ TEST(GridCommandTest, AllOfEgm96ThatTextHoldsComesBackFromTextBitForBit) {
   const testing::TempFolder folder;
   // The text format's latitudes lie strictly between the poles, its
   // longitudes east of -180.
-  const std::vector<std::string> cut = {"--region", "-89.75", "89.75", "-179.75", "179.75"};
+  // With the node beyond each edge, that is the region -89.5 to 89.5 N,
+  // -179.5 to 179.5 E.
+  const std::vector<std::string> cut = {"--region", "-89.5", "89.5", "-179.5", "179.5"};
   Convert(Egm96, folder.File("cut.gtx"), cut);
   Convert(Egm96, folder.File("cut.txt"), cut);
   Convert(folder.File("cut.txt"), folder.File("back.gtx"));
@@ -124,29 +126,67 @@ TEST(GridCommandTest, AllOfEgm96ThatTextHoldsComesBackFromTextBitForBit) {
   EXPECT_EQ(OpenGrid(folder.File("cut.txt")).FileColumns(), 1439);
 }
 
-TEST(GridCommandTest, ARegionTakesTheNodesAroundItAcrossTheSeamToo) {
-  const testing::TempFolder folder;
-  // A global grid of 5-degree nodes whose value tells its row and column.
+// A global grid of 5-degree nodes from the western edge, the columns of a
+// turn (the last one repeating the first when columns is 73), whose value
+// tells its row and its column within the turn.
+std::string NumberedGlobalGrid(const testing::TempFolder& folder, const std::string& name,
+                               double west, std::int32_t columns) {
   std::vector<float> values;
   for (int r = 0; r < 37; ++r) {
-    for (int c = 0; c < 72; ++c) values.push_back(static_cast<float>(1000 * r + c));
+    for (int c = 0; c < columns; ++c) values.push_back(static_cast<float>(1000 * r + c % 72));
   }
-  const std::string global =
-      folder.Write("global.gtx", testing::GtxBytes(-90, -180, 5, 5, 37, 72, values));
+  return folder.Write(name, testing::GtxBytes(-90, west, 5, 5, 37, columns, values));
+}
+
+TEST(GridCommandTest, ARegionTakesTheNodesAroundItAndOneMoreAcrossTheSeamToo) {
+  const testing::TempFolder folder;
+  const std::string global = NumberedGlobalGrid(folder, "global.gtx", -180, 72);
+  // The last column repeats the first: -180 to 180 and 0 to 360 with both ends.
+  const std::string seamed = NumberedGlobalGrid(folder, "seamed.gtx", -180, 73);
+  const std::string fromZero = NumberedGlobalGrid(folder, "from0.gtx", 0, 73);
   const struct {
     const char* what;
+    const std::string& grid;
     std::vector<std::string> region;
     double south, west;
     std::int32_t rows, columns, firstRow, firstColumn;
   } cases[] = {
-      {"a block inside", {"41", "49", "11", "19"}, 40, 10, 3, 3, 26, 38},
-      {"across the seam", {"-3", "3", "172", "-172"}, -5, 170, 3, 5, 17, 70},
+      {"a block inside", global, {"41", "49", "11", "19"}, 35, 5, 5, 5, 25, 37},
+      {"across the seam", global, {"-3", "3", "172", "-172"}, -10, 165, 5, 7, 16, 69},
+      {"at the grid's southern edge", global, {"-90", "-81", "11", "19"}, -90, 0, 4, 7, 0, 36},
+      {"-180 to 180 with both ends, across 180",
+       seamed,
+       {"-3", "3", "150", "-120"},
+       -10,
+       145,
+       5,
+       21,
+       16,
+       65},
+      {"0 to 360 with both ends, across 180",
+       fromZero,
+       {"-3", "3", "150", "-120"},
+       -10,
+       145,
+       5,
+       21,
+       16,
+       29},
+      {"0 to 360 with both ends, across 0",
+       fromZero,
+       {"-3", "3", "-10", "10"},
+       -10,
+       345,
+       5,
+       7,
+       16,
+       69},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> more = {"--region"};
     more.insert(more.end(), c.region.begin(), c.region.end());
-    Convert(global, folder.File("cut.tif"), more);
+    Convert(c.grid, folder.File("cut.tif"), more);
     const LoadedGrid cut = OpenGrid(folder.File("cut.tif"));
     ASSERT_EQ(cut.Rows(), c.rows);
     ASSERT_EQ(cut.FileColumns(), c.columns);
@@ -157,6 +197,61 @@ TEST(GridCommandTest, ARegionTakesTheNodesAroundItAcrossTheSeamToo) {
         EXPECT_EQ(cut.Node(k + 1, r + 1), 1000 * (c.firstRow + r) + (c.firstColumn + k) % 72);
       }
     }
+  }
+}
+
+TEST(GridCommandTest, BicubicLookupsInACutRegionGiveTheWholeGridsValues) {
+  const testing::TempFolder folder;
+  // Rough values, so that the nodes made up beyond an edge are far from
+  // the grid's own: a global grid at 5 degrees and a regional one at 1.
+  // (At a pole the whole grid reads the rows beyond it from the other side
+  // of the globe, which a cut short of the full circle does not hold.)
+  auto rough = [](int r, int c) { return static_cast<float>(std::sin(r * 1.7 + c * 2.3) * 30); };
+  std::vector<float> values;
+  for (int r = 0; r < 37; ++r) {
+    for (int c = 0; c < 72; ++c) values.push_back(rough(r, c));
+  }
+  const std::string global =
+      folder.Write("global.gtx", testing::GtxBytes(-90, -180, 5, 5, 37, 72, values));
+  values.clear();
+  for (int r = 0; r < 21; ++r) {
+    for (int c = 0; c < 31; ++c) values.push_back(rough(r, c));
+  }
+  const std::string regional =
+      folder.Write("regional.gtx", testing::GtxBytes(40, 0, 1, 1, 21, 31, values));
+  const struct {
+    const char* what;
+    const std::string& grid;
+    double south, north, west, east;
+  } cases[] = {
+      {"inside, edges between nodes", global, 41, 49, 11, 19},
+      {"inside, edges on nodes", global, 40, 50, 10, 20},
+      {"across the seam", global, -3, 3, 172, 188},
+      {"at a regional grid's corner", regional, 40, 45.5, 0, 5.5},
+      {"inside a regional grid", regional, 44.2, 51.7, 3.3, 12.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Convert(c.grid, folder.File("cut.gtx"),
+            {"--region", std::to_string(c.south), std::to_string(c.north), std::to_string(c.west),
+             std::to_string(c.east)});
+    const LoadedGrid whole = OpenGrid(c.grid);
+    const LoadedGrid cut = OpenGrid(folder.File("cut.gtx"));
+    double farthest = 0;
+    for (int i = 0; i <= 20; ++i) {
+      for (int j = 0; j <= 20; ++j) {
+        const double lat = c.south + (c.north - c.south) * i / 20;
+        const double lon = c.west + (c.east - c.west) * j / 20;
+        const GridValue a = whole.ValueAtPrecisely(lat, lon, InterpolationMethod::Bicubic);
+        const GridValue b = cut.ValueAtPrecisely(lat, lon, InterpolationMethod::Bicubic);
+        ASSERT_EQ(a.kind, GridValue::Kind::Value) << lat << " " << lon;
+        ASSERT_EQ(b.kind, GridValue::Kind::Value) << lat << " " << lon;
+        farthest = std::max(farthest, std::fabs(static_cast<double>(a.value) - b.value));
+      }
+    }
+    // Only the point's place among the nodes, from other bounds, may round
+    // otherwise.
+    EXPECT_LE(farthest, 1e-4);
   }
 }
 
