@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "grid_formats/esri_ascii_count.h"
 #include "grid_formats/gdal_handles.h"
 #include "grid_formats/gdal_library.h"
 #include "grid_formats/grid_format_table.h"
+#include "grid_formats/netcdf_classic_extent.h"
 
 namespace quorvel {
 
@@ -39,6 +42,7 @@ class InMemoryFile {
   InMemoryFile& operator=(const InMemoryFile&) = delete;
 
   const std::string& Name() const { return name_; }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
   const GdalLibrary& gdal_;
@@ -222,6 +226,29 @@ GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalW
   return image;
 }
 
+// A netCDF classic file shorter than its header says: the netCDF library
+// reads the missing values as zeros, and neither it nor GDAL says a word.
+void RefuseCutShortNetCdf(RandomAccessBytes& file) {
+  const std::optional<std::uint64_t> extent = NetCdfClassicExtent(file);
+  const std::uint64_t size = file.Size();
+  if (extent && *extent > size) {
+    throw GridFormatError("the netCDF file is cut short: its header places values up to byte " +
+                          std::to_string(*extent) + ", and it holds " + std::to_string(size) +
+                          " bytes");
+  }
+}
+
+// An ESRI ASCII grid short of values: GDAL reads a value missing at the end,
+// after a line end, as 0 and says nothing.
+void RefuseShortEsriAscii(ByteSource& bytes, std::int64_t rows, std::int64_t columns) {
+  const std::uint64_t held = EsriAsciiValueCount(bytes);
+  const auto wanted = static_cast<std::uint64_t>(rows * columns);
+  if (held < wanted) {
+    throw GridFormatError("the ESRI ASCII grid holds " + std::to_string(held) +
+                          " values, short of its nrows x ncols = " + std::to_string(wanted));
+  }
+}
+
 }  // namespace
 
 GridImage ReadGdalRaster(GridFileReading& file) {
@@ -242,7 +269,34 @@ GridImage ReadGdalRaster(GridFileReading& file) {
       *gdal, gdal->GDALOpenEx(bytes ? bytes->Name().c_str() : path.c_str(),
                               GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (dataset.Get() == nullptr) throw GridFileUnclaimed();
-  return ReadDataset(*gdal, dataset.Get(), words);
+  // Files cut short that GDAL reads without a word.
+  GDALDriverH driver = gdal->GDALGetDatasetDriver(dataset.Get());
+  const std::string driverName = driver != nullptr ? gdal->GDALGetDriverShortName(driver) : "";
+  if (driverName == "netCDF") {
+    if (bytes) {
+      MemoryRandomAccess memory(bytes->Bytes());
+      RefuseCutShortNetCdf(memory);
+    } else {
+      RefuseCutShortNetCdf(file.Offsets());
+    }
+  } else if (driverName == "AAIGrid") {
+    const std::int64_t rows = gdal->GDALGetRasterYSize(dataset.Get());
+    const std::int64_t columns = gdal->GDALGetRasterXSize(dataset.Get());
+    if (bytes) {
+      MemoryBytes memory(bytes->Bytes());
+      RefuseShortEsriAscii(memory, rows, columns);
+    } else {
+      RefuseShortEsriAscii(file.Stream(), rows, columns);
+    }
+  }
+  GridImage image = ReadDataset(*gdal, dataset.Get(), words);
+  // What GDAL read while it warned or failed may be zeros or worse: a
+  // raster short of values, a block it could not decode.
+  if (const std::string troubles = words.Troubles(); !troubles.empty()) {
+    throw GridFormatError("GDAL read the " + image.driver +
+                          " raster with errors or warnings: " + troubles);
+  }
+  return image;
 }
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/grid_summary.h"
 #include "grid/open_grid.h"
@@ -371,6 +372,118 @@ TEST_F(GdalGridTest, NetCdfRefusalsNameWhatGdalFound) {
     EXPECT_EQ(outcome.error->what(), c.says);
     EXPECT_EQ(outcome.stderrText, "");
   }
+}
+
+// A netCDF classic file of a float variable z(lat, lon) over the latitudes
+// and longitudes given, its values 0, 1, 2 ... from the first latitude's row.
+std::string NetCdfBytes(const std::vector<double>& lats, const std::vector<double>& lons) {
+  std::string out;
+  const auto word = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
+  };
+  const auto name = [&](const std::string& text) {
+    word(static_cast<std::uint32_t>(text.size()));
+    out += text;
+    out.append((4 - text.size() % 4) % 4, '\0');
+  };
+  const auto units = [&](const std::string& text) {
+    word(0x0C), word(1), name("units"), word(2);  // one attribute, of chars
+    word(static_cast<std::uint32_t>(text.size()));
+    out += text;
+    out.append((4 - text.size() % 4) % 4, '\0');
+  };
+  const auto ny = static_cast<std::uint32_t>(lats.size());
+  const auto nx = static_cast<std::uint32_t>(lons.size());
+  // The header, its variables' values from the offset first: written once to
+  // learn its size, then again with the values after it.
+  const auto header = [&](std::uint32_t first) {
+    out = std::string("CDF\x01", 4);
+    word(0);  // no records
+    word(0x0A), word(2), name("lat"), word(ny), name("lon"), word(nx);
+    word(0), word(0);  // no global attributes
+    word(0x0B), word(3);
+    name("lat"), word(1), word(0), units("degrees_north"), word(6), word(8 * ny), word(first);
+    name("lon"), word(1), word(1), units("degrees_east"), word(6), word(8 * nx),
+        word(first + 8 * ny);
+    name("z"), word(2), word(0), word(1), word(0), word(0), word(5), word(4 * nx * ny),
+        word(first + 8 * ny + 8 * nx);
+  };
+  header(0);
+  header(static_cast<std::uint32_t>(out.size()));
+  for (const double v : lats) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    word(static_cast<std::uint32_t>(bits >> 32)), word(static_cast<std::uint32_t>(bits));
+  }
+  for (const double v : lons) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    word(static_cast<std::uint32_t>(bits >> 32)), word(static_cast<std::uint32_t>(bits));
+  }
+  for (std::uint32_t k = 0; k < nx * ny; ++k)
+    word(std::bit_cast<std::uint32_t>(static_cast<float>(k)));
+  return out;
+}
+
+// A raster GDAL reads with errors or warnings gives no values: GDAL may have
+// read zeros for what it could not. A netCDF classic file cut short, which
+// the netCDF library reads as zeros without a word, is told by its header.
+TEST_F(GdalGridTest, ARasterGdalReadsWithTroubleIsRefusedWithItsWords) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  const std::string header = "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 40\ncellsize 1\n";
+  const std::string full = WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11 12\n");
+  ASSERT_TRUE(RunIn(folder.Path(), "gdal_translate -q -of netCDF '" + full + "' full.nc"));
+  ASSERT_TRUE(
+      RunIn(folder.Path(), "gdal_translate -q -of netCDF -co FORMAT=NC2 '" + full + "' full64.nc"));
+  const std::string nc = testing::ReadWholeFile(folder.File("full.nc"));
+  const std::string nc64 = testing::ReadWholeFile(folder.File("full64.nc"));
+  const std::string netCdfShort = "not a valid GDAL grid: the netCDF file is cut short";
+  const struct {
+    const char* about;
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {"a netCDF file short of its last values", WriteFile("nc", nc.substr(0, nc.size() - 30)),
+       netCdfShort + ": its header places values up to byte " + std::to_string(nc.size()) +
+           ", and it holds " + std::to_string(nc.size() - 30) + " bytes"},
+      {"a netCDF file of 64-bit offsets short of a byte",
+       WriteFile("nc", nc64.substr(0, nc64.size() - 1)), netCdfShort},
+      {"an ESRI ASCII grid short of its last value, then a line end",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11\n"),
+       "not a valid GDAL grid: the ESRI ASCII grid holds 11 values, short of its nrows x ncols = "
+       "12"},
+      {"the same with blank lines after it",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11 \r\n\r\n"),
+       "the ESRI ASCII grid holds 11 values"},
+      {"an ESRI ASCII grid short of its last value",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11"),
+       "the ESRI ASCII grid holds 11 values"},
+      {"latitudes not evenly spaced, which GDAL warns of and places evenly",
+       WriteFile("nc", NetCdfBytes({40, 41, 42.05}, {10, 11, 12, 13})),
+       "not a valid GDAL grid: GDAL read the netCDF raster with errors or warnings: Latitude grid "
+       "not spaced evenly."},
+      {"an ESRI ASCII grid short of its last row", WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n"),
+       "the ESRI ASCII grid holds 8 values"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const Outcome outcome = OpenQuietly(c.path);
+    ASSERT_TRUE(outcome.error.has_value()) << "opened";
+    EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+    EXPECT_NE(std::string(outcome.error->what()).find(c.says), std::string::npos)
+        << outcome.error->what();
+    EXPECT_EQ(outcome.stderrText, "");
+  }
+  // Whole, they read; a header in capitals and a value on a line of its own too.
+  EXPECT_EQ(Open(WriteFile("asc",
+                           "NCOLS 2\nNROWS 2\nXLLCORNER 1\nYLLCORNER 2\nCELLSIZE 1\n"
+                           "NODATA_value -9999\n 1 2 3\n4\n"))
+                .Node(2, 1),
+            4);
+  EXPECT_EQ(Open(folder.File("full.nc")).Node(4, 1), 12);
+  const LoadedGrid even = Open(WriteFile("nc", NetCdfBytes({40, 41, 42}, {10, 11, 12, 13})));
+  EXPECT_EQ(even.OuterNodes().north, 42);
+  EXPECT_EQ(even.Node(1, 1), 0);
+  EXPECT_EQ(even.Node(1, 3), 8);
+  EXPECT_EQ(Open(folder.File("full64.nc")).Node(4, 1), 12);
 }
 
 }  // namespace
