@@ -40,6 +40,36 @@ MapView RegionView(const GeoBox& box, int width, int height) {
   return FitView(box, width, height, /*margin=*/0);
 }
 
+namespace {
+
+// The part of the frame the region fills, and the view drawn there: where
+// the region's shape differs from the frame's, the rest of the frame stays
+// blank instead of showing the grid beyond it (a band round the globe would
+// otherwise show nearly all of it, and take its colours from there).
+MapFrame RegionPart(const MapFrame& frame, const GeoBox& box, MapView& view) {
+  const double left = std::max(0.0, view.XOf(box.west));
+  const double right = std::min(1.0 * view.width, view.XOf(box.east));
+  const double top = std::max(0.0, view.YOf(box.north));
+  const double bottom = std::min(1.0 * view.height, view.YOf(box.south));
+  MapFrame part = frame;
+  part.left = frame.left + static_cast<int>(std::lround(left));
+  part.top = frame.top + static_cast<int>(std::lround(top));
+  part.width =
+      std::max(1, static_cast<int>(std::lround(right)) - static_cast<int>(std::lround(left)));
+  part.height =
+      std::max(1, static_cast<int>(std::lround(bottom)) - static_cast<int>(std::lround(top)));
+  // The same pixels: the part's middle where it was in the view.
+  MapView drawn = view;
+  drawn.width = part.width;
+  drawn.height = part.height;
+  drawn.centreLat = view.LatAt(part.top - frame.top + part.height / 2.0);
+  drawn.centreLon = view.LonAt(part.left - frame.left + part.width / 2.0);
+  view = drawn;
+  return part;
+}
+
+}  // namespace
+
 ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) {
   ReportPicture picture;
   const double scale = PictureScale(report.width, report.height);
@@ -52,7 +82,8 @@ ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) 
   fitted.height = frame.height;
   // The map where the globe is, as the window draws it.
   MapView view;
-  const MapFrame globe = GlobeFrame(frame, fitted, view);
+  MapFrame globe = GlobeFrame(frame, fitted, view);
+  if (report.region) globe = RegionPart(globe, *report.region, view);
   const ColourSpan colours =
       report.colours.value_or(report.region ? ColourSpan::View : ColourSpan::WholeGrid);
   const ValueRange gridRange = LoadedGridRange(state);
