@@ -15,6 +15,7 @@
 #include "grid_formats/gdal_library.h"
 #include "grid_formats/grid_format_table.h"
 #include "grid_formats/netcdf_classic_extent.h"
+#include "grid_formats/prime_meridians.h"
 
 namespace quorvel {
 
@@ -212,6 +213,16 @@ GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalW
   image.rows = gdal.GDALGetRasterYSize(dataset);
   image.columns = gdal.GDALGetRasterXSize(dataset);
   Place(gdal, dataset, raster, hasCrs, image);
+  if (OGRSpatialReferenceH crs = gdal.GDALGetSpatialRef(dataset); crs != nullptr) {
+    // Longitudes counted from another prime meridian than Greenwich's.
+    char* meridian = nullptr;
+    const double east = gdal.OSRGetPrimeMeridian(crs, &meridian);
+    if (!std::isfinite(east)) {
+      throw GridFormatError("the " + raster + "'s prime meridian is not a finite longitude");
+    }
+    CountFromGreenwich(image, meridian != nullptr ? meridian : "its prime meridian", east);
+    CheckPlacement(image);
+  }
 
   GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, 1);
   const GDALDataType type = gdal.GDALGetRasterDataType(band);

@@ -486,5 +486,53 @@ TEST_F(GdalGridTest, ARasterGdalReadsWithTroubleIsRefusedWithItsWords) {
   EXPECT_EQ(Open(folder.File("full64.nc")).Node(4, 1), 12);
 }
 
+// Longitudes counted from another prime meridian than Greenwich's are taken
+// to Greenwich's, whether GDAL reads the file or the GeoTIFF reader does,
+// and --info says so.
+TEST_F(GdalGridTest, APrimeMeridianOtherThanGreenwichIsAddedToTheLongitudes) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  const std::string asc = WriteFile("asc",
+                                    "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 40\ncellsize 1\n"
+                                    "1 2 3 4\n5 6 7 8\n9 10 11 12\n");
+  const std::string pm10 = "'+proj=longlat +ellps=WGS84 +pm=10 +no_defs'";
+  const double jakarta = 106 + 48 / 60.0 + 27.79 / 3600;
+  const struct {
+    const char* file;
+    std::string options;
+    double west;
+    const char* says;
+  } cases[] = {
+      {"4326.tif", "-a_srs EPSG:4326", 10.5, nullptr},
+      {"4813.tif", "-a_srs EPSG:4813", 10.5 + jakarta,
+       "106.8077194 degrees east of Greenwich (Jakarta (of EPSG:4813))"},
+      {"pm10.tif", "-a_srs " + pm10, 20.5,
+       "10 degrees east of Greenwich (GeogPrimeMeridianLongGeoKey)"},
+      {"4813.nc", "-of netCDF -a_srs EPSG:4813", 10.5 + jakarta,
+       "106.8077194 degrees east of Greenwich (Jakarta)"},
+      {"pm10.nc", "-of netCDF -a_srs " + pm10, 20.5, "10 degrees east of Greenwich"},
+      {"4801.vrt", "-of VRT -a_srs EPSG:4801", 10.5 + 7 + 26 / 60.0 + 22.5 / 3600,
+       "7.439583333 degrees east of Greenwich (Bern)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(
+        RunIn(folder.Path(), "gdal_translate -q " + c.options + " '" + asc + "' " + c.file));
+    const LoadedGrid grid = Open(folder.File(c.file));
+    EXPECT_NEAR(grid.OuterNodes().west, c.west, 1e-9);
+    EXPECT_NEAR(grid.OuterNodes().east, c.west + 3, 1e-9);
+    EXPECT_EQ(grid.Node(1, 3), 1);
+    std::string said;
+    for (const auto& [key, value] : grid.Details()) {
+      if (key == "prime meridian") said = value;
+    }
+    if (c.says == nullptr) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+      EXPECT_TRUE(said.ends_with(", added to the longitudes")) << said;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
