@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid_formats/esri_ascii_count.h"
+#include "grid_formats/gdal_bands.h"
 #include "grid_formats/gdal_handles.h"
 #include "grid_formats/gdal_library.h"
 #include "grid_formats/grid_format_table.h"
@@ -124,7 +125,7 @@ struct ValueMeaning {
   double offset = 0;
 };
 
-ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
+ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band, const std::string& named) {
   ValueMeaning meaning;
   int has = 0;
   const double noData = gdal.GDALGetRasterNoDataValue(band, &has);
@@ -143,10 +144,10 @@ ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
   const double offset = gdal.GDALGetRasterOffset(band, &has);
   if (has) meaning.offset = offset;
   if (!std::isfinite(meaning.scale) || !std::isfinite(meaning.offset)) {
-    throw GridFormatError("band 1's scale or offset is not a finite number");
+    throw GridFormatError(named + "'s scale or offset is not a finite number");
   }
   // Every value would be the offset: a file whose scale was never set.
-  if (meaning.scale == 0) throw GridFormatError("band 1's scale is 0");
+  if (meaning.scale == 0) throw GridFormatError(named + "'s scale is 0");
   return meaning;
 }
 
@@ -164,13 +165,13 @@ float GridValueOf(double stored, const ValueMeaning& meaning) {
   return rounded;
 }
 
-// Band 1 read as doubles, in windows of about a million values (a band of
+// The band read as doubles, in windows of about a million values (a band of
 // rows, or pieces of a row when a row is longer), so that no value is
 // rounded before its no-data test, scale and offset, and the doubles take
 // little memory beside the values; the rows are turned to run from the south.
-void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& words,
-                GridImage& image) {
-  const ValueMeaning meaning = MeaningOf(gdal, band);
+void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const std::string& named,
+                const GdalWords& words, GridImage& image) {
+  const ValueMeaning meaning = MeaningOf(gdal, band, named);
   constexpr std::int32_t Window = 1 << 20;
   const std::int32_t width = std::min(image.columns, Window);
   const std::int32_t height = std::max(1, Window / image.columns);
@@ -182,7 +183,8 @@ void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& 
       stored.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
       if (gdal.GDALRasterIO(band, GF_Read, left, top, columns, rows, stored.data(), columns, rows,
                             GDT_Float64, 0, 0) != CE_None) {
-        throw GridFormatError("reading band 1 failed: " + words.LastOr("GDAL gave no reason"));
+        throw GridFormatError("reading " + named +
+                              " failed: " + words.LastOr("GDAL gave no reason"));
       }
       const double* from = stored.data();
       for (std::int32_t k = 0; k < rows; ++k) {
@@ -194,7 +196,8 @@ void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& 
   }
 }
 
-GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalWords& words) {
+GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalWords& words,
+                      std::int32_t chosenBand) {
   GridImage image;
   image.format = GridFormat::Gdal;
   GDALDriverH driver = gdal.GDALGetDatasetDriver(dataset);
@@ -224,16 +227,17 @@ GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalW
     CheckPlacement(image);
   }
 
-  GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, 1);
+  const std::int32_t number = ChooseBand(gdal, dataset, raster, chosenBand, image);
+  GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, number);
   const GDALDataType type = gdal.GDALGetRasterDataType(band);
   if (type == GDT_Unknown || gdal.GDALDataTypeIsComplex(type)) {
-    throw GridFormatError("band 1 of the " + raster + " holds " + gdal.GDALGetDataTypeName(type) +
-                          " values; real numbers are needed");
+    throw GridFormatError("band " + std::to_string(number) + " of the " + raster + " holds " +
+                          gdal.GDALGetDataTypeName(type) + " values; real numbers are needed");
   }
   CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
-  ReadValues(gdal, band, words, image);
+  ReadValues(gdal, band, "band " + std::to_string(number), words, image);
   return image;
 }
 
@@ -300,7 +304,7 @@ GridImage ReadGdalRaster(GridFileReading& file) {
       RefuseShortEsriAscii(file.Stream(), rows, columns);
     }
   }
-  GridImage image = ReadDataset(*gdal, dataset.Get(), words);
+  GridImage image = ReadDataset(*gdal, dataset.Get(), words, file.band);
   // What GDAL read while it warned or failed may be zeros or worse: a
   // raster short of values, a block it could not decode.
   if (const std::string troubles = words.Troubles(); !troubles.empty()) {

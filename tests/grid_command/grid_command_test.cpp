@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <bit>
 #include <cmath>
@@ -337,6 +338,10 @@ TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {
        "--region: its eastern edge \"east\" is not a number of degrees from -360 to 360"},
       {{"convert", "g.gtx", "-"}, "the output is written to a file, not to standard output"},
       {{"convert", "g.gtx", "o.gtx", "--fast"}, "unknown option --fast"},
+      {{"info", "g.nc", "--band", "0"}, "--band takes a band's number from 1, not \"0\""},
+      {{"info", "g.nc", "--band"}, "--band takes a band's number from 1, not \"\""},
+      {{"convert", "g.nc", "o.gtx", "--band", "2", "--band", "3"}, "--band is given twice"},
+      {{"info", "g.nc", "--region", "1", "2", "3", "4"}, "unknown option --region"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -348,6 +353,54 @@ TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {
   }
   EXPECT_EQ(RunGrid({"--help"}).status, 0);
   EXPECT_EQ(RunGrid({"--version"}).out.rfind("quorvel-grid ", 0), 0u);
+}
+
+// A netCDF variable of three steps in time: every command refuses it
+// without --band, naming its steps, and reads the step chosen with it.
+TEST(GridCommandTest, EveryCommandReadsTheBandChosen) {
+  const testing::TempFolder folder;
+  const std::string steps =
+      folder.Write("steps.nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}, {0, 6, 12}));
+  const std::string refused =
+      "the netCDF raster's variable z has 3 bands (time=0, time=6, time=12); choose one, 1 to 3, "
+      "with --band N";
+  const std::string points = folder.Write("points.xyz", "10 40\n");
+  const std::string pointFile = folder.Write("points.txt", "P 40 10 0\n");
+  const std::string batch = std::string(QUORVEL_BATCH_PROGRAM);
+  const auto run = [&](const std::string& command) {
+    const std::string output = folder.File("run.txt");
+    const int status = std::system((command + " >" + output + " 2>&1").c_str());
+    return std::make_pair(WEXITSTATUS(status), testing::ReadWholeFile(output));
+  };
+  const struct {
+    const char* what;
+    std::string command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"quorvel-grid info", std::string(QUORVEL_GRID_PROGRAM) + " info " + steps, 1, refused},
+      {"quorvel-grid info --band 2",
+       std::string(QUORVEL_GRID_PROGRAM) + " info " + steps + " --band 2", 0,
+       "bands       3 (time=0, time=6, time=12); band 2 (time=6) read\n"},
+      {"quorvel-batch --info --band 3", batch + " --info --band 3 " + steps, 0,
+       "band 3 (time=12) read"},
+      {"quorvel-batch --in xyz", batch + " --in xyz " + steps + " " + points, 1, refused},
+      {"quorvel-batch --in xyz --band 2", batch + " --in xyz --band 2 " + steps + " " + points, 0,
+       "10 40 12.0000\n"},
+      {"quorvel-batch, three files, --band 3",
+       batch + " --band 3 " + steps + " " + pointFile + " " + folder.File("result.txt") +
+           " && cat " + folder.File("result.txt"),
+       0, "24.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [status, said] = run(c.command);
+    EXPECT_EQ(status, c.status) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  // convert writes the band chosen.
+  Convert(steps, folder.File("step3.gtx"), {"--band", "3"});
+  EXPECT_EQ(OpenGrid(folder.File("step3.gtx")).Node(1, 1), 24);
 }
 
 }  // namespace

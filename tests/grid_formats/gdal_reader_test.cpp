@@ -20,6 +20,7 @@
 #include "grid/grid_summary.h"
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
+#include "support/grid_files.h"
 #include "support/grid_fixture.h"
 #include "support/standard_input.h"
 #include "support/temp_folder.h"
@@ -374,55 +375,6 @@ TEST_F(GdalGridTest, NetCdfRefusalsNameWhatGdalFound) {
   }
 }
 
-// A netCDF classic file of a float variable z(lat, lon) over the latitudes
-// and longitudes given, its values 0, 1, 2 ... from the first latitude's row.
-std::string NetCdfBytes(const std::vector<double>& lats, const std::vector<double>& lons) {
-  std::string out;
-  const auto word = [&out](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
-  };
-  const auto name = [&](const std::string& text) {
-    word(static_cast<std::uint32_t>(text.size()));
-    out += text;
-    out.append((4 - text.size() % 4) % 4, '\0');
-  };
-  const auto units = [&](const std::string& text) {
-    word(0x0C), word(1), name("units"), word(2);  // one attribute, of chars
-    word(static_cast<std::uint32_t>(text.size()));
-    out += text;
-    out.append((4 - text.size() % 4) % 4, '\0');
-  };
-  const auto ny = static_cast<std::uint32_t>(lats.size());
-  const auto nx = static_cast<std::uint32_t>(lons.size());
-  // The header, its variables' values from the offset first: written once to
-  // learn its size, then again with the values after it.
-  const auto header = [&](std::uint32_t first) {
-    out = std::string("CDF\x01", 4);
-    word(0);  // no records
-    word(0x0A), word(2), name("lat"), word(ny), name("lon"), word(nx);
-    word(0), word(0);  // no global attributes
-    word(0x0B), word(3);
-    name("lat"), word(1), word(0), units("degrees_north"), word(6), word(8 * ny), word(first);
-    name("lon"), word(1), word(1), units("degrees_east"), word(6), word(8 * nx),
-        word(first + 8 * ny);
-    name("z"), word(2), word(0), word(1), word(0), word(0), word(5), word(4 * nx * ny),
-        word(first + 8 * ny + 8 * nx);
-  };
-  header(0);
-  header(static_cast<std::uint32_t>(out.size()));
-  for (const double v : lats) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    word(static_cast<std::uint32_t>(bits >> 32)), word(static_cast<std::uint32_t>(bits));
-  }
-  for (const double v : lons) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    word(static_cast<std::uint32_t>(bits >> 32)), word(static_cast<std::uint32_t>(bits));
-  }
-  for (std::uint32_t k = 0; k < nx * ny; ++k)
-    word(std::bit_cast<std::uint32_t>(static_cast<float>(k)));
-  return out;
-}
-
 // A raster GDAL reads with errors or warnings gives no values: GDAL may have
 // read zeros for what it could not. A netCDF classic file cut short, which
 // the netCDF library reads as zeros without a word, is told by its header.
@@ -457,7 +409,7 @@ TEST_F(GdalGridTest, ARasterGdalReadsWithTroubleIsRefusedWithItsWords) {
        WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11"),
        "the ESRI ASCII grid holds 11 values"},
       {"latitudes not evenly spaced, which GDAL warns of and places evenly",
-       WriteFile("nc", NetCdfBytes({40, 41, 42.05}, {10, 11, 12, 13})),
+       WriteFile("nc", testing::NetCdfBytes({40, 41, 42.05}, {10, 11, 12, 13})),
        "not a valid GDAL grid: GDAL read the netCDF raster with errors or warnings: Latitude grid "
        "not spaced evenly."},
       {"an ESRI ASCII grid short of its last row", WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n"),
@@ -479,7 +431,8 @@ TEST_F(GdalGridTest, ARasterGdalReadsWithTroubleIsRefusedWithItsWords) {
                 .Node(2, 1),
             4);
   EXPECT_EQ(Open(folder.File("full.nc")).Node(4, 1), 12);
-  const LoadedGrid even = Open(WriteFile("nc", NetCdfBytes({40, 41, 42}, {10, 11, 12, 13})));
+  const LoadedGrid even =
+      Open(WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13})));
   EXPECT_EQ(even.OuterNodes().north, 42);
   EXPECT_EQ(even.Node(1, 1), 0);
   EXPECT_EQ(even.Node(1, 3), 8);
@@ -531,6 +484,57 @@ TEST_F(GdalGridTest, APrimeMeridianOtherThanGreenwichIsAddedToTheLongitudes) {
       EXPECT_NE(said.find(c.says), std::string::npos) << said;
       EXPECT_TRUE(said.ends_with(", added to the longitudes")) << said;
     }
+  }
+}
+
+// A netCDF variable with a time dimension of more than one step is read a
+// step at a time, the one chosen; without a choice it is refused, naming the
+// variable and its steps, and a band beyond them is refused too. A file of
+// one band has no second one.
+TEST_F(GdalGridTest, AVariableOfSeveralStepsIsReadTheStepChosen) {
+  const std::string steps =
+      WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}, {0, 6, 12}));
+  const std::string one = WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}));
+  const struct {
+    const char* about;
+    std::string path;
+    std::int32_t band;
+    float southWest;  // the value read there; NaN: refused with the words
+    std::string says;
+  } cases[] = {
+      {"no band chosen", steps, 0, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 3 bands (time=0, time=6, "
+       "time=12); choose one, 1 to 3, with --band N"},
+      {"the first", steps, 1, 0, "3 (time=0, time=6, time=12); band 1 (time=0) read"},
+      {"the last", steps, 3, 24, "3 (time=0, time=6, time=12); band 3 (time=12) read"},
+      {"one beyond them", steps, 4, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 3 bands (time=0, time=6, "
+       "time=12), and band 4 was chosen"},
+      {"one band, the first chosen", one, 1, 0, ""},
+      {"one band, a second chosen", one, 2, NAN,
+       "not a valid GDAL grid: band 2 was chosen, and the file holds one band only"},
+      {"a GTX file, a second chosen",
+       WriteFile("gtx", testing::GtxBytes(40, 10, 1, 1, 2, 2, {1, 2, 3, 4})), 2, NAN,
+       "not a valid GTX grid: band 2 was chosen, and the file holds one band only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    GridOpenOptions options;
+    options.band = c.band;
+    if (std::isnan(c.southWest)) {
+      const Outcome outcome = OpenQuietly(c.path, options);
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+      EXPECT_EQ(outcome.error->what(), c.says);
+      continue;
+    }
+    const LoadedGrid grid = Open(c.path, options);
+    EXPECT_EQ(grid.Node(1, 1), c.southWest);
+    std::string bands;
+    for (const auto& [key, value] : grid.Details()) {
+      if (key == "bands") bands = value;
+    }
+    EXPECT_EQ(bands, c.says);
   }
 }
 
