@@ -68,6 +68,19 @@ MapFrame RegionPart(const MapFrame& frame, const GeoBox& box, MapView& view) {
   return part;
 }
 
+// The colour bar's ticks, every other one or fewer where the bar is too short
+// for their labels to stand apart (a band round the globe is a short bar):
+// at least gap pixels between two.
+void ThinTicks(std::vector<ColourBarTick>& ticks, int barHeight, double gap) {
+  if (ticks.size() < 3) return;
+  const double apart = (ticks[1].fraction - ticks[0].fraction) * barHeight;
+  if (apart >= gap) return;
+  const auto every = static_cast<std::size_t>(std::ceil(gap / std::max(apart, 1e-9)));
+  std::vector<ColourBarTick> kept;
+  for (std::size_t k = 0; k < ticks.size(); k += every) kept.push_back(ticks[k]);
+  ticks = std::move(kept);
+}
+
 }  // namespace
 
 ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) {
@@ -100,6 +113,7 @@ ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) 
   scene = BuildScene(state, view, range, report.width, report.height, report.names, globe);
   if (report.lines) scene.lines = ViewLines(*report.lines, view);
   scene.scale = scale;
+  ThinTicks(scene.colourBar, globe.height, 16 * scale);
   scene.palette = report.palette;
   scene.pointRadius *= scale;
   if (scale != 1) scene.graticule = Graticule(view, scale);

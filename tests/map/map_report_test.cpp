@@ -286,6 +286,10 @@ TEST_F(MapReportTest, ARegionIsDrawnAloneEvenABandRoundTheGlobe) {
     EXPECT_GE(minimum, c.south - 0.5);
     EXPECT_LE(maximum, c.north + 0.5);
     EXPECT_GE(maximum - minimum, (c.north - c.south) * 0.9);
+    // Its labels stand apart, however short the bar.
+    for (std::size_t k = 1; k < ticks.size(); ++k) {
+      EXPECT_GE((ticks[k].fraction - ticks[k - 1].fraction) * picture.scene.frame.height, 16);
+    }
   }
 }
 
