@@ -41,7 +41,7 @@ std::string Listed(const std::vector<std::string>& names) {
   std::string listed;
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (names.size() > MostListed && k >= MostListed - 1 && k + 1 < names.size()) {
-      if (k == MostListed - 1) listed += ", …";
+      if (k == MostListed - 1) listed += ", ...";
       continue;
     }
     listed +=

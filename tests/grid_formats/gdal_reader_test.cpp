@@ -495,6 +495,8 @@ TEST_F(GdalGridTest, AVariableOfSeveralStepsIsReadTheStepChosen) {
   const std::string steps =
       WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}, {0, 6, 12}));
   const std::string one = WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}));
+  const std::string many = WriteFile(
+      "nc", testing::NetCdfBytes({40, 41}, {10, 11}, {0, 6, 12, 18, 24, 30, 36, 42, 48, 54}));
   const struct {
     const char* about;
     std::string path;
@@ -510,6 +512,10 @@ TEST_F(GdalGridTest, AVariableOfSeveralStepsIsReadTheStepChosen) {
       {"one beyond them", steps, 4, NAN,
        "not a valid GDAL grid: the netCDF raster's variable z has 3 bands (time=0, time=6, "
        "time=12), and band 4 was chosen"},
+      {"ten steps, the middle ones left out", many, 0, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 10 bands (time=0, time=6, "
+       "time=12, time=18, time=24, time=30, time=36, ..., time=54); choose one, 1 to 10, with "
+       "--band N"},
       {"one band, the first chosen", one, 1, 0, ""},
       {"one band, a second chosen", one, 2, NAN,
        "not a valid GDAL grid: band 2 was chosen, and the file holds one band only"},
