@@ -58,13 +58,15 @@ const std::string& BatchUsage() {
       "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS]\n"
       "                     [--method {methods}] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
       "       quorvel-batch --info GRID_FILE\n"
+      "       (each form takes --band N for a grid file of several bands)\n"
       "       quorvel-batch --help | --version\n"
       "\n"
       "GRID_FILE is a grid file whose format is told by its content:\n"
       "  {formats}.\n"
       "Points next to a node with no data get no line and count as outside; --info\n"
       "prints the grid's format, bounds, steps, size, no-data count, minimum and\n"
-      "maximum.\n"
+      "maximum.\n" +
+      std::string(BandUsage) +
       "\n"
       "Loads the grid and writes, for every point of the point file inside the grid,\n"
       "one line to the result file. The first form reads the point file whole into\n"
@@ -173,6 +175,7 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   // The options with a value, each given at most once: a second value
   // would be taken silently.
   std::set<std::string> given;
+  std::int32_t band = 0;
   auto once = [&](const std::string& option) {
     if (!given.insert(option).second) throw std::invalid_argument(option + " given twice");
   };
@@ -207,6 +210,8 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
                                                         MethodNames(" or "));
       }
       call.method = *method;
+    } else if (valued("--band")) {
+      band = BandNumber(value);
     } else if (valued("--in")) {
       call.table.in = LayoutNamed("--in", value);
     } else if (valued("--out")) {
@@ -306,7 +311,7 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   }
   if (info) {
     if (stream || table || names.size() != 1 || names[0].empty()) return call;
-    call.files[0] = {names[0]};
+    call.files[0] = {names[0], band};
     call.road = BatchCall::Road::Info;
     return call;
   }
@@ -317,6 +322,7 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   if (stream || table ? names.empty() : names.size() != 3) return call;
   names.resize(3, "-");
   for (int i = 0; i < 3; ++i) call.files[i] = {names[i]};
+  call.files[0].band = band;
   call.wrong = WrongCall(call.files);
   // CSV and xyz rows are always streamed: the table is the program's own
   // point file's.
