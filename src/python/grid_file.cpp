@@ -11,14 +11,16 @@ namespace {
 
 // An empty path would be the standard input, which a Python session does
 // not hand over.
-LoadedGrid Opened(const std::string& path) {
+LoadedGrid Opened(const std::string& path, std::int32_t band) {
   if (path.empty()) {
     throw GridOpenError(GridOpenFailure::NotFound, FailureType::InputOutput, path, "File not found",
                         "", {"", false, false});
   }
   // The values are read into memory of their own, as the window reads them:
   // a Python session keeps the grid while the file may change.
-  return OpenGrid(path);
+  GridOpenOptions options;
+  options.band = band;
+  return OpenGrid(path, options);
 }
 
 // The path as the system resolves it now: a relative one from the current
@@ -42,9 +44,9 @@ std::int64_t FileSize(const std::string& path) {
 
 }  // namespace
 
-GridFile::GridFile(const std::string& path)
-    : path_(path), identity_{AbsolutePath(path), FileSize(path), 0} {
-  grid_ = Opened(path);
+GridFile::GridFile(const std::string& path, std::int32_t band)
+    : path_(path), identity_{AbsolutePath(path), FileSize(path), 0, band} {
+  grid_ = Opened(path, band);
   summary_ = SummarizeGrid(grid_);
 }
 
@@ -56,7 +58,7 @@ std::unique_ptr<GridFile> GridFile::Reopened(std::string shownPath, GridFileIden
   const std::string& path = identity.absolutePath;
   const std::string unpickled = "unpickled quorvel.Grid: ";
   try {
-    file->grid_ = Opened(path);
+    file->grid_ = Opened(path, identity.band);
   } catch (const GridOpenError& error) {
     file->failure_ =
         std::make_exception_ptr(GridUnavailable(unpickled + error.Described(), error.Kind()));

@@ -17,11 +17,13 @@ namespace quorvel {
 // What tells the file a grid was loaded from when the grid is opened again
 // elsewhere (unpickled): its absolute path, resolved when it was opened; its
 // size then (-1 where it has none, such as a pipe); and the checksum of the
-// nodes it loaded (NodeChecksum).
+// nodes it loaded (NodeChecksum); and the band read of a file of several
+// (0 for none chosen).
 struct GridFileIdentity {
   std::string absolutePath;
   std::int64_t size = -1;
   std::uint64_t checksum = 0;
+  std::int32_t band = 0;
 };
 
 // Why an unpickled grid has no nodes to look up in: its file could not be
@@ -38,11 +40,11 @@ class GridUnavailable : public std::runtime_error {
 };
 
 // A grid loaded from its file, as the batch command opens it (any format,
-// told by content), kept for lookups from any number of threads. Raises
-// GridOpenError.
+// told by content), kept for lookups from any number of threads; band, from
+// 1, chooses one of a file of several (0: none). Raises GridOpenError.
 class GridFile {
  public:
-  explicit GridFile(const std::string& path);
+  explicit GridFile(const std::string& path, std::int32_t band = 0);
 
   // The grid of a pickled identity, opened again from its absolute path and
   // shown by the path it was first given. It never raises for its file: a
@@ -54,6 +56,8 @@ class GridFile {
   static std::unique_ptr<GridFile> Reopened(std::string shownPath, GridFileIdentity identity);
 
   const std::string& Path() const { return path_; }
+  // The band read, from 1; 0 where none was chosen.
+  std::int32_t Band() const { return identity_.band; }
   // The identity it was loaded with (its checksum worked out on the first
   // call); an unavailable grid keeps the one it was pickled with.
   GridFileIdentity Identity() const;

@@ -203,17 +203,17 @@ py::tuple PickledGrid(const py::object& self) {
     identity = file.Identity();
   }
   return py::make_tuple(PathText(file.Path()), PathText(identity.absolutePath), identity.size,
-                        identity.checksum);
+                        identity.checksum, identity.band);
 }
 
 std::unique_ptr<GridFile> UnpickledGrid(const py::tuple& state) {
-  if (state.size() != 4) {
+  if (state.size() != 5) {
     throw py::value_error(
         "not a Grid pickled by this quorvel: open the grid again with "
         "quorvel.Grid(path)");
   }
   GridFileIdentity identity{FileSystemPath(state[1]), state[2].cast<std::int64_t>(),
-                            state[3].cast<std::uint64_t>()};
+                            state[3].cast<std::uint64_t>(), state[4].cast<std::int32_t>()};
   std::string shown = FileSystemPath(state[0]);
   const py::gil_scoped_release released;
   return GridFile::Reopened(std::move(shown), std::move(identity));
@@ -221,9 +221,10 @@ std::unique_ptr<GridFile> UnpickledGrid(const py::tuple& state) {
 
 // The grid opened with the GIL let go: a large grid takes seconds, in which
 // other threads (a Dask worker's heartbeat) go on.
-std::unique_ptr<GridFile> OpenedGrid(const std::string& path) {
+std::unique_ptr<GridFile> OpenedGrid(const std::string& path, std::int32_t band) {
+  if (band < 0) throw py::value_error("band " + std::to_string(band) + ": a band from 1, or 0");
   py::gil_scoped_release released;
-  return std::make_unique<GridFile>(path);
+  return std::make_unique<GridFile>(path, band);
 }
 
 // An exception (or warning) class of the module's own, named module.Name.
@@ -287,7 +288,13 @@ PYBIND11_MODULE(quorvel, module) {
     try {
       if (failure) std::rethrow_exception(failure);
     } catch (const GridOpenError& error) {
-      PyErr_SetString(PythonError(error.Kind()), error.Described().c_str());
+      // A file of several bands is told how to choose one as the commands
+      // take it; here it is a keyword.
+      std::string described = error.Described();
+      if (const std::size_t at = described.find("--band N"); at != std::string::npos) {
+        described.replace(at, 8, "band=N");
+      }
+      PyErr_SetString(PythonError(error.Kind()), described.c_str());
     } catch (const FloatFailure& error) {
       PyErr_SetString(PyExc_FloatingPointError, error.what());
     } catch (const GridUnavailable& error) {
@@ -353,8 +360,10 @@ one that may not be read (or a folder), MemoryError for a grid too large for
 memory, OSError where reading failed, and ValueError for a file that is not a
 grid of a known format or not a valid one; each with the batch command's words
 naming the file and what was wrong.)")
-      .def(py::init([](const py::object& path) { return OpenedGrid(FileSystemPath(path)); }),
-           py::arg("path"))
+      .def(py::init([](const py::object& path, std::int32_t band) {
+             return OpenedGrid(FileSystemPath(path), band);
+           }),
+           py::arg("path"), py::kw_only(), py::arg("band") = 0)
       .def_property_readonly(
           "path", [](const py::object& self) { return PathText(ConstructedFile(self).Path()); },
           "The grid file's path, as given.")
@@ -453,6 +462,7 @@ The inverse of to_orthometric: H = 252.7 where N = 47.3 gives h = 300.0.)")
         const std::string shown = py::repr(PathText(file.Path()));
         if (file.Unavailable())
           return "<quorvel.Grid " + shown + " unavailable: " + file.Why() + ">";
-        return "quorvel.Grid(" + shown + ")";
+        const std::int32_t band = file.Band();
+        return "quorvel.Grid(" + shown + (band != 0 ? ", band=" + std::to_string(band) : "") + ")";
       });
 }

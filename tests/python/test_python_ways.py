@@ -5,6 +5,7 @@ import builtins
 import os
 import pathlib
 import pickle
+import struct
 
 import numpy as np
 import pandas as pd
@@ -388,3 +389,57 @@ def test_a_grid_opens_with_the_gil_let_go(tmp_path):
     run = subprocess.run([sys.executable, str(script), str(fifo), TEXT_GRID], capture_output=True,
                          text=True, env=dict(os.environ), timeout=60)
     assert run.stdout.strip() == str(quorvel.Grid(TEXT_GRID).info["rows"]), run.stderr
+
+
+def _netcdf_of_steps(lats, lons, times):
+    """A netCDF classic file whose variable z(time, lat, lon) holds 0, 1, 2,
+    ... in order: each time step a band."""
+    def word(v):
+        return struct.pack(">I", v)
+
+    def padded(b):
+        return b + b"\0" * ((4 - len(b) % 4) % 4)
+
+    def name(text):
+        return word(len(text)) + padded(text.encode())
+
+    def units(text):
+        return word(0x0C) + word(1) + name("units") + word(2) + word(len(text)) + padded(
+            text.encode())
+
+    def header(first):
+        nt, ny, nx = len(times), len(lats), len(lons)
+        out = b"CDF\x01" + word(0) + word(0x0A) + word(3)
+        out += name("time") + word(nt) + name("lat") + word(ny) + name("lon") + word(nx)
+        out += word(0) + word(0) + word(0x0B) + word(4)
+        at = first
+        for var, dim, size, unit in (("time", 0, nt, "hours since 2000-01-01"),
+                                     ("lat", 1, ny, "degrees_north"),
+                                     ("lon", 2, nx, "degrees_east")):
+            out += name(var) + word(1) + word(dim) + units(unit) + word(6) + word(8 * size)
+            out += word(at)
+            at += 8 * size
+        out += name("z") + word(3) + word(0) + word(1) + word(2) + word(0) + word(0) + word(5)
+        return out + word(4 * nt * ny * nx) + word(at)
+
+    start = header(len(header(0)))
+    values = struct.pack(">%dd" % (len(times) + len(lats) + len(lons)), *times, *lats, *lons)
+    steps = len(times) * len(lats) * len(lons)
+    return start + values + struct.pack(">%df" % steps, *range(steps))
+
+
+@pytest.mark.skipif("GDAL" not in quorvel.formats, reason="netCDF is read through GDAL")
+def test_a_file_of_several_bands_is_read_at_the_band_chosen_and_pickles_with_it(tmp_path):
+    path = tmp_path / "steps.nc"
+    # Three steps of 2 x 2 nodes: the node at 40 N 10 E is 0 + 4 (step - 1).
+    path.write_bytes(_netcdf_of_steps([40, 41], [10, 11], [0, 6, 12]))
+    with pytest.raises(ValueError, match=r"3 bands .*choose one, 1 to 3, with band=N"):
+        quorvel.Grid(path)
+    for band in (1, 2, 3):
+        grid = quorvel.Grid(path, band=band)
+        assert grid.interpolate(40, 10) == 4 * (band - 1)
+        back = pickle.loads(pickle.dumps(grid))
+        assert back.interpolate(40, 10) == 4 * (band - 1) and repr(back).endswith(f"band={band})")
+    for band, error in ((4, ValueError), (-1, ValueError)):
+        with pytest.raises(error, match=str(band)):
+            quorvel.Grid(path, band=band)
