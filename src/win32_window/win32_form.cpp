@@ -187,7 +187,7 @@ void Win32Form::BuildControls() {
       MethodChoicePlace.height * 4, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodChoiceId)), instance_, nullptr);
   ::SendMessageW(method_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+  for (const InterpolationMethodRow& choice : InterpolationMethods()) {
     ::SendMessageW(method_, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(Widened(choice.name).c_str()));
   }

@@ -202,7 +202,7 @@ void QtMainWindow::BuildMethodChoice(const QFont& font) {
   method_->setGeometry(MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
                        MethodChoicePlace.height);
   method_->setFont(font);
-  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+  for (const InterpolationMethodRow& choice : InterpolationMethods()) {
     method_->addItem(ToQString(choice.name));
   }
   method_->setCurrentIndex(static_cast<int>(state_.Grid.Method));
