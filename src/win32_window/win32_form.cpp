@@ -124,7 +124,7 @@ void Win32Form::BuildControls() {
                                 nullptr, instance_, nullptr);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
-    const int index = static_cast<int>(control.label) - 1;
+    const int index = layout::LabelNumber(control.label) - 1;
     // A file's name too long for its room is shortened in the middle as it
     // is drawn, its text kept whole; the label takes the mouse for its
     // tooltip.
@@ -233,7 +233,7 @@ void Win32Form::LayOut() {
         font);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
-    const auto index = static_cast<std::size_t>(static_cast<int>(control.label) - 1);
+    const auto index = static_cast<std::size_t>(layout::LabelNumber(control.label) - 1);
     ::MoveWindow(labels_[index], Scaled(control.left), Scaled(control.top), Scaled(control.width),
                  Scaled(control.height), FALSE);
     ::SendMessageW(labels_[index], WM_SETFONT,

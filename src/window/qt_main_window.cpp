@@ -140,7 +140,7 @@ void QtMainWindow::BuildGraphicControls() {
     if (control.painted) palette.setColor(QPalette::Window, QtColour(control.background));
     label->setPalette(palette);
     label->setAutoFillBackground(control.painted);
-    labels_[static_cast<int>(control.label) - 1] = label;
+    labels_[layout::LabelNumber(control.label) - 1] = label;
     SetCaption(control.label, control.text);
   }
 }
