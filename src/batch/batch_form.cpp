@@ -28,8 +28,13 @@ void BatchForm::ShowError(const std::string&, const std::string&) {
     return;
   }
   err_ << FileFailureText(Concerning(failure), failure.ioCode, failure.message, failure.systemText,
-                          program_)
-       << '\n';
+                          program_);
+  // A failure of the point file's lines, not of the system.
+  if (command_ == Command::SelectPointFile && state_.Points.Line > 0 &&
+      failure.systemText.empty()) {
+    err_ << pointFileHint_;
+  }
+  err_ << '\n';
 }
 
 std::string WithSystemText(const std::string& message, const std::string& systemText) {
@@ -100,7 +105,7 @@ std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPla
 void BatchForm::ShowPointFileProblem(const char* hint) {
   err_ << "error: point file " << files_[1].Shown() << ": not a valid point file";
   if (!state_.Points.Problem.empty()) err_ << ": " << state_.Points.Problem;
-  err_ << hint << '\n';
+  err_ << hint << pointFileHint_ << '\n';
 }
 
 std::string BatchForm::Concerning(const HandlerFailure& failure) const {

@@ -42,6 +42,10 @@ class BatchForm : public FormView {
   void ShowGridProblem();
   // The point file's own problem, after a read that no error ended.
   void ShowPointFileProblem(const char* hint = "");
+  // What a failure of the point file's content, or its problem, ends with:
+  // the options that read the file as what it looks like (a CSV or xyz
+  // file), or nothing.
+  void SetPointFileHint(std::string hint) { pointFileHint_ = std::move(hint); }
   // A text grid whose spacing does not divide its span.
   void ShowGridWarning();
 
@@ -54,6 +58,7 @@ class BatchForm : public FormView {
   std::ostream& err_;
   const char* program_;
   Command command_ = Command::SelectGrid;
+  std::string pointFileHint_;
 };
 
 // A failure's message with the operating system's own words after it, when

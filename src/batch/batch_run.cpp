@@ -3,6 +3,7 @@
 #include "batch/batch_arguments.h"
 #include "batch/batch_form.h"
 #include "batch/grid_info.h"
+#include "batch/point_file_look.h"
 #include "batch/process_setup.h"
 #include "batch/stream_run.h"
 #include "grid_selection/select_grid.h"
@@ -48,6 +49,11 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
 
   ResetAtStartUp(state);
   BatchForm form(state, files, err);
+  // A CSV or xyz file given as the point file is read by the point file's
+  // rules all the same, but what is said of it names the options that read
+  // it as what it is.
+  const std::optional<TableLook> look = LookAtPointFile(files[1]);
+  form.SetPointFileHint(TableLookHint(look));
   const struct {
     Command command;
     Handler handler;
@@ -69,6 +75,9 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
                                     : "");
     }
     if (!noError || !state.Grid.Valid || !state.Points.Ok) return BatchFailed;
+    if (command.command == Command::SelectPointFile && look) {
+      err << TableLookWarning(*look, files[1]) << '\n' << std::flush;
+    }
   }
   return BatchWritten;
 }

@@ -11,7 +11,7 @@ PiecePipeline::PiecePipeline(const PieceRoad& road, TextChannel& input, int work
                              std::size_t readSize, bool gridPlaced, std::string start,
                              bool startEndsData)
     : road_(road),
-      reader_(input, stop_, readSize, std::move(start), startEndsData),
+      reader_(input, stop_, readSize, std::move(start), startEndsData, road.DataEndsAtCtrlZ()),
       maxInFlight_(static_cast<std::size_t>(std::max(workers, 1) + 2)),
       gridPlaced_(gridPlaced) {
   if (workers > 0) {

@@ -38,6 +38,7 @@ bool PieceReader::ReadMore(std::string& bytes) {
   const std::size_t n = ReadBytes(input_, bytes.data() + old, readSize_);
   bytes.resize(old + n);
   if (n == 0) return false;
+  if (!endsAtCtrlZ_) return true;
   const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);
   if (ctrlZ != nullptr) {
     bytes.resize(static_cast<const char*>(ctrlZ) - bytes.data());

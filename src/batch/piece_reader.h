@@ -19,8 +19,8 @@ struct Piece {
 // Cuts a point file open for reading into pieces of whole lines. A piece
 // ends after a line end (LF, or a CR with no LF after it) and holds what one
 // read brought, up to about a megabyte, so that a slow pipe's lines are not
-// held back. A character 26 ends the data. The last piece, which may be
-// empty, is final.
+// held back. Where endsAtCtrlZ is set, a character 26 ends the data. The
+// last piece, which may be empty, is final.
 class PieceReader {
  public:
   // stop, when set, ends a wait for input (checked ten times a second).
@@ -29,10 +29,11 @@ class PieceReader {
   // character 26 ended the data there, and nothing more is read.
   PieceReader(TextChannel& input, const std::atomic<bool>& stop,
               std::size_t readSize = DefaultReadSize, std::string start = {},
-              bool startEndsData = false)
+              bool startEndsData = false, bool endsAtCtrlZ = true)
       : input_(input),
         stop_(stop),
         readSize_(readSize),
+        endsAtCtrlZ_(endsAtCtrlZ),
         rest_(std::move(start)),
         end_(startEndsData) {}
 
@@ -49,6 +50,7 @@ class PieceReader {
   TextChannel& input_;
   const std::atomic<bool>& stop_;
   const std::size_t readSize_;
+  const bool endsAtCtrlZ_;
   std::string rest_;  // bytes after the last line end, for the next piece
   std::int64_t sequence_ = 0;
   bool end_;

@@ -18,6 +18,10 @@ class PieceRoad {
   // data ends with it. scratch is the calling thread's own.
   virtual PieceResult Read(const char* data, std::size_t size, bool final,
                            TextChannel& scratch) const = 0;
+  // Whether a character 26 ends the data wherever it stands, as in the
+  // program's own point file; otherwise it is handed on with the rest, for
+  // Read to judge.
+  virtual bool DataEndsAtCtrlZ() const = 0;
 };
 
 // The program's own point file, by the rules of "Select point file", with
@@ -30,6 +34,7 @@ class PointFileRoad : public PieceRoad {
                    TextChannel& scratch) const override {
     return ReadPiece(grid_, method_, data, size, final, scratch);
   }
+  bool DataEndsAtCtrlZ() const override { return true; }
 
  private:
   const LoadedGrid& grid_;

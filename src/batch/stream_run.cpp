@@ -6,6 +6,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/piece_pipeline.h"
+#include "batch/point_file_look.h"
 #include "batch/run_over_row.h"
 #include "batch/table_row_road.h"
 #include "batch/table_start.h"
@@ -116,6 +117,9 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     tableRoad.emplace(state.Grid.Loaded, state.Grid.Method, options.table);
   }
   const PieceRoad& road = tableRoad ? static_cast<const PieceRoad&>(*tableRoad) : pointFileRoad;
+  // A CSV or xyz file given as the program's own point file is read by its
+  // rules, as on the table road, and named with the options that read it.
+  const std::optional<TableLook> look = tableRoad ? std::nullopt : LookAtPointFile(options.points);
   // The point file's start: a byte-order mark taken, a CSV file's header
   // and the first row of a CSV or xyz file read before the rows. A fault
   // there is told after the grid's words.
@@ -253,7 +257,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     ClearPendingIoCode();
     // As the table road names it: "point file P, line N: ..." or "point file P: ...".
     err << "error: " << pointFile << (badLine->starts_with("line ") ? ", " : ": ") << *badLine
-        << '\n';
+        << TableLookHint(look) << '\n';
     return BatchFailed;
   }
 
@@ -261,6 +265,7 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
                        : totals.outside + totals.noData > 0 ? "Some points outside grid area"
                                                             : nullptr;
   if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
+  if (look) err << TableLookWarning(*look, options.points) << '\n' << std::flush;
   if (totals.skipped > 0) {
     err << "warning: " << pointFile << ": " << totals.skipped
         << (totals.skipped == 1 ? " row" : " rows")

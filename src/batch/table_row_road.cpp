@@ -6,6 +6,7 @@
 #include "number_text/float_failure.h"
 #include "point_formats/code_page_text.h"
 #include "point_formats/coordinate_text.h"
+#include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
 #include "point_formats/value_text.h"
 #include "text_files/io_failure.h"
@@ -209,21 +210,26 @@ double TableRowRoad::RowHeight(const Row& row) const {
 }
 
 bool TableRowRoad::ReadRow(Row& row) const {
-  if (IsEmpty(row.latText) || IsEmpty(row.lonText) ||
-      (heightNeeded_ && (!row.hasHeight || IsEmpty(row.heightText)))) {
-    row.skipped = true;
-    return false;
+  row.skipped = IsEmpty(row.latText) || IsEmpty(row.lonText) ||
+                (heightNeeded_ && (!row.hasHeight || IsEmpty(row.heightText)));
+  // A skipped row lacks only its empty fields: the others are read as in a
+  // complete row, so that a mistyped one is told rather than kept unseen.
+  auto read = [&](std::string_view text) { return !row.skipped || !IsEmpty(text); };
+  if (read(row.latText)) {
+    row.reading = Row::Reading::Lat;
+    row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
   }
-  row.reading = Row::Reading::Lat;
-  row.lat = ReadCoordinate(row.latText, CoordinateAxis::Latitude, &row.latDecimal);
-  row.reading = Row::Reading::Lon;
-  row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
+  if (read(row.lonText)) {
+    row.reading = Row::Reading::Lon;
+    row.lon = ReadCoordinate(row.lonText, CoordinateAxis::Longitude, &row.lonDecimal);
+  }
   // The height is read only where it is used.
-  if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz)) {
+  if (row.hasHeight && (heightNeeded_ || options_.out == PointLayout::Xyz) &&
+      read(row.heightText)) {
     row.reading = Row::Reading::Height;
     row.height = ReadNumberField(row.heightText);
   }
-  return true;
+  return !row.skipped;
 }
 
 std::string TableRowRoad::RowFieldProblem(const Row& row, const char* what) const {
@@ -319,7 +325,26 @@ void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
 
 PieceResult TableRowRoad::Read(const char* data, std::size_t size, bool final, TextChannel&) const {
   const std::string_view bytes(data, size);
-  return options_.in == PointLayout::Csv ? ReadCsv(bytes, final) : ReadXyz(bytes, final);
+  auto rows = [&](std::string_view part, bool partFinal) {
+    return options_.in == PointLayout::Csv ? ReadCsv(part, partFinal) : ReadXyz(part, partFinal);
+  };
+  const DataEnd end = FindDataEnd(bytes, final);
+  if (end.kind == DataEnd::Kind::None) return rows(bytes, final);
+  const std::string_view before = bytes.substr(0, end.at);
+  if (end.kind == DataEnd::Kind::Ends) return rows(before, true);
+  // The rows that end before the Ctrl-Z are read; the one it stands in (or
+  // starts) is not, as though the bytes went on.
+  PieceResult piece = rows(before, false);
+  if (piece.end == PieceResult::End::Failed) return piece;
+  const std::size_t from = piece.end == PieceResult::End::RanOver ? piece.runOverAt : end.at;
+  if (end.kind == DataEnd::Kind::Undecided) {
+    piece.end = PieceResult::End::RanOver;
+    piece.runOverAt = from;
+    return piece;
+  }
+  const auto line = static_cast<std::int64_t>(LineEndsIn(before.substr(from)));
+  Fail(piece, {piece.lineCount + 1 + line, MisplacedCtrlZ});
+  return piece;
 }
 
 PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {

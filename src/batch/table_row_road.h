@@ -35,8 +35,11 @@ class TableRowRoad : public PieceRoad {
   bool HasResultHeader() const;
   std::string ResultHeader() const;
 
+  // A Ctrl-Z ends the data only where nothing but line ends follow it, as
+  // FindDataEnd tells; elsewhere it fails its row's line.
   PieceResult Read(const char* data, std::size_t size, bool final,
                    TextChannel& scratch) const override;
+  bool DataEndsAtCtrlZ() const override { return false; }
 
  private:
   struct Row;

@@ -1,8 +1,7 @@
 #include "batch/table_start.h"
 
-#include <cstring>
-
 #include "point_formats/csv_record.h"
+#include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
 #include "text_files/io_failure.h"
 
@@ -10,7 +9,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr char CtrlZ = 26;
 // How far the start is read for its first row: a row that runs on past it
 // (a quote never closed) is left to the rows' reading, which tells its line.
 constexpr std::size_t FirstRowReach = std::size_t{1} << 20;
@@ -52,28 +50,50 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
         if (PendingIoCode() != 0) return false;
         final = true;
       }
-      const void* ctrlZ = std::memchr(bytes.data() + old, CtrlZ, n);
-      if (ctrlZ != nullptr) {
-        bytes.resize(static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes.data()));
-        final = start.dataEnded = true;
-      }
     }
-    const bool farEnough = final || bytes.size() >= FirstRowReach;
+    // The header and the first row are looked for before a Ctrl-Z; whether
+    // it ends the data, the bytes after it tell, and the rows' reading
+    // judges it where it stands after the header.
+    const DataEnd end = FindDataEnd(bytes, final);
+    const std::string_view data = std::string_view(bytes).substr(0, end.at);
+    const bool dataFinal = final || end.kind != DataEnd::Kind::None;
+    const bool farEnough = dataFinal || bytes.size() >= FirstRowReach;
+    auto takeRest = [&](std::size_t from) {
+      start.dataEnded = end.kind == DataEnd::Kind::Ends;
+      if (start.dataEnded) bytes.resize(end.at);
+      bytes.erase(0, from);
+      start.rest = std::move(bytes);
+    };
     if (layout == PointLayout::Xyz) {
       std::size_t begin = 0;
-      const std::size_t end = FirstXyzRowEnd(bytes, farEnough, begin);
-      if (end == std::string::npos) continue;
-      if (end > begin) start.firstRow = bytes.substr(begin, end - begin);
-      start.rest = std::move(bytes);
+      const std::size_t rowEnd = FirstXyzRowEnd(data, farEnough, begin);
+      if (rowEnd == std::string::npos) continue;
+      if (rowEnd > begin) start.firstRow = bytes.substr(begin, rowEnd - begin);
+      takeRest(0);
       return true;
     }
     // The separator is told from the first line, quotes honoured.
-    start.separator = SeparatorOfHeader(bytes);
+    start.separator = SeparatorOfHeader(data);
     CsvRecord record;
     std::size_t at = 0;
     start.hasHeader = hasHeader;
     if (hasHeader) {
-      const CsvRead read = ReadCsvRecord(bytes, 0, start.separator, final, record);
+      // A Ctrl-Z in the header's line is told here, on the header's line:
+      // where only line ends follow it so far, the bytes after it are read
+      // first.
+      const bool readOn = bytes.size() < FirstRowReach && end.kind == DataEnd::Kind::Undecided;
+      CsvRead read = CsvRead::End;
+      try {
+        read = ReadCsvRecord(data, 0, start.separator, dataFinal, record);
+      } catch (const FieldError&) {
+        if (end.kind == DataEnd::Kind::Misplaced) throw FieldError(MisplacedCtrlZ);
+        if (readOn) continue;
+        throw;
+      }
+      if (end.kind != DataEnd::Kind::None && (read == CsvRead::End || record.end == end.at)) {
+        if (end.kind == DataEnd::Kind::Misplaced) throw FieldError(MisplacedCtrlZ);
+        if (readOn) continue;
+      }
       if (read == CsvRead::End) return false;
       if (read == CsvRead::RunsOver && farEnough) {
         throw FieldError("the header runs on past its first megabyte: a quote never closed?");
@@ -89,7 +109,7 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
     CsvRead read = CsvRead::End;
     try {
       for (;;) {
-        read = ReadCsvRecord(bytes, at, start.separator, final, record);
+        read = ReadCsvRecord(data, at, start.separator, dataFinal, record);
         if (read != CsvRead::Record || record.end > record.begin) break;
         at = record.next;
       }
@@ -99,8 +119,7 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
     if (read == CsvRead::RunsOver && !farEnough) continue;
     if (read == CsvRead::Record)
       start.firstRow = bytes.substr(record.begin, record.end - record.begin);
-    const std::size_t restBegin = hasHeader ? start.header.size() + start.lineEnd.size() : 0;
-    start.rest = bytes.substr(restBegin);
+    takeRest(hasHeader ? start.header.size() + start.lineEnd.size() : 0);
     return true;
   }
 }

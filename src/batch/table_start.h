@@ -22,16 +22,20 @@ struct TableStart {
   // The first row that holds something: a CSV record's bytes, or an xyz
   // line; empty when the file has none.
   std::string firstRow;
-  // Every byte read after the header, the first row's included.
+  // Every byte read after the header, the first row's included: up to a
+  // Ctrl-Z that ended the data, or past one that did not yet (the rows'
+  // reading judges it, as FindDataEnd tells).
   std::string rest;
-  // A character 26 ended the data within what was read: nothing follows.
+  // A Ctrl-Z with nothing but line ends after it ended the data within what
+  // was read: nothing follows.
   bool dataEnded = false;
 };
 
 // Reads the start of an open point file of the layout (past a byte-order
 // mark): up to the end of its first row. False when a CSV file with a header
 // holds none. A failed read leaves its code pending; a quoted field never
-// closed raises FieldError.
+// closed, or a Ctrl-Z in the header's line with data after it, raises
+// FieldError.
 bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, TableStart& start);
 
 }  // namespace quorvel

@@ -89,6 +89,34 @@ Mark MarkAt(std::string_view text, std::size_t& length) {
 
 const char* const ComponentNames[] = {"degrees", "minutes", "seconds"};
 
+// What an s (or S) after the number of the component numbered count stands
+// for: the seconds' mark or nothing (the south, read as a hemisphere letter
+// after the numbers). After the only number, or among colons, it is the
+// south. Right after the seconds' number, s marks them. Set apart, a capital
+// S is the south, and an s marks the seconds where degrees or minutes carry
+// marks (46d30m20.5 s, 46°30'20.5 s), as a surveyor who marks them would
+// mark the seconds too. Anywhere else it might be either, and is not
+// guessed.
+Mark SecondsOrSouth(char s, bool attached, int count, bool marked, bool colons) {
+  if (count == 0 || colons) return Mark::None;
+  if (attached) {
+    if (count == 2 && s == 's') return Mark::Seconds;
+    throw FieldError(std::string("\"") + s + "\" right after the " + ComponentNames[count] +
+                     " may mean seconds or south: write seconds after minutes "
+                     "(46d30m20s) and the south apart (46d30m S) or as a minus");
+  }
+  if (s == 'S') return Mark::None;
+  if (count == 2 && marked) return Mark::Seconds;
+  if (count == 2) {
+    throw FieldError(
+        "\"s\" after the seconds may mean seconds or south: mark the degrees and minutes "
+        "(46d30m20.5 s) or write the south as S or a minus (46 30 20.5 S)");
+  }
+  throw FieldError(
+      "\"s\" after the minutes may mean seconds or south: write seconds after minutes "
+      "(46d30m20s) and the south apart (46d30m S) or as a minus");
+}
+
 // Degrees, minutes and seconds with their marks, between an optional sign or
 // hemisphere letter in front and an optional hemisphere letter behind.
 double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
@@ -117,6 +145,7 @@ double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
   bool decimals[3] = {false, false, false};
   int count = 0;
   bool colons = false;
+  bool marked = false;  // a degree or minute mark so far
   while (count < 3 && at < text.size() && (IsDigit(text[at]) || text[at] == '.')) {
     const std::size_t start = at;
     while (at < text.size() && IsDigit(text[at])) ++at;
@@ -133,21 +162,11 @@ double ReadSexagesimal(std::string_view text, CoordinateAxis axis) {
     std::size_t length = 0;
     Mark mark = at < text.size() ? MarkAt(text.substr(at), length) : Mark::None;
     if (at < text.size() && (text[at] == 's' || text[at] == 'S')) {
-      // An s right after the seconds' number marks them; apart from a
-      // number, after the only number, or among colons, s is the south.
-      // Anywhere else it might be either, and is not guessed.
-      if (attached && count == 2 && text[at] == 's') {
-        mark = Mark::Seconds;
-      } else if (attached && count > 0 && !colons) {
-        throw FieldError(std::string("\"") + text[at] + "\" right after the " +
-                         ComponentNames[count] +
-                         " may mean seconds or south: write seconds after minutes "
-                         "(46d30m20s) and the south apart (46d30m S) or as a minus");
-      } else {
-        mark = Mark::None, length = 0;
-      }
+      mark = SecondsOrSouth(text[at], attached, count, marked, colons);
+      if (mark == Mark::None) length = 0;
     }
     colons = colons || mark == Mark::Colon;
+    marked = marked || mark == Mark::Degrees || mark == Mark::Minutes;
     if (mark != Mark::None && mark != Mark::Colon &&
         static_cast<int>(mark) - static_cast<int>(Mark::Degrees) != count) {
       throw FieldError(std::string("the ") + ComponentNames[count] +

@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr char CtrlZ = 26;
-
 // The parameters that are the batch command's options, with a value or not.
 constexpr const char* ValuedOptions[] = {"in",     "out",        "lat",      "lon",
                                          "height", "value-name", "decimals", "method"};
@@ -98,8 +96,9 @@ bool PointsBody::TryStart(bool final, std::string& out) {
   }
   ClearPendingIoCode();
   const std::size_t used = MemoryOffset(input);
-  // Read to the end of what has arrived: the first row may go on.
-  if (!final && !start.dataEnded && used >= buffer_.size()) return false;
+  // Read to the end of what has arrived: the first row may go on, and a
+  // Ctrl-Z that ends what has arrived ends the data only if nothing follows.
+  if (!final && (start.dataEnded || used >= buffer_.size())) return false;
   if (!found) throw RequestRefused(400, "body", "it holds no header");
   try {
     road_.TakeStart(start);
@@ -117,15 +116,10 @@ bool PointsBody::TryStart(bool final, std::string& out) {
   lines_ = start.headerLines;
   dataEnded_ = start.dataEnded;
   std::string rest = std::move(start.rest);
-  if (!dataEnded_) {
-    std::string_view after(buffer_.data() + used, buffer_.size() - used);
-    const std::size_t end = after.find(CtrlZ);
-    if (end != std::string_view::npos) {
-      after = after.substr(0, end);
-      dataEnded_ = true;
-    }
-    rest.append(after);
-  }
+  // A Ctrl-Z after the start is the rows' to judge, as on the batch
+  // command's roads: the data's end where only line ends follow it, an
+  // error where data does.
+  if (!dataEnded_) rest.append(buffer_, used);
   buffer_ = std::move(rest);
   started_ = true;
   triedAt_ = 0;
@@ -178,15 +172,7 @@ void PointsBody::TakeOldest(std::string& out) {
 
 void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
   if (dataEnded_) return;
-  std::string_view bytes(data, size);
-  if (started_) {
-    const std::size_t end = bytes.find(CtrlZ);
-    if (end != std::string_view::npos) {
-      bytes = bytes.substr(0, end);
-      dataEnded_ = true;
-    }
-  }
-  buffer_.append(bytes);
+  buffer_.append(data, size);
   // Tried again only once what has arrived has doubled: a long start, or a
   // piece with no line end yet, is looked through in time in proportion to
   // it.
@@ -195,7 +181,6 @@ void PointsBody::Take(const char* data, std::size_t size, std::string& out) {
   if (!started_) {
     if (!TryStart(false, out)) return;
     triedAt_ = 0;
-    // A Ctrl-Z in bytes read with the start ended the data.
     if (buffer_.size() < PieceSize) return;
   }
   // Whole lines only; a CR at the very end may have its LF still to come.

@@ -105,6 +105,56 @@ TEST_F(BatchTest, AFailingCommandStopsTheRun) {
   }
 }
 
+// A CSV or xyz file given as a point file is read by the point file's own
+// rules, on both roads, but its error, or a warning where those rules took
+// it, names the options that read it as what it is. A point file whose names
+// are numbers, or whose numbers are apart by tabs, is no such file.
+TEST_F(BatchTest, ACsvOrXyzFileGivenAsPointsNamesItsRoad) {
+  const std::string endOfName = "the file ends in the name, with no space and numbers after it";
+  const std::string csvHint = "; its first line is a CSV header: quorvel-batch --in csv reads it";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+    std::string err;   // on the table road, @ for the file
+    std::string told;  // what both roads end their error or warning with
+  } cases[] = {
+      {"a receiver's CSV", "Name,Latitude,Longitude,Ellipsoidal height (m)\r\nA,45.5,15.25,100\r\n",
+       BatchFailed, "error: point file @, line 1: Invalid numeric input" + csvHint, csvHint},
+      {"a CSV header with no space", "lat,lon,h\r\n45.5,15.25,100\r\n", BatchFailed,
+       "error: point file @: not a valid point file: line 1: " + endOfName + csvHint, csvHint},
+      {"a CSV without a header", "A;45.5;15.25;100\r\n", BatchFailed,
+       "error: point file @: not a valid point file: line 1: " + endOfName +
+           "; its first line is a CSV row: quorvel-batch --in csv --no-header reads it",
+       "; its first line is a CSV row: quorvel-batch --in csv --no-header reads it"},
+      {"xyz rows", "15.25 45.5 100\r\n16 45 10\r\n", BatchWritten,
+       "warning: point file @: its first line is an xyz row (lon lat h), read here as points "
+       "(name lat lon value); quorvel-batch --in xyz reads it",
+       ": its first line is an xyz row (lon lat h), read here as points (name lat lon value); "
+       "quorvel-batch --in xyz reads it"},
+      {"an xyz comment", "# lon lat h\n15.25 45.5 100\n", BatchFailed,
+       "error: point file @, line 1: Invalid numeric input; its first line is a comment, as in "
+       "an xyz file: quorvel-batch --in xyz reads it",
+       "; its first line is a comment, as in an xyz file: quorvel-batch --in xyz reads it"},
+      {"numbers for names", "1001 45.5 15.25 100\r\n", BatchWritten, "", ""},
+      {"tabs between numbers", "A 45.5\t15.25\t100\r\n", BatchWritten, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = folder.Write("table.txt", c.bytes);
+    EXPECT_EQ(Run({grid, file, result}), c.status);
+    std::string expected = c.err;
+    if (!expected.empty()) expected.replace(expected.find('@'), 1, file) += "\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(Run({"--stream", "--quiet", grid, file, result}), c.status);
+    if (c.told.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_TRUE(err.ends_with(c.told + "\n")) << err;
+    }
+  }
+}
+
 // A result, point or grid file that another run holds (here a second copy that
 // writes it) is told as in use, on both roads, and nothing is touched: a new
 // result does not appear.

@@ -140,6 +140,10 @@ TEST_F(TableRowsTest, LayoutsAndOptions) {
        "15'N,10.5\n\x1a",
        "lat,lon,N\n50\xB0"
        "15'N,10.5,6.0000\n"},
+      // A Ctrl-Z with nothing but line ends after it ends the file, right
+      // after a row's last field too.
+      {{"--in", "csv"}, "lat,lon\r\n50.25,10.5\x1a", "lat,lon,N\r\n50.25,10.5,6.0000"},
+      {{"--in", "xyz"}, "10.5 50.25\r\n\x1a\r\n\r\n\x1a", "10.5 50.25 6.0000\n"},
       {{"--in", "xyz", "--out", "csv"},
        "10.5 50\xC2\xB0"
        "15'00\"N 1\n",
@@ -153,6 +157,10 @@ TEST_F(TableRowsTest, LayoutsAndOptions) {
     EXPECT_EQ(outcome.result, c.result);
   }
 }
+
+const std::string CtrlZWithDataAfterIt =
+    "a Ctrl-Z (character 26) with data after it: one may only end the file, with nothing but "
+    "line ends after it";
 
 // A bad field stops the run with its line (a quoted line end counted) and
 // column; the result file of an earlier run is kept.
@@ -216,6 +224,38 @@ TEST_F(TableRowsTest, ABadFieldStopsTheRunAndKeepsTheOldResult) {
        "10 50 1\n10 50 1 2\n",
        "line 2: a row of 4 columns (lon lat h t) where the first row has fewer: a CSV result's "
        "columns are the first row's"},
+      // A Ctrl-Z with data after it would lose the rows after it: refused
+      // on its own line, in a field, a quoted field or the header.
+      {{"--in", "csv"},
+       "Name,lat,lon,h,note\r\nA,50.25,10.5,100,x\x1ay\r\nB,50.75,11.5,1,z\r\n",
+       "line 2: " + CtrlZWithDataAfterIt},
+      {{"--in", "csv"},
+       "lat,lon\n50.25,10.5\n\x1a\n50.75,11.5\n",
+       "line 3: " + CtrlZWithDataAfterIt},
+      {{"--in", "csv"},
+       "name,lat,lon\n\"a\nb\x1a\",50.25,10.5\n",
+       "line 3: " + CtrlZWithDataAfterIt},
+      {{"--in", "csv"}, "lat,lon\x1a\n50.25,10.5\n", "line 1: " + CtrlZWithDataAfterIt},
+      {{"--in", "xyz"}, "10.5 50.25\r\x1a 11.5 50.75\n", "line 2: " + CtrlZWithDataAfterIt},
+      // A row kept for an empty field has its other fields read as a
+      // complete row has.
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,abc,15,\n",
+       "line 2, column lat: \"abc\": not a number, nor degrees, minutes and seconds"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,95,15,\n",
+       "line 2, column lat: \"95\": a latitude outside -90 to 90 degrees"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,46\xC2\xB0"
+       "61',,100\n",
+       "line 2, column lat: \"46\xC2\xB0"
+       "61'\": minutes not under 60"},
+      {{"--in", "csv", "--to-orthometric"},
+       "Name,lat,lon,h\nA,,15,1x\n",
+       "line 2, column h: \"1x\": not a number"},
+      {{"--in", "xyz", "--to-orthometric"},
+       "10 50 1\nfoo bar\n",
+       "line 2, column lat: \"bar\": not a number, nor degrees, minutes and seconds"},
       {{"--in", "xyz"}, "10 N50\n", ""},  // a good row, for the last line below
   };
   for (const Case& c : cases) {
@@ -281,6 +321,32 @@ TEST_F(TableRowsTest, TheSummaryCountsEveryRowWritten) {
                              "stream: 4 rows written, 1 with values, 2 skipped, 1 outside, "),
             std::string::npos)
       << outcome.err;
+}
+
+// Whether a Ctrl-Z ends the file is told the same wherever the pieces are
+// cut: between it and the line ends or the row after it.
+TEST_F(TableRowsTest, ACtrlZIsToldAlikeWhateverThePieces) {
+  const std::string ended = folder.Write(
+      "ended.csv", "lat,lon\r\n50.25,10.5\r\n50.75,11.5\r\n\x1a\r\n\r\n\n\r\n\r\n\r\n");
+  const std::string goesOn =
+      folder.Write("goes-on.csv", "lat,lon\r\n50.25,10.5\r\n\x1a\r\n\r\n\r\n\r\n50.75,11.5\r\n");
+  for (const auto& [workers, readSize] :
+       {std::pair{0, 1}, {2, 1}, {0, 2}, {2, 3}, {0, 5}, {2, 7}, {0, 1 << 20}}) {
+    SCOPED_TRACE(std::to_string(workers) + " threads, reads of " + std::to_string(readSize));
+    StreamOptions options{{grid}, {ended}, {result}};
+    options.workers = workers;
+    options.readSize = static_cast<std::size_t>(readSize);
+    options.quiet = true;
+    options.table.in = options.table.out = PointLayout::Csv;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunStream(*state, options, out, err), BatchWritten) << err.str();
+    EXPECT_EQ(ReadWholeFile(result), "lat,lon,N\r\n50.25,10.5,6.0000\r\n50.75,11.5,4.0000\r\n");
+    options.points = {goesOn};
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunStream(*state, options, out2, err2), BatchFailed);
+    EXPECT_EQ(err2.str(),
+              "error: point file " + goesOn + ", line 3: " + CtrlZWithDataAfterIt + "\n");
+  }
 }
 
 // Rows cut anywhere between pieces, quoted line ends among them, give the

@@ -82,6 +82,42 @@ TEST(CoordinateText, DecimalDegreesAndDegreesMinutesSeconds) {
   }
 }
 
+// An s set apart after the seconds' number, where degrees or minutes carry
+// their marks, is the seconds' mark, in either axis; a capital S there, or
+// an s after a mark, is the south.
+TEST(CoordinateText, AnSApartAfterMarkedSecondsMarksThem) {
+  const double dms = 46 + 30 / 60.0 + 15.5 / 3600;
+  const double lon = 15 + 14 / 60.0 + 30.5 / 3600;
+  const Accepted cases[] = {
+      {"46d30m15.5 s", CoordinateAxis::Latitude, dms},
+      {"46\xC2\xB0"
+       "30'15.5 s",
+       CoordinateAxis::Latitude, dms},
+      {"46 d 30 m 15.5 s", CoordinateAxis::Latitude, dms},
+      {"46d 30m 15.5 s", CoordinateAxis::Latitude, dms},
+      {"46d 30 15.5 s", CoordinateAxis::Latitude, dms},
+      {"46d30m15.5 s N", CoordinateAxis::Latitude, dms},
+      {"46d30m15.5 s S", CoordinateAxis::Latitude, -dms},
+      {"15d14m30.5 s", CoordinateAxis::Longitude, lon},
+      {"15\xC2\xB0"
+       "14'30.5 s W",
+       CoordinateAxis::Longitude, -lon},
+      {"46\xC2\xB0"
+       "30'15.5 S",
+       CoordinateAxis::Latitude, -dms},
+      {"46d30m15.5s S", CoordinateAxis::Latitude, -dms},
+      {"46:30:15.5 s", CoordinateAxis::Latitude, -dms},
+      {"46.5 s", CoordinateAxis::Latitude, -46.5},
+  };
+  for (const Accepted& c : cases) {
+    try {
+      EXPECT_DOUBLE_EQ(ReadCoordinate(c.text, c.axis), c.degrees) << c.text;
+    } catch (const FieldError& error) {
+      ADD_FAILURE() << c.text << ": " << error.what();
+    }
+  }
+}
+
 struct Refused {
   const char* text;
   CoordinateAxis axis;
@@ -128,6 +164,17 @@ TEST(CoordinateText, RefusalsSayWhatWasWrong) {
       {"46\xB0"
        "3x'",
        CoordinateAxis::Latitude, "unexpected \"x'\""},
+      // Set apart with no degrees or minutes marked, or after the minutes,
+      // an s may be either, in a longitude as in a latitude.
+      {"46 30 15.5 s", CoordinateAxis::Latitude,
+       "\"s\" after the seconds may mean seconds or south: mark the degrees and minutes "
+       "(46d30m20.5 s) or write the south as S or a minus (46 30 20.5 S)"},
+      {"15 14 30.5 s", CoordinateAxis::Longitude,
+       "\"s\" after the seconds may mean seconds or south: mark the degrees and minutes "
+       "(46d30m20.5 s) or write the south as S or a minus (46 30 20.5 S)"},
+      {"46d 30 s", CoordinateAxis::Latitude,
+       "\"s\" after the minutes may mean seconds or south: write seconds after minutes "
+       "(46d30m20s) and the south apart (46d30m S) or as a minus"},
   };
   for (const Refused& c : cases) {
     try {

@@ -5,7 +5,9 @@
 
 #include "point_formats/column_choice.h"
 #include "point_formats/csv_record.h"
+#include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
+#include "point_formats/table_look.h"
 #include "point_formats/value_text.h"
 
 namespace quorvel {
@@ -170,6 +172,63 @@ TEST(ValueText, TiesRoundAwayFromZero) {
     std::string out;
     AppendFixed(out, c.value, c.decimals);
     EXPECT_EQ(out, c.text) << c.value;
+  }
+}
+
+// A Ctrl-Z ends the data only where nothing but line ends (or more of it)
+// follow; where only those have come so far, the bytes after it tell.
+TEST(DataEnd, ACtrlZEndsTheDataOnlyBeforeNothingButLineEnds) {
+  const struct {
+    std::string bytes;
+    bool final;
+    DataEnd::Kind kind;
+    std::size_t at;
+  } cases[] = {
+      {"a,b\n", true, DataEnd::Kind::None, 4},
+      {"a,b\n\x1a", true, DataEnd::Kind::Ends, 4},
+      {"a,b\x1a\r\n\n\x1a\r", true, DataEnd::Kind::Ends, 3},
+      {"a,b\n\x1a\r\n", false, DataEnd::Kind::Undecided, 4},
+      {"a\x1a\r\nb\n", false, DataEnd::Kind::Misplaced, 1},
+      {"\x1a ", true, DataEnd::Kind::Misplaced, 0},
+  };
+  for (const auto& c : cases) {
+    const DataEnd end = FindDataEnd(c.bytes, c.final);
+    EXPECT_EQ(end.kind, c.kind) << c.bytes;
+    EXPECT_EQ(end.at, c.at) << c.bytes;
+  }
+  EXPECT_EQ(LineEndsIn("a\r\nb\rc\nd"), 3u);
+  EXPECT_EQ(LineEndsIn("a\r"), 1u);
+  EXPECT_EQ(LineEndsIn(""), 0u);
+}
+
+// A CSV or xyz file given as the program's own point file shows itself by
+// its first line; a line that reads as a point is taken for one.
+TEST(TableLook, ACsvOrXyzFileShowsItselfByItsFirstLine) {
+  const struct {
+    const char* start;
+    const char* options;  // empty: looks like a point file
+  } cases[] = {
+      {"Name,Latitude,Longitude,Ellipsoidal height (m)\r\nA,45.5,15.25,100\r\n", "--in csv"},
+      {"\r\n  \r\nlat;lon\n", "--in csv"},
+      {"\"Lat\"\t\"Lon\"\n50\t10\n", "--in csv"},
+      {"lat,lon", "--in csv"},
+      {"A,45.5,15.25,100\n", "--in csv --no-header"},
+      {"15.25 45.5 100\n16 45 10\n", "--in xyz"},
+      {"15d15mE\t45:30N\n", "--in xyz"},
+      {"  # lon lat h\n", "--in xyz"},
+      {"P1 45.5 15.25 100\n", ""},
+      {"1001 45.5 15.25 100 rest of the line\n", ""},
+      // lon lat h t: a point whose name is a number, as far as anything
+      // can tell.
+      {"10.5 50.25 100 2020.5\n", ""},
+      {"P1 45.5 15.25\n100\n", ""},
+      {"Name Lat Lon Value\n", ""},
+      {"x,y\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TableLook> look = LookForTable(c.start);
+    EXPECT_EQ(look ? look->options : "", c.options) << c.start;
   }
 }
 

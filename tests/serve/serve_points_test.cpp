@@ -164,6 +164,11 @@ TEST_F(ServePointsTest, ALargeBodyReadInPiecesGivesTheSameBytes) {
   ExpectTheBatchCommands({"grid", {"--in", "csv", "--to-orthometric", "--method", "bicubic"}, csv});
   // A bad row far into it: told by its line.
   ExpectTheBatchCommands({"grid", {"--in", "csv"}, csv + "Q,91,15,1,\r\n"});
+  // A Ctrl-Z far into it: the end where only line ends follow it, refused
+  // with its line where rows do, as the batch command tells them.
+  ExpectTheBatchCommands({"grid", {"--in", "csv"}, csv + "\x1a\r\n\r\n"});
+  ExpectTheBatchCommands({"grid", {"--in", "csv"}, csv + "\x1a\r\nQ,46,15,1,\r\n"});
+  ExpectTheBatchCommands({"grid", {"--in", "csv"}, csv + "Q,46,15,1,x\x1ay\r\n"});
 }
 
 TEST_F(ServePointsTest, TheQueryIsReadByTheBatchCommandsRules) {
