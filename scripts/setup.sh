@@ -15,7 +15,7 @@ packages=(
   libtiff-dev libgdal-dev proj-bin proj-data gdal-bin gmt geographiclib-tools
   g++-mingw-w64-x86-64 wine wine64 zip unzip nsis
   dpkg-dev lintian appstream desktop-file-utils librsvg2-bin
-  pybind11-dev python3-dev python3-numpy python3-pytest
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-mypy
   python3-skbuild python3-setuptools python3-wheel python3-build python3-pip python3-venv
   python3-pandas python3-dask python3-distributed python3-xarray
   libcpp-httplib-dev nlohmann-json3-dev libpng-dev

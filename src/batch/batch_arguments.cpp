@@ -58,13 +58,15 @@ const std::string& BatchUsage() {
       "       quorvel-batch --in csv|xyz [--out csv|xyz] [TABLE OPTIONS]\n"
       "                     [--method {methods}] GRID_FILE [POINT_FILE [RESULT_FILE]]\n"
       "       quorvel-batch --info GRID_FILE\n"
+      "       (each form takes --band N for a grid file of several bands)\n"
       "       quorvel-batch --help | --version\n"
       "\n"
       "GRID_FILE is a grid file whose format is told by its content:\n"
       "  {formats}.\n"
       "Points next to a node with no data get no line and count as outside; --info\n"
       "prints the grid's format, bounds, steps, size, no-data count, minimum and\n"
-      "maximum.\n"
+      "maximum.\n" +
+      std::string(BandUsage) +
       "\n"
       "Loads the grid and writes, for every point of the point file inside the grid,\n"
       "one line to the result file. The first form reads the point file whole into\n"
@@ -153,21 +155,30 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   TableOptionsReader tableOptions;
   std::vector<std::string> names;
+  std::optional<std::int32_t> band;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // A table option: "--in csv" or "--in=csv", "--to-orthometric".
+    // An option with a value, "--in csv" or "--in=csv", or a flag.
     const std::size_t equals = arg.find('=');
     const std::string name = arg.starts_with("--") ? arg.substr(2, equals - 2) : std::string();
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       names.push_back(arg);
-    } else if (TableOptionsReader::TakesValue(name)) {
+    } else if (TableOptionsReader::TakesValue(name) || name == "band") {
       std::optional<std::string> value;
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      tableOptions.Take(name, value);
+      if (name != "band") {
+        tableOptions.Take(name, value);
+      } else if (band) {
+        throw std::invalid_argument("--band given twice");
+      } else if (!value) {
+        throw std::invalid_argument("--band needs a value");
+      } else {
+        band = BandNumber(*value);
+      }
     } else if (TableOptionsReader::IsFlag(name) && equals == std::string::npos) {
       tableOptions.Take(name);
     } else if (arg == "--help" || arg == "-h") {
@@ -195,7 +206,7 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   const bool isTable = table.Table();
   if (info) {
     if (stream || isTable || names.size() != 1 || names[0].empty()) return call;
-    call.files[0] = {names[0]};
+    call.files[0] = {names[0], band.value_or(0)};
     call.road = BatchCall::Road::Info;
     return call;
   }
@@ -206,6 +217,7 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
   if (stream || isTable ? names.empty() : names.size() != 3) return call;
   names.resize(3, "-");
   for (int i = 0; i < 3; ++i) call.files[i] = {names[i]};
+  call.files[0].band = band.value_or(0);
   call.wrong = WrongCall(call.files);
   // CSV and xyz rows are always streamed: the table is the program's own
   // point file's.

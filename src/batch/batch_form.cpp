@@ -1,5 +1,8 @@
 #include "batch/batch_form.h"
 
+#include <charconv>
+#include <stdexcept>
+
 #include "grid/open_grid.h"
 #include "grid_formats/header_rules.h"
 #include "grid_selection/select_grid.h"
@@ -77,12 +80,28 @@ void EndRunIfGridCutShort(const FileArgument& grid) {
 
 void BatchForm::ShowGridWarning() { WarnOfSpacing(state_.Grid.Loaded, files_[0], err_); }
 
+std::int32_t BandNumber(const std::string& text) {
+  std::int32_t band = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), band);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || band < 1) {
+    throw std::invalid_argument("--band takes a band's number from 1, not \"" + text + "\"");
+  }
+  return band;
+}
+
+const char* const BandUsage =
+    "--band N reads band N, from 1, of a grid file that holds several (a netCDF\n"
+    "variable with a time or band dimension of more than one step, or a raster\n"
+    "of several bands, read through GDAL); such a file is refused without it,\n"
+    "naming its bands, and --info then lists them.\n";
+
 std::optional<LoadedGrid> OpenGridFor(const FileArgument& file, bool lookUpInPlace,
                                       std::ostream& statusOut, std::ostream& err,
                                       std::string_view program) {
   if (lookUpInPlace) EndRunIfGridCutShort(file);
   GridOpenOptions options;
   options.lookUpInPlace = lookUpInPlace;
+  options.band = file.band;
   try {
     LoadedGrid grid = OpenGrid(file.ChannelName(), options);
     WarnOfSpacing(grid, file, err);
@@ -142,6 +161,7 @@ void PrintStatuses(const ProgramState& state, std::ostream& out) {
 bool SelectGridFor(ProgramState& state, const FileArgument (&files)[3], std::ostream& statusOut,
                    std::ostream& err) {
   ResetAtStartUp(state);
+  state.Grid.Band = files[0].band;
   BatchForm form(state, files, err);
   form.StartCommand(Command::SelectGrid);
   const bool noError = Dispatch(SelectGrid, state, form);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,9 +15,19 @@ namespace quorvel {
 // the standard stream, an empty channel name).
 struct FileArgument {
   std::string given;
+  // For a grid file: the band to read of one that holds several (--band),
+  // from 1; 0 for none.
+  std::int32_t band = 0;
   std::string ChannelName() const { return given == "-" ? std::string() : given; }
   std::string Shown() const { return given == "-" ? "standard input" : given; }
 };
+
+// --band's value, as every command that opens a grid reads it: a band's
+// number from 1. Raises std::invalid_argument in the user's words.
+std::int32_t BandNumber(const std::string& text);
+
+// What --band does, for the commands' usage texts.
+extern const char* const BandUsage;
 
 enum class Command { SelectGrid, SelectPointFile, OutputToFile };
 

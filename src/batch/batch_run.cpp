@@ -20,6 +20,7 @@ int RunBatch(ProgramState& state, const std::vector<std::string>& args, std::ost
   state.Grid.LookUpInPlace = true;
   EndRunIfGridCutShort(call.files[0]);
   state.Grid.Method = call.method;
+  state.Grid.Band = call.files[0].band;
   switch (call.road) {
     case BatchCall::Road::Help:
       out << BatchUsage() << '\n';

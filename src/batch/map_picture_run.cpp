@@ -58,7 +58,7 @@ const std::string& MapPictureUsage() {
       "                   [--colours whole|view] [--names] [--method {methods}]\n"
       "                   [--region S N W E] [--title TEXT] [--caption TEXT] [--unit TEXT]\n"
       "                   [--palette {palettes}] [--contours STEP]\n"
-      "                   [--coast|--no-coast] [--overlay FILE]...\n"
+      "                   [--coast|--no-coast] [--overlay FILE]... [--band N]\n"
       "       quorvel-map --help\n"
       "\n"
       "Draws the grid as the map window shows it: its values on a colour scale with a\n"
@@ -76,8 +76,8 @@ const std::string& MapPictureUsage() {
       "LineStrings, MultiLineStrings and the rings of its Polygons and\n"
       "MultiPolygons, in longitude and latitude), or where the build has GDAL,\n"
       "a Shapefile, a GeoPackage or another vector file GDAL opens; it may be\n"
-      "given again.\n\n" +
-      std::string(ReportOptionsUsage) +
+      "given again.\n" +
+      std::string(BandUsage) + "\n" + std::string(ReportOptionsUsage) +
       "\n\n"
       "Exit status: 0 the picture was written, 1 a file failed, 2 a wrong call.");
   static const std::string withPalettes = [] {
@@ -98,6 +98,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   bool coast = false;
   std::vector<std::string> overlays;
   InterpolationMethod method = InterpolationMethod::Bilinear;
+  std::int32_t band = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -135,6 +136,13 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
         return BatchWrongCall;
       }
       method = *named;
+    } else if (arg == "--band") {
+      try {
+        band = BandNumber(i + 1 < args.size() ? args[++i] : "");
+      } catch (const std::invalid_argument& wrong) {
+        err << "error: " << wrong.what() << '\n' << MapPictureUsage() << '\n';
+        return BatchWrongCall;
+      }
     } else if (arg == "--size") {
       if (i + 1 == args.size() || !ParseSize(args[++i], width, height)) {
         err << "error: --size needs WxH, from 200x150 to 20000x20000\n"
@@ -176,7 +184,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   const std::unique_ptr<ProgramState> state(new ProgramState());
   state->Grid.Method = method;
   const FileArgument files[3] = {
-      {names[0]}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
+      {names[0], band}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,
   // which would tell it again, are not written.
   std::ostream statuses(nullptr);

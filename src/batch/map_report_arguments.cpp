@@ -8,9 +8,10 @@
 namespace quorvel {
 
 const char* const ReportOptionsUsage =
-    "With --region S N W E the picture shows that box of the grid (south, north,\n"
-    "west, east in degrees; a box whose east is west of its west runs across the\n"
-    "180th meridian), its colours over the values it shows unless --colours whole.\n"
+    "With --region S N W E the picture shows that box of the grid and nothing\n"
+    "beyond it, even a band round the globe (south, north, west, east in degrees;\n"
+    "a box whose east is west of its west runs across the 180th meridian), its\n"
+    "colours over the values it shows unless --colours whole.\n"
     "--title TEXT is written above the map instead of the grid file's name (an\n"
     "empty TEXT: no title). The colour bar says \"geoid height (m)\" for a geoid (a\n"
     "GTX, ISG, NGS .bin or geoid PGM grid, or one whose file name holds \"geoid\" or\n"

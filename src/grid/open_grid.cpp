@@ -82,6 +82,7 @@ class GridOpening {
     {
       const ScopedMemoryLimit limit(options_.memoryLimit);
       GridFileReading file(channel_, options_.lookUpInPlace);
+      file.band = options_.band;
       file.headerPassed = [this](const GridHeader& header) {
         headerPassed_ = true;
         if (options_.headerPassed) options_.headerPassed(header);
@@ -102,6 +103,14 @@ class GridOpening {
     CloseChannel(channel_);
     CheckIo();
     RefuseEndlessFile({});
+    if (options_.band > image.bands) {
+      throw Refused(GridOpenFailure::Invalid, FailureType::Refused,
+                    InTheFormatsWords("band " + std::to_string(options_.band) +
+                                      " was chosen, and the file holds " +
+                                      (image.bands == 1 ? std::string("one band only")
+                                                        : std::to_string(image.bands) + " bands")),
+                    Kept(NotAValidGridFile));
+    }
     LoadedGrid grid;
     if (LoadedGrid::FromImage(std::move(image), grid) == ImageFit::NoSpan) {
       throw Refused(GridOpenFailure::Invalid, FailureType::Refused,

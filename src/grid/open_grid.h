@@ -25,6 +25,10 @@ struct GridOpenOptions {
   // Told when a text grid's header has passed its rules, before its values
   // are read.
   std::function<void(const GridHeader&)> headerPassed;
+  // The band to read, from 1, of a file that holds several (a netCDF
+  // variable with a time or band dimension), which is refused without one;
+  // 0 for none. A band beyond the file's is refused.
+  std::int32_t band = 0;
 };
 
 // Why a grid file did not open.

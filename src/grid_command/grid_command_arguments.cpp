@@ -38,12 +38,20 @@ Region ReadRegion(const std::vector<std::string>& args, std::size_t at) {
   return region;
 }
 
+// --band N at args[k], once; k moves to its value.
+void TakeBand(const std::vector<std::string>& args, std::size_t& k, GridCommandCall& call) {
+  if (call.grid.band != 0) throw std::invalid_argument("--band is given twice");
+  call.grid.band = BandNumber(k + 1 < args.size() ? args[++k] : "");
+}
+
 void Convert(const std::vector<std::string>& args, GridCommandCall& call) {
   std::vector<std::string> files;
   std::string formatKey;
   for (std::size_t k = 1; k < args.size(); ++k) {
     const std::string& arg = args[k];
-    if (arg == "--region") {
+    if (arg == "--band") {
+      TakeBand(args, k, call);
+    } else if (arg == "--region") {
       if (call.region) throw std::invalid_argument("--region is given twice");
       call.region = ReadRegion(args, k + 1);
       k += 4;
@@ -86,9 +94,19 @@ void Convert(const std::vector<std::string>& args, GridCommandCall& call) {
 }
 
 void Info(const std::vector<std::string>& args, GridCommandCall& call) {
-  if (args.size() != 2) throw std::invalid_argument("info takes one grid file");
-  if (args[1].empty()) throw std::invalid_argument("a file name is empty");
-  call.grid.given = args[1];
+  std::vector<std::string> files;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--band") {
+      TakeBand(args, k, call);
+    } else if (args[k].starts_with("--")) {
+      throw std::invalid_argument("unknown option " + args[k]);
+    } else {
+      files.push_back(args[k]);
+    }
+  }
+  if (files.size() != 1) throw std::invalid_argument("info takes one grid file");
+  if (files[0].empty()) throw std::invalid_argument("a file name is empty");
+  call.grid.given = files[0];
   call.road = GridCommandCall::Road::Info;
 }
 
@@ -147,8 +165,8 @@ GridCommandCall ParseGridCommandArguments(const std::vector<std::string>& args) 
 
 const std::string& GridCommandUsage() {
   static const std::string usage =
-      "usage: quorvel-grid info GRID_FILE\n"
-      "       quorvel-grid convert GRID_FILE OUTPUT_FILE [--region S N W E]\n"
+      "usage: quorvel-grid info GRID_FILE [--band N]\n"
+      "       quorvel-grid convert GRID_FILE OUTPUT_FILE [--region S N W E] [--band N]\n"
       "                    [--format " +
       FormatChoices() +
       "]\n"
@@ -160,7 +178,8 @@ const std::string& GridCommandUsage() {
       ";\n  - reads standard input.\n"
       "\n"
       "info prints the grid's format, bounds, steps, size, no-data count, minimum\n"
-      "and maximum, as quorvel-batch --info does.\n"
+      "and maximum, as quorvel-batch --info does.\n" +
+      std::string(BandUsage) +
       "\n"
       "convert writes the grid to OUTPUT_FILE in the format --format names, or else\n"
       "the one its extension tells:\n  " +
@@ -168,9 +187,13 @@ const std::string& GridCommandUsage() {
       "Every value but a PGM's reads back as the same 32-bit float. A value equal\n"
       "to a format's no-data mark, which would read back as no data, is refused.\n"
       "--region S N W E cuts the grid to the smallest block of whole nodes whose\n"
-      "span holds the region (decimal degrees; a western edge east of the eastern\n"
-      "one goes across the 180th meridian, on a grid that goes round the globe\n"
-      "too). A region that lies off the grid is refused.\n"
+      "span holds the region, and one node more on each side where the grid has\n"
+      "it, so that bicubic lookups in the region give the whole grid's values\n"
+      "(decimal degrees; a western edge east of the eastern one goes across the\n"
+      "180th meridian, on a grid that goes round the globe too, also one whose\n"
+      "last column repeats its first). On a grid that does not go round, such a\n"
+      "region is told how it was read, or refused where it meets the grid in two\n"
+      "parts. A region that lies off the grid is refused.\n"
       "\n"
       "The output file is written to a temporary beside it and takes its name only\n"
       "when the whole grid is written; it may not be the grid file itself.\n"

@@ -17,7 +17,7 @@ namespace {
 
 // Where the nodes of a loaded grid lie, as a cut sees them.
 NodeLayout LayoutOf(const LoadedGrid& grid) {
-  return {grid.Placement(), grid.WrapsLongitude(), grid.Columns() > grid.FileColumns()};
+  return CutLayout(grid.Placement(), grid.WrapsLongitude(), grid.Columns() > grid.FileColumns());
 }
 
 // The block of the grid's nodes as a writer takes it.
@@ -33,7 +33,7 @@ GridToWrite BlockToWrite(const LoadedGrid& grid, const NodeLayout& layout, const
   out.columns = block.columns;
   out.geoidHeights = GridFormatRowOf(grid.Format()).geoidHeights;
   out.name = name;
-  out.row = [&grid, block, columns = layout.columns](std::int32_t r, float* values) {
+  out.row = [&grid, block, columns = layout.ColumnsRound()](std::int32_t r, float* values) {
     const std::int32_t row = block.firstRow + r + 1;
     for (std::int32_t k = 0; k < block.columns; ++k) {
       values[k] = grid.Node((block.firstColumn + k) % columns + 1, row);
@@ -88,10 +88,14 @@ int RunConvert(const GridCommandCall& call, std::ostream& out, std::ostream& err
   NodeBlock block{0, layout.rows, 0, layout.columns};
   if (call.region) {
     try {
-      block = NodesCovering(layout, *call.region);
+      // The nodes bicubic lookups in the region read, too.
+      block = WithBicubicMargin(layout, NodesCovering(layout, *call.region));
     } catch (const RegionError& refused) {
       err << "error: grid file " << call.grid.Shown() << ": " << refused.what() << '\n';
       return BatchFailed;
+    }
+    if (const std::string reading = RegionReading(layout, *call.region); !reading.empty()) {
+      err << "warning: grid file " << call.grid.Shown() << ": " << reading << '\n';
     }
   }
   const GridToWrite toWrite = BlockToWrite(*grid, layout, block, BaseName(call.grid));

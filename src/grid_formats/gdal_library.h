@@ -44,6 +44,7 @@ namespace quorvel {
   X(GDALRasterIO)                 \
   X(OSRIsGeographic)              \
   X(OSRGetAngularUnits)           \
+  X(OSRGetPrimeMeridian)          \
   X(OSRGetAuthorityName)          \
   X(OSRGetAuthorityCode)          \
   X(OSRGetName)                   \

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "grid_formats/esri_ascii_count.h"
+#include "grid_formats/gdal_bands.h"
 #include "grid_formats/gdal_handles.h"
 #include "grid_formats/gdal_library.h"
 #include "grid_formats/grid_format_table.h"
+#include "grid_formats/netcdf_classic_extent.h"
+#include "grid_formats/prime_meridians.h"
 
 namespace quorvel {
 
@@ -39,6 +44,7 @@ class InMemoryFile {
   InMemoryFile& operator=(const InMemoryFile&) = delete;
 
   const std::string& Name() const { return name_; }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
   const GdalLibrary& gdal_;
@@ -119,7 +125,7 @@ struct ValueMeaning {
   double offset = 0;
 };
 
-ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
+ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band, const std::string& named) {
   ValueMeaning meaning;
   int has = 0;
   const double noData = gdal.GDALGetRasterNoDataValue(band, &has);
@@ -138,10 +144,10 @@ ValueMeaning MeaningOf(const GdalLibrary& gdal, GDALRasterBandH band) {
   const double offset = gdal.GDALGetRasterOffset(band, &has);
   if (has) meaning.offset = offset;
   if (!std::isfinite(meaning.scale) || !std::isfinite(meaning.offset)) {
-    throw GridFormatError("band 1's scale or offset is not a finite number");
+    throw GridFormatError(named + "'s scale or offset is not a finite number");
   }
   // Every value would be the offset: a file whose scale was never set.
-  if (meaning.scale == 0) throw GridFormatError("band 1's scale is 0");
+  if (meaning.scale == 0) throw GridFormatError(named + "'s scale is 0");
   return meaning;
 }
 
@@ -159,13 +165,13 @@ float GridValueOf(double stored, const ValueMeaning& meaning) {
   return rounded;
 }
 
-// Band 1 read as doubles, in windows of about a million values (a band of
+// The band read as doubles, in windows of about a million values (a band of
 // rows, or pieces of a row when a row is longer), so that no value is
 // rounded before its no-data test, scale and offset, and the doubles take
 // little memory beside the values; the rows are turned to run from the south.
-void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& words,
-                GridImage& image) {
-  const ValueMeaning meaning = MeaningOf(gdal, band);
+void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const std::string& named,
+                const GdalWords& words, GridImage& image) {
+  const ValueMeaning meaning = MeaningOf(gdal, band, named);
   constexpr std::int32_t Window = 1 << 20;
   const std::int32_t width = std::min(image.columns, Window);
   const std::int32_t height = std::max(1, Window / image.columns);
@@ -177,7 +183,8 @@ void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& 
       stored.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
       if (gdal.GDALRasterIO(band, GF_Read, left, top, columns, rows, stored.data(), columns, rows,
                             GDT_Float64, 0, 0) != CE_None) {
-        throw GridFormatError("reading band 1 failed: " + words.LastOr("GDAL gave no reason"));
+        throw GridFormatError("reading " + named +
+                              " failed: " + words.LastOr("GDAL gave no reason"));
       }
       const double* from = stored.data();
       for (std::int32_t k = 0; k < rows; ++k) {
@@ -189,7 +196,8 @@ void ReadValues(const GdalLibrary& gdal, GDALRasterBandH band, const GdalWords& 
   }
 }
 
-GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalWords& words) {
+GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalWords& words,
+                      std::int32_t chosenBand) {
   GridImage image;
   image.format = GridFormat::Gdal;
   GDALDriverH driver = gdal.GDALGetDatasetDriver(dataset);
@@ -208,18 +216,52 @@ GridImage ReadDataset(const GdalLibrary& gdal, GDALDatasetH dataset, const GdalW
   image.rows = gdal.GDALGetRasterYSize(dataset);
   image.columns = gdal.GDALGetRasterXSize(dataset);
   Place(gdal, dataset, raster, hasCrs, image);
+  if (OGRSpatialReferenceH crs = gdal.GDALGetSpatialRef(dataset); crs != nullptr) {
+    // Longitudes counted from another prime meridian than Greenwich's.
+    char* meridian = nullptr;
+    const double east = gdal.OSRGetPrimeMeridian(crs, &meridian);
+    if (!std::isfinite(east)) {
+      throw GridFormatError("the " + raster + "'s prime meridian is not a finite longitude");
+    }
+    CountFromGreenwich(image, meridian != nullptr ? meridian : "its prime meridian", east);
+    CheckPlacement(image);
+  }
 
-  GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, 1);
+  const std::int32_t number = ChooseBand(gdal, dataset, raster, chosenBand, image);
+  GDALRasterBandH band = gdal.GDALGetRasterBand(dataset, number);
   const GDALDataType type = gdal.GDALGetRasterDataType(band);
   if (type == GDT_Unknown || gdal.GDALDataTypeIsComplex(type)) {
-    throw GridFormatError("band 1 of the " + raster + " holds " + gdal.GDALGetDataTypeName(type) +
-                          " values; real numbers are needed");
+    throw GridFormatError("band " + std::to_string(number) + " of the " + raster + " holds " +
+                          gdal.GDALGetDataTypeName(type) + " values; real numbers are needed");
   }
   CheckMemoryForValues(image);
   image.values.resize(static_cast<std::size_t>(image.rows) *
                       static_cast<std::size_t>(image.columns));
-  ReadValues(gdal, band, words, image);
+  ReadValues(gdal, band, "band " + std::to_string(number), words, image);
   return image;
+}
+
+// A netCDF classic file shorter than its header says: the netCDF library
+// reads the missing values as zeros, and neither it nor GDAL says a word.
+void RefuseCutShortNetCdf(RandomAccessBytes& file) {
+  const std::optional<std::uint64_t> extent = NetCdfClassicExtent(file);
+  const std::uint64_t size = file.Size();
+  if (extent && *extent > size) {
+    throw GridFormatError("the netCDF file is cut short: its header places values up to byte " +
+                          std::to_string(*extent) + ", and it holds " + std::to_string(size) +
+                          " bytes");
+  }
+}
+
+// An ESRI ASCII grid short of values: GDAL reads a value missing at the end,
+// after a line end, as 0 and says nothing.
+void RefuseShortEsriAscii(ByteSource& bytes, std::int64_t rows, std::int64_t columns) {
+  const std::uint64_t held = EsriAsciiValueCount(bytes);
+  const auto wanted = static_cast<std::uint64_t>(rows * columns);
+  if (held < wanted) {
+    throw GridFormatError("the ESRI ASCII grid holds " + std::to_string(held) +
+                          " values, short of its nrows x ncols = " + std::to_string(wanted));
+  }
 }
 
 }  // namespace
@@ -242,7 +284,34 @@ GridImage ReadGdalRaster(GridFileReading& file) {
       *gdal, gdal->GDALOpenEx(bytes ? bytes->Name().c_str() : path.c_str(),
                               GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (dataset.Get() == nullptr) throw GridFileUnclaimed();
-  return ReadDataset(*gdal, dataset.Get(), words);
+  // Files cut short that GDAL reads without a word.
+  GDALDriverH driver = gdal->GDALGetDatasetDriver(dataset.Get());
+  const std::string driverName = driver != nullptr ? gdal->GDALGetDriverShortName(driver) : "";
+  if (driverName == "netCDF") {
+    if (bytes) {
+      MemoryRandomAccess memory(bytes->Bytes());
+      RefuseCutShortNetCdf(memory);
+    } else {
+      RefuseCutShortNetCdf(file.Offsets());
+    }
+  } else if (driverName == "AAIGrid") {
+    const std::int64_t rows = gdal->GDALGetRasterYSize(dataset.Get());
+    const std::int64_t columns = gdal->GDALGetRasterXSize(dataset.Get());
+    if (bytes) {
+      MemoryBytes memory(bytes->Bytes());
+      RefuseShortEsriAscii(memory, rows, columns);
+    } else {
+      RefuseShortEsriAscii(file.Stream(), rows, columns);
+    }
+  }
+  GridImage image = ReadDataset(*gdal, dataset.Get(), words, file.band);
+  // What GDAL read while it warned or failed may be zeros or worse: a
+  // raster short of values, a block it could not decode.
+  if (const std::string troubles = words.Troubles(); !troubles.empty()) {
+    throw GridFormatError("GDAL read the " + image.driver +
+                          " raster with errors or warnings: " + troubles);
+  }
+  return image;
 }
 
 }  // namespace quorvel

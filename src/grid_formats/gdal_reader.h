@@ -18,8 +18,11 @@ namespace quorvel {
 // GDAL opens a regular file by its path, and anything else (the standard
 // input, a pipe) from its bytes read whole. A file GDAL opens no raster in is
 // refused as a file of no known format (GridFileUnclaimed); GDAL's own
-// messages never reach the standard error, only the refusals' words. GDAL's
-// library is loaded the first time a file comes here (gdal_library.h).
+// messages never reach the standard error, only the refusals' words. A
+// raster GDAL reads with errors or warnings is refused with them
+// (GridFormatError), and so is a netCDF classic or ESRI ASCII file cut short,
+// which GDAL reads as zeros without a word. GDAL's library is loaded the
+// first time a file comes here (gdal_library.h).
 GridImage ReadGdalRaster(GridFileReading& file);
 
 // The GDAL row is asked last and tries every file no other row claimed: it

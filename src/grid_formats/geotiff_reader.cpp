@@ -16,12 +16,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "grid_formats/prime_meridians.h"
 #include "grid_formats/tiff_messages.h"
 #include "os/parallel_bands.h"
 
@@ -76,6 +78,8 @@ void ExtendTags(TIFF* tiff) {
        const_cast<char*>("ModelTransformation")},
       {geotiff_tag::GeoKeyDirectory, -1, -1, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
        const_cast<char*>("GeoKeyDirectory")},
+      {geotiff_tag::GeoDoubleParams, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+       const_cast<char*>("GeoDoubleParams")},
       {geotiff_tag::GdalMetadata, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
        const_cast<char*>("GDALMetadata")},
       {geotiff_tag::GdalNoData, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
@@ -111,22 +115,34 @@ std::pair<const double*, std::uint16_t> Doubles(TIFF* tiff, ttag_t tag) {
   return {values, count};
 }
 
-std::map<unsigned, unsigned> GeoKeys(TIFF* tiff) {
-  std::map<unsigned, unsigned> keys;
+// The geokeys whose values are short numbers, and those of one double each
+// (held in the GeoDoubleParams tag).
+struct GeoKeyValues {
+  std::map<unsigned, unsigned> shorts;
+  std::map<unsigned, double> doubles;
+};
+
+GeoKeyValues GeoKeys(TIFF* tiff) {
+  GeoKeyValues keys;
   std::uint16_t count = 0;
   std::uint16_t* words = nullptr;
   if (TIFFGetField(tiff, geotiff_tag::GeoKeyDirectory, &count, &words) != 1 || words == nullptr) {
     return keys;
   }
   // A header of four words, then four words a key: id, location, count,
-  // value; location 0 holds the value itself.
+  // value; location 0 holds the value itself, GeoDoubleParams' location the
+  // index of its first double.
   if (count < 4) Fail("the GeoKeyDirectory tag is too short");
   const unsigned number = words[3];
   if (4 + 4 * static_cast<std::size_t>(number) > count)
     Fail("the GeoKeyDirectory tag is cut short");
+  const auto [doubles, doubleCount] = Doubles(tiff, geotiff_tag::GeoDoubleParams);
   for (unsigned k = 0; k < number; ++k) {
     const std::uint16_t* key = words + 4 + 4 * k;
-    if (key[1] == 0) keys[key[0]] = key[3];
+    if (key[1] == 0) keys.shorts[key[0]] = key[3];
+    if (key[1] == geotiff_tag::GeoDoubleParams && key[2] == 1 && key[3] < doubleCount) {
+      keys.doubles[key[0]] = doubles[key[3]];
+    }
   }
   return keys;
 }
@@ -188,6 +204,34 @@ SampleType ReadSampleType(TIFF* tiff) {
          "; only 8-, 16- and 32-bit integers and 32- and 64-bit floats are read");
   }
   return type;
+}
+
+// Longitudes counted from another prime meridian than Greenwich's taken to
+// Greenwich's: the meridian given in degrees, by its EPSG code, or by the
+// EPSG code of a geographic CRS on it.
+void CountLongitudesFromGreenwich(const GeoKeyValues& keys, GridImage& image) {
+  if (const auto it = keys.doubles.find(geokey::PrimeMeridianLongitude); it != keys.doubles.end()) {
+    if (!std::isfinite(it->second)) Fail("GeogPrimeMeridianLongGeoKey is not a finite number");
+    CountFromGreenwich(image, "GeogPrimeMeridianLongGeoKey", it->second);
+    return;
+  }
+  if (const auto it = keys.shorts.find(geokey::PrimeMeridian);
+      it != keys.shorts.end() && it->second != geokey::Greenwich) {
+    const std::optional<PrimeMeridian> meridian = PrimeMeridianByCode(it->second);
+    if (!meridian) {
+      Fail("GeogPrimeMeridianGeoKey is " + std::to_string(it->second) +
+           ", a prime meridian other than Greenwich that this reader does not know");
+    }
+    CountFromGreenwich(image, meridian->name, meridian->east);
+    return;
+  }
+  if (const auto it = keys.shorts.find(geokey::GeographicType); it != keys.shorts.end()) {
+    if (const std::optional<PrimeMeridian> meridian = PrimeMeridianOfCrs(it->second)) {
+      CountFromGreenwich(
+          image, std::string(meridian->name) + " (of EPSG:" + std::to_string(it->second) + ")",
+          meridian->east);
+    }
+  }
 }
 
 void CheckGeoKeys(const std::map<unsigned, unsigned>& keys, bool& pixelIsPoint) {
@@ -661,8 +705,10 @@ GridImage ReadGeoTiff(RandomAccessBytes& source) {
   image.rows = static_cast<std::int32_t>(height);
 
   bool pixelIsPoint = false;
-  CheckGeoKeys(GeoKeys(t), pixelIsPoint);
+  const GeoKeyValues keys = GeoKeys(t);
+  CheckGeoKeys(keys.shorts, pixelIsPoint);
   PlaceGrid(t, pixelIsPoint, image);
+  CountLongitudesFromGreenwich(keys, image);
   CheckPlacement(image);
 
   const SampleMeaning meaning = ReadSampleMeaning(t, type);

@@ -29,6 +29,7 @@ inline constexpr unsigned PixelScale = 33550;
 inline constexpr unsigned TiePoint = 33922;
 inline constexpr unsigned Transformation = 34264;
 inline constexpr unsigned GeoKeyDirectory = 34735;
+inline constexpr unsigned GeoDoubleParams = 34736;
 inline constexpr unsigned GdalMetadata = 42112;
 inline constexpr unsigned GdalNoData = 42113;
 }  // namespace geotiff_tag
@@ -37,7 +38,11 @@ inline constexpr unsigned GdalNoData = 42113;
 namespace geokey {
 inline constexpr unsigned ModelType = 1024;
 inline constexpr unsigned RasterType = 1025;
+inline constexpr unsigned GeographicType = 2048;
+inline constexpr unsigned PrimeMeridian = 2051;
 inline constexpr unsigned AngularUnits = 2054;
+inline constexpr unsigned PrimeMeridianLongitude = 2061;
+inline constexpr unsigned Greenwich = 8901;
 inline constexpr unsigned ModelTypeGeographic = 2;
 inline constexpr unsigned RasterPixelIsArea = 1;
 inline constexpr unsigned RasterPixelIsPoint = 2;

@@ -39,6 +39,9 @@ class GridFileReading {
   // Told when a text grid's header has passed its rules, before its values
   // are read.
   std::function<void(const GridHeader&)> headerPassed;
+  // The band the caller chose, from 1, for a file of several bands (a
+  // reader of a format of one band leaves it to OpenGrid); 0 for none.
+  std::int32_t band = 0;
 
  private:
   class ChannelBytes : public ByteSource {

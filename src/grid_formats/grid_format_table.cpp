@@ -89,7 +89,9 @@ constexpr const char* GeoTiffWritten =
     "tiled 32-bit floats, DEFLATE with the floating-point predictor,\n"
     "pixel-is-point on EPSG:4326, no data NaN (GDAL's no-data tag), as\n"
     "PROJ, GDAL and QGIS read it";
-constexpr const char* IsgWritten = "ISG 2.0, bounds at the outer nodes, -9999.0000 for no data";
+constexpr const char* IsgWritten =
+    "ISG 2.0, bounds at the cells' edges (the nodes at their centres,\n"
+    "as GDAL's ISG driver reads them), -9999.0000 for no data";
 constexpr const char* TextGridWritten =
     "this program's text format: at most 3000 rows and columns, no\n"
     "nodes without data, bounds within -90 to 90 and -180 to 360";

@@ -77,6 +77,9 @@ struct GridImage {
   bool rowsFromNorth = false;
   MappedFile file;
   std::vector<char, GridValueAllocator<char>> fileBytes;
+  // How many bands of values the file holds (a netCDF variable's steps in
+  // time); the values are one band's.
+  std::int32_t bands = 1;
   // What the file tells of itself besides its values, name and text, in the
   // order to show them ("description", "WGS84 EGM96, 15-minute grid").
   std::vector<std::pair<std::string, std::string>> details;

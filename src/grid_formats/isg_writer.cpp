@@ -57,10 +57,13 @@ void WriteIsg(const GridToWrite& grid, GridByteSink& sink) {
   Line(head, "coord units", ": deg");
   Line(head, "map projection", ": ---");
   Line(head, "EPSG code", ": ---");
-  Line(head, "lat min", "= " + Shortest(grid.south));
-  Line(head, "lat max", "= " + Shortest(grid.North()));
-  Line(head, "lon min", "= " + Shortest(grid.west));
-  Line(head, "lon max", "= " + Shortest(grid.East()));
+  // The bounds at the cells' edges, each node at its cell's centre (nrows =
+  // span / step), as the format description's own example has them and as
+  // GDAL's ISG driver places them.
+  Line(head, "lat min", "= " + Shortest(grid.south - grid.latStep / 2));
+  Line(head, "lat max", "= " + Shortest(grid.North() + grid.latStep / 2));
+  Line(head, "lon min", "= " + Shortest(grid.west - grid.lonStep / 2));
+  Line(head, "lon max", "= " + Shortest(grid.East() + grid.lonStep / 2));
   Line(head, "delta lat", "= " + Shortest(grid.latStep));
   Line(head, "delta lon", "= " + Shortest(grid.lonStep));
   Line(head, "nrows", "= " + std::to_string(grid.rows));

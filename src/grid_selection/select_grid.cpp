@@ -69,6 +69,7 @@ void SelectGrid(ProgramState& state, FormView& form) {
 
   GridOpenOptions options;
   options.lookUpInPlace = state.Grid.LookUpInPlace;
+  options.band = state.Grid.Band;
   // A text grid's header is shown as soon as it has passed its rules.
   options.headerPassed = [&state, &form](const GridHeader& header) {
     ShowPassedHeader(header, state, form);

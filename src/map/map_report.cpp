@@ -40,6 +40,49 @@ MapView RegionView(const GeoBox& box, int width, int height) {
   return FitView(box, width, height, /*margin=*/0);
 }
 
+namespace {
+
+// The part of the frame the region fills, and the view drawn there: where
+// the region's shape differs from the frame's, the rest of the frame stays
+// blank instead of showing the grid beyond it (a band round the globe would
+// otherwise show nearly all of it, and take its colours from there).
+MapFrame RegionPart(const MapFrame& frame, const GeoBox& box, MapView& view) {
+  const double left = std::max(0.0, view.XOf(box.west));
+  const double right = std::min(1.0 * view.width, view.XOf(box.east));
+  const double top = std::max(0.0, view.YOf(box.north));
+  const double bottom = std::min(1.0 * view.height, view.YOf(box.south));
+  MapFrame part = frame;
+  part.left = frame.left + static_cast<int>(std::lround(left));
+  part.top = frame.top + static_cast<int>(std::lround(top));
+  part.width =
+      std::max(1, static_cast<int>(std::lround(right)) - static_cast<int>(std::lround(left)));
+  part.height =
+      std::max(1, static_cast<int>(std::lround(bottom)) - static_cast<int>(std::lround(top)));
+  // The same pixels: the part's middle where it was in the view.
+  MapView drawn = view;
+  drawn.width = part.width;
+  drawn.height = part.height;
+  drawn.centreLat = view.LatAt(part.top - frame.top + part.height / 2.0);
+  drawn.centreLon = view.LonAt(part.left - frame.left + part.width / 2.0);
+  view = drawn;
+  return part;
+}
+
+// The colour bar's ticks, every other one or fewer where the bar is too short
+// for their labels to stand apart (a band round the globe is a short bar):
+// at least gap pixels between two.
+void ThinTicks(std::vector<ColourBarTick>& ticks, int barHeight, double gap) {
+  if (ticks.size() < 3) return;
+  const double apart = (ticks[1].fraction - ticks[0].fraction) * barHeight;
+  if (apart >= gap) return;
+  const auto every = static_cast<std::size_t>(std::ceil(gap / std::max(apart, 1e-9)));
+  std::vector<ColourBarTick> kept;
+  for (std::size_t k = 0; k < ticks.size(); k += every) kept.push_back(ticks[k]);
+  ticks = std::move(kept);
+}
+
+}  // namespace
+
 ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) {
   ReportPicture picture;
   const double scale = PictureScale(report.width, report.height);
@@ -52,7 +95,8 @@ ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) 
   fitted.height = frame.height;
   // The map where the globe is, as the window draws it.
   MapView view;
-  const MapFrame globe = GlobeFrame(frame, fitted, view);
+  MapFrame globe = GlobeFrame(frame, fitted, view);
+  if (report.region) globe = RegionPart(globe, *report.region, view);
   const ColourSpan colours =
       report.colours.value_or(report.region ? ColourSpan::View : ColourSpan::WholeGrid);
   const ValueRange gridRange = LoadedGridRange(state);
@@ -69,6 +113,7 @@ ReportPicture PrepareReport(const ProgramState& state, const MapReport& report) 
   scene = BuildScene(state, view, range, report.width, report.height, report.names, globe);
   if (report.lines) scene.lines = ViewLines(*report.lines, view);
   scene.scale = scale;
+  ThinTicks(scene.colourBar, globe.height, 16 * scale);
   scene.palette = report.palette;
   scene.pointRadius *= scale;
   if (scale != 1) scene.graticule = Graticule(view, scale);

@@ -22,6 +22,9 @@ struct GridSession {
   // grid for as long as it is open, while the file may be rewritten under
   // it, so it reads the values into memory of its own.
   bool LookUpInPlace = false;
+  // The band to read of a grid file that holds several (the commands'
+  // --band), from 1; 0 for none.
+  std::int32_t Band = 0;
   // How every lookup interpolates between the nodes: the window's "Method"
   // choice, the commands' --method. Bilinear from start-up on.
   InterpolationMethod Method = InterpolationMethod::Bilinear;

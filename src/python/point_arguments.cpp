@@ -1,5 +1,7 @@
 #include "python/point_arguments.h"
 
+#include <pybind11/stl.h>
+
 #include <cmath>
 #include <limits>
 
@@ -28,9 +30,9 @@ bool IsPandasSeries(const py::handle& object) {
 }
 
 // A value as the user wrote it, cut short when long.
-std::string Shown(const py::handle& value) {
+std::string Shown(const py::handle& value, std::size_t most = 40) {
   std::string text = py::repr(value);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  if (text.size() > most) text = text.substr(0, most - 3) + "...";
   return text;
 }
 
@@ -142,6 +144,41 @@ PointArgument ReadPointArgument(const char* name, const py::handle& given) {
   return argument;
 }
 
+void AlignSeries(std::vector<py::object>& given, const std::vector<const char*>& names) {
+  std::vector<std::size_t> series;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (IsPandasSeries(given[k])) series.push_back(k);
+  }
+  bool alike = true;
+  for (const std::size_t k : series) {
+    alike =
+        alike && given[k].attr("index").attr("equals")(given[series[0]].attr("index")).cast<bool>();
+  }
+  if (alike) return;
+  // Each next Series joins those before it, which share one index by then:
+  // each of them is aligned to it alike.
+  for (std::size_t next = 1; next < series.size(); ++next) {
+    const std::size_t k = series[next];
+    const py::object joining = given[k];
+    std::size_t j = series[0];  // the Series being aligned with it
+    try {
+      for (std::size_t before = 0; before < next; ++before) {
+        j = series[before];
+        const py::tuple met = given[j].attr("align")(joining, py::arg("join") = "outer");
+        given[j] = met[0];
+        if (before == 0) given[k] = met[1];
+      }
+    } catch (const py::error_already_set& failure) {
+      if (!failure.matches(PyExc_ValueError) && !failure.matches(PyExc_TypeError)) throw;
+      throw py::value_error(std::string(names[j]) + " and " + names[k] +
+                            " are pandas Series whose indexes pandas does not align (" +
+                            std::string(py::str(failure.value())) + "): " + names[j] + "'s index " +
+                            Shown(given[j].attr("index"), 200) + ", " + names[k] + "'s index " +
+                            Shown(given[k].attr("index"), 200));
+    }
+  }
+}
+
 BroadcastPoints Broadcast(std::vector<PointArgument>& arguments) {
   const py::module_ np = Numpy();
   // DataArrays meet by their dimensions' names, as xarray's own arithmetic
@@ -208,14 +245,41 @@ Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape
   return py::reinterpret_borrow<Doubles>(out);
 }
 
-py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments) {
+void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out) {
   const py::module_ np = Numpy();
+  for (py::array& view : points.views) {
+    if (np.attr("may_share_memory")(view, out).cast<bool>()) view = np.attr("array")(view);
+  }
+}
+
+py::object CombinedMask(const std::vector<PointArgument>& arguments,
+                        const std::vector<py::ssize_t>& shape) {
+  const py::module_ np = Numpy();
+  const py::tuple shaped = py::cast(shape);
   py::object mask = py::none();
   for (const PointArgument& argument : arguments) {
     if (argument.mask.is_none()) continue;
-    const py::object spread = np.attr("broadcast_to")(argument.mask, values.attr("shape"));
+    const py::object spread = np.attr("broadcast_to")(argument.mask, shaped);
     mask = mask.is_none() ? spread : np.attr("logical_or")(mask, spread);
   }
+  return mask;
+}
+
+py::object SeriesOfPoints(const std::vector<PointArgument>& arguments,
+                          const std::vector<py::ssize_t>& shape) {
+  for (const PointArgument& argument : arguments) {
+    if (argument.labels.is_none() || !IsPandasSeries(argument.labels)) continue;
+    if (py::tuple(argument.labels.attr("shape")).equal(py::tuple(py::cast(shape)))) {
+      return argument.labels;
+    }
+  }
+  return py::none();
+}
+
+py::object ShapedLike(const Doubles& values, const std::vector<PointArgument>& arguments) {
+  const py::module_ np = Numpy();
+  const py::object mask = CombinedMask(
+      arguments, std::vector<py::ssize_t>(values.shape(), values.shape() + values.ndim()));
   if (values.ndim() == 0) {
     if (!mask.is_none() && mask.cast<bool>()) return np.attr("ma").attr("masked");
     return py::float_(*values.data());

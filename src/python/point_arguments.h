@@ -27,6 +27,13 @@ struct PointArgument {
 
 PointArgument ReadPointArgument(const char* name, const py::handle& given);
 
+// The pandas Series among the given arguments (named by names) met by
+// label, as pandas' arithmetic has them meet: where their indexes are not
+// all equal, each is laid over the outer join of them all (pandas' align),
+// NaN for a label it lacks; the other arguments are left as they are.
+// Indexes pandas cannot join raise ValueError naming both.
+void AlignSeries(std::vector<py::object>& given, const std::vector<const char*>& names);
+
 // The arguments broadcast against each other as numpy broadcasts them
 // (DataArrays by their dimensions' names, as xarray does), each as
 // contiguous doubles of the common shape; a ValueError names them when
@@ -40,6 +47,24 @@ BroadcastPoints Broadcast(std::vector<PointArgument>& arguments);
 // The array the values go to: out when given (float64, C-contiguous,
 // writeable and of the shape, else TypeError or ValueError), else a new one.
 Doubles OutputArray(const py::object& out, const std::vector<py::ssize_t>& shape);
+
+// An out= given over memory of a point argument (the same array, or a view
+// that overlaps it in part) would be written before the points under it are
+// read: such an argument is copied first, as numpy's ufuncs copy theirs,
+// which gives the values of an out= apart from every input. Overlap is told
+// by numpy's own test of the arrays' bounds, which may take two arrays that
+// interleave for overlapping: a copy too many, never a wrong value.
+void CopyWhereOverlapping(BroadcastPoints& points, const py::array& out);
+
+// The points' combined mask: a bool array of their shape, true where any
+// masked argument is masked; None where none is.
+py::object CombinedMask(const std::vector<PointArgument>& arguments,
+                        const std::vector<py::ssize_t>& shape);
+
+// The pandas Series among the arguments that has the points' shape, whose
+// labels name them; None where there is none.
+py::object SeriesOfPoints(const std::vector<PointArgument>& arguments,
+                          const std::vector<py::ssize_t>& shape);
 
 // The values as the caller gave the points: a float for scalars; masked
 // where any argument was masked; a pandas Series with the index, or an

@@ -4,15 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "point_formats/column_choice.h"
 #include "point_formats/coordinate_text.h"
 #include "point_formats/csv_record.h"
 #include "point_formats/field_error.h"
+#include "python/point_file_blocks.h"
 
 namespace quorvel {
 
@@ -63,60 +62,89 @@ double DegreesOf(const py::handle& value, CoordinateAxis axis, const py::object&
   }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    const int code = errno;
-    PyErr_SetFromErrnoWithFilename(code == ENOENT ? PyExc_FileNotFoundError : PyExc_OSError,
-                                   path.c_str());
-    throw py::error_already_set();
-  }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) {
-    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-    throw py::error_already_set();
-  }
-  return std::move(bytes).str();
-}
-
 [[noreturn]] void RefuseLine(const std::string& path, std::int64_t line, const std::string& what) {
   throw py::value_error(path + " line " + std::to_string(line) + ": " + what);
 }
 
-// The text after a byte-order mark, without a trailing Ctrl-Z.
-std::string_view Content(const std::string& bytes) {
-  std::string_view data = bytes;
-  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
-  if (!data.empty() && data.back() == '\x1A') data.remove_suffix(1);
-  return data;
-}
+// The bytes of a point file not yet taken: read a block at a time, those
+// taken dropped now and then, so that memory holds the rows read and the
+// row being read, not the file.
+class PendingBytes {
+ public:
+  explicit PendingBytes(PointFileBlocks& file) : file_(file) {}
 
-py::tuple CsvColumnsOf(const std::string& path, std::string_view data,
+  std::string_view Bytes() const { return bytes_; }
+  bool Final() const { return final_; }
+  // Where the bytes start in the file.
+  std::uint64_t Offset() const { return offset_; }
+  // Reads another block, once those before at are dropped; false at the end.
+  bool More(std::size_t& at) {
+    if (final_) return false;
+    if (at > 0) {
+      bytes_.erase(0, at);
+      offset_ += at;
+      at = 0;
+    }
+    final_ = !file_.ReadMore(bytes_);
+    return true;
+  }
+
+ private:
+  PointFileBlocks& file_;
+  std::string bytes_;
+  std::uint64_t offset_ = 0;
+  bool final_ = false;
+};
+
+py::tuple CsvColumnsOf(const std::string& path, PointFileBlocks& file,
                        const ColumnRequest& request) {
-  CsvRecord record;
+  PendingBytes pending(file);
   std::size_t at = 0;
+  // The separator is told from the first line, as it was written.
+  while (pending.Bytes().find_first_of("\r\n") == std::string_view::npos &&
+         pending.Bytes().size() < HeaderReach && pending.More(at)) {
+  }
+  const std::string_view start = pending.Bytes();
+  const char separator =
+      SeparatorOfHeader(start.substr(0, std::min(start.find_first_of("\r\n"), start.size())));
+  CsvRecord record;
   std::int64_t line = 1;
-  const std::size_t headerEnd = std::min(data.find_first_of("\r\n"), data.size());
-  const char separator = SeparatorOfHeader(data.substr(0, headerEnd));
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> texts;
   std::vector<std::vector<double>> numbers;
   CsvColumns chosen;
   for (;;) {
+    const std::string_view data = pending.Bytes();
     CsvRead read;
     try {
-      read = ReadCsvRecord(data, at, separator, true, record);
+      read = ReadCsvRecord(data, at, separator, pending.Final(), record);
     } catch (const FieldError& error) {
       RefuseLine(path, line, error.what());
     }
-    if (read != CsvRead::Record) break;
+    if (read == CsvRead::End) break;
+    const bool runsOver = read == CsvRead::RunsOver;
+    const std::size_t reach = runsOver ? data.size() : record.end;
+    if (header.empty() && pending.Offset() + reach > HeaderReach) {
+      throw py::value_error(path + ": " + HeaderRunsOn);
+    }
+    if (reach - (runsOver ? at : record.begin) > RowLimit) RefuseLine(path, line, RowTooLong);
+    if (runsOver) {
+      pending.More(at);
+      continue;
+    }
     const std::int64_t first = line;
     line += record.lines;
     at = record.next;
     if (record.end == record.begin) continue;  // a blank line
     std::vector<std::string> fields;
-    for (const CsvField& field : record.fields) fields.push_back(FieldText(data, field));
+    for (const CsvField& field : record.fields) {
+      if (field.end - field.begin > FieldLimit) {
+        const std::size_t k = fields.size();
+        RefuseLine(path, first,
+                   (k < header.size() ? header[k] + ": " : std::string()) + FieldTooLong);
+      }
+      fields.push_back(FieldText(data, field));
+    }
     if (header.empty()) {
       header = fields;
       try {
@@ -169,13 +197,24 @@ py::tuple CsvColumnsOf(const std::string& path, std::string_view data,
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-py::tuple XyzColumnsOf(const std::string& path, std::string_view data) {
+py::tuple XyzColumnsOf(const std::string& path, PointFileBlocks& file) {
+  PendingBytes pending(file);
   std::vector<double> columns[3];
   std::int64_t line = 0;
   bool heights = false;
-  for (std::size_t at = 0; at < data.size();) {
+  std::size_t at = 0;
+  for (;;) {
+    const std::string_view data = pending.Bytes();
     std::size_t end = at;
     while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
+    // A line is whole at its line end (a CR's LF read with it) or the end.
+    if (end + 1 >= data.size() && !pending.Final()) {
+      if (end - at > RowLimit) RefuseLine(path, line + 1, RowTooLong);
+      pending.More(at);
+      continue;
+    }
+    if (at >= data.size()) break;
+    if (end - at > RowLimit) RefuseLine(path, line + 1, RowTooLong);
     std::size_t next = end;
     if (next < data.size()) next += data.substr(next, 2) == "\r\n" ? 2 : 1;
     std::string_view text = data.substr(at, end - at);
@@ -187,6 +226,7 @@ py::tuple XyzColumnsOf(const std::string& path, std::string_view data) {
       while (i < text.size() && IsBlank(text[i])) ++i;
       const std::size_t start = i;
       while (i < text.size() && !IsBlank(text[i])) ++i;
+      if (i - start > FieldLimit) RefuseLine(path, line, FieldTooLong);
       if (i > start) fields.emplace_back(text.substr(start, i - start));
     }
     if (fields.empty()) continue;
@@ -266,10 +306,9 @@ py::tuple ReadPointColumns(const std::string& path, const std::string& layout,
                            const std::string& height) {
   if (layout != "csv" && layout != "xyz")
     throw py::value_error("layout " + layout + ": csv or xyz");
-  const std::string bytes = ReadWholeFile(path);
-  const std::string_view data = Content(bytes);
-  if (layout == "xyz") return XyzColumnsOf(path, data);
-  return CsvColumnsOf(path, data, {lat, lon, height});
+  PointFileBlocks file(path);
+  if (layout == "xyz") return XyzColumnsOf(path, file);
+  return CsvColumnsOf(path, file, {lat, lon, height});
 }
 
 }  // namespace quorvel

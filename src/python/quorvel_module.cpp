@@ -14,6 +14,7 @@
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
 #include "number_text/float_failure.h"
+#include "python/coordinate_range.h"
 #include "python/grid_arrays.h"
 #include "python/grid_file.h"
 #include "python/point_arguments.h"
@@ -58,12 +59,16 @@ InterpolationMethod MethodOf(const std::string& name) {
   return *method;
 }
 
-// The values at the points into values, NaN where there is none; the GIL is
+// The values at the points into values, NaN where there is none and where
+// a coordinate is out of range (or ValueError, as errors says); the GIL is
 // let go while every core looks them up.
-void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& latView,
-            const py::array& lonView, Doubles& values) {
-  const Doubles lat = ContiguousDoubles(latView);
-  const Doubles lon = ContiguousDoubles(lonView);
+void LookUp(const GridFile& grid, InterpolationMethod method, RangeErrors errors,
+            const BroadcastPoints& points, const std::vector<PointArgument>& arguments,
+            Doubles& values) {
+  const Doubles lon = ContiguousDoubles(points.views[1]);
+  const Doubles lat =
+      HeldToRange(errors, ContiguousDoubles(points.views[0]), lon,
+                  CombinedMask(arguments, points.shape), SeriesOfPoints(arguments, points.shape));
   const double* latData = lat.data();
   const double* lonData = lon.data();
   double* out = values.mutable_data();
@@ -84,13 +89,18 @@ void LookUp(const GridFile& grid, InterpolationMethod method, const py::array& l
 }
 
 py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const py::object& lon,
-                             const std::string& method, const py::object& out) {
+                             const std::string& method, const py::object& out,
+                             const std::string& errors) {
   const InterpolationMethod how = MethodOf(method);
-  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat),
-                                       ReadPointArgument("lon", lon)};
-  const BroadcastPoints points = Broadcast(arguments);
+  const RangeErrors rule = RangeErrorsNamed(errors);
+  std::vector<py::object> given{lat, lon};
+  AlignSeries(given, {"lat", "lon"});
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
+                                       ReadPointArgument("lon", given[1])};
+  BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
-  LookUp(grid, how, points.views[0], points.views[1], values);
+  if (!out.is_none()) CopyWhereOverlapping(points, values);
+  LookUp(grid, how, rule, points, arguments, values);
   return ShapedLike(values, arguments);
 }
 
@@ -98,13 +108,18 @@ py::object InterpolateArrays(const GridFile& grid, const py::object& lat, const 
 // read where they lie: a single height is not spread out to every point.
 py::object Converted(const GridFile& grid, const py::object& lat, const py::object& lon,
                      const py::object& height, const char* heightName, double sign,
-                     const std::string& method, const py::object& out) {
+                     const std::string& method, const py::object& out, const std::string& errors) {
   const InterpolationMethod how = MethodOf(method);
-  std::vector<PointArgument> arguments{ReadPointArgument("lat", lat), ReadPointArgument("lon", lon),
-                                       ReadPointArgument(heightName, height)};
-  const BroadcastPoints points = Broadcast(arguments);
+  const RangeErrors rule = RangeErrorsNamed(errors);
+  std::vector<py::object> given{lat, lon, height};
+  AlignSeries(given, {"lat", "lon", heightName});
+  std::vector<PointArgument> arguments{ReadPointArgument("lat", given[0]),
+                                       ReadPointArgument("lon", given[1]),
+                                       ReadPointArgument(heightName, given[2])};
+  BroadcastPoints points = Broadcast(arguments);
   Doubles values = OutputArray(out, points.shape);
-  LookUp(grid, how, points.views[0], points.views[1], values);
+  if (!out.is_none()) CopyWhereOverlapping(points, values);
+  LookUp(grid, how, rule, points, arguments, values);
   // h + (-N) is h - N to the bit.
   const py::module_ np = py::module_::import("numpy");
   np.attr("multiply")(values, sign, py::arg("out") = values);
@@ -162,11 +177,46 @@ bool Constructed(const py::handle& self) {
 }
 
 // A Grid's file, refused (ValueError) for a Grid never opened.
-const GridFile& OpenedFile(const py::object& self) {
+const GridFile& ConstructedFile(const py::object& self) {
   if (!Constructed(self)) {
     throw py::value_error("this Grid was never opened: make one with quorvel.Grid(path)");
   }
   return self.cast<const GridFile&>();
+}
+
+// A Grid's file to look up in: also refused, with why, for a Grid unpickled
+// where its file is gone or another.
+const GridFile& OpenedFile(const py::object& self) {
+  const GridFile& file = ConstructedFile(self);
+  file.ThrowIfUnavailable();
+  return file;
+}
+
+// What a Grid pickles as: the path it was given, and the identity of the
+// file it was loaded from (its absolute path, resolved when it was opened,
+// its size and its nodes' checksum).
+py::tuple PickledGrid(const py::object& self) {
+  const GridFile& file = ConstructedFile(self);
+  GridFileIdentity identity;
+  {
+    const py::gil_scoped_release released;  // the checksum of a large grid takes a moment
+    identity = file.Identity();
+  }
+  return py::make_tuple(PathText(file.Path()), PathText(identity.absolutePath), identity.size,
+                        identity.checksum);
+}
+
+std::unique_ptr<GridFile> UnpickledGrid(const py::tuple& state) {
+  if (state.size() != 4) {
+    throw py::value_error(
+        "not a Grid pickled by this quorvel: open the grid again with "
+        "quorvel.Grid(path)");
+  }
+  GridFileIdentity identity{FileSystemPath(state[1]), state[2].cast<std::int64_t>(),
+                            state[3].cast<std::uint64_t>()};
+  std::string shown = FileSystemPath(state[0]);
+  const py::gil_scoped_release released;
+  return GridFile::Reopened(std::move(shown), std::move(identity));
 }
 
 // The grid opened with the GIL let go: a large grid takes seconds, in which
@@ -174,6 +224,13 @@ const GridFile& OpenedFile(const py::object& self) {
 std::unique_ptr<GridFile> OpenedGrid(const std::string& path) {
   py::gil_scoped_release released;
   return std::make_unique<GridFile>(path);
+}
+
+// An exception (or warning) class of the module's own, named module.Name.
+py::object NewExceptionClass(const char* name, const char* doc, PyObject* base) {
+  PyObject* made = PyErr_NewExceptionWithDoc(name, doc, base, nullptr);
+  if (made == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(made);
 }
 
 // The Python exception for each way a grid file may fail to open.
@@ -210,6 +267,21 @@ PYBIND11_MODULE(quorvel, module) {
   for (const GridFormatRow* row : GridFormatsListed()) formats.append(row->name);
   module.attr("methods") = py::tuple(methods);
   module.attr("formats") = py::tuple(formats);
+  // What a Grid unpickled where its file is another raises on use. A class
+  // of the module's own, so that it pickles by name: a pool's worker hands
+  // it back to its caller as itself.
+  module.attr("GridChangedError") = NewExceptionClass(
+      "quorvel.GridChangedError",
+      "The file a Grid was unpickled from is not the one it was opened from (another size or "
+      "other nodes).",
+      PyExc_ValueError);
+  // A RuntimeWarning of its own, so that a caller may make an error of it
+  // alone: warnings.simplefilter("error", quorvel.OutOfRangeWarning).
+  module.attr("OutOfRangeWarning") = NewExceptionClass(
+      "quorvel.OutOfRangeWarning",
+      "Points with a latitude outside -90 to 90 degrees or a longitude outside -360 to 360 "
+      "gave NaN.",
+      PyExc_RuntimeWarning);
 
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
@@ -218,6 +290,10 @@ PYBIND11_MODULE(quorvel, module) {
       PyErr_SetString(PythonError(error.Kind()), error.Described().c_str());
     } catch (const FloatFailure& error) {
       PyErr_SetString(PyExc_FloatingPointError, error.what());
+    } catch (const GridUnavailable& error) {
+      const std::optional<GridOpenFailure> kind = error.OpenFailure();
+      const py::object changed = py::module_::import("quorvel").attr("GridChangedError");
+      PyErr_SetString(kind ? PythonError(*kind) : changed.ptr(), error.what());
     }
   });
 
@@ -253,8 +329,11 @@ height, h, height, ...), or chosen by lat=, lon=, height= (a name, or a
 number from 1), and read as float64 degrees (decimal or D M S) and metres;
 every other column is kept as text. An xyz file gives the columns lon, lat
 and h (when its rows have heights). Empty coordinates and heights are NaN.
-Raises FileNotFoundError or OSError for a file that cannot be read, and
-ValueError naming the file, the line and what was wrong.)");
+The header must end within the file's first megabyte, as quorvel-batch
+looks for it, a field within 1 MB and a row within 8 MB, so that a file
+without end is refused; Ctrl-C stops the reading (KeyboardInterrupt). Raises
+FileNotFoundError or OSError for a file that cannot be read, and ValueError
+naming the file, the line and what was wrong.)");
 
   py::class_<GridFile>(module, "Grid", R"(A grid loaded from its file.
 
@@ -262,8 +341,12 @@ Grid(path) opens any grid quorvel-batch opens: the text grid format, GTX,
 ISG 2.0, GeoTIFF, PGM or NGS .bin, told by the file's content, or any other
 raster GDAL opens in latitude and longitude. path: str, bytes or os.PathLike.
 The values are read into memory, with the GIL released; a Grid may be shared
-between threads, and pickles as its path (it is opened again where it is
-unpickled, as Dask ships it to its workers).
+between threads. It pickles as its file: the absolute path resolved when it
+was opened, the file's size and a checksum of its nodes; it is opened again
+from that path where it is unpickled, as Dask or a multiprocessing pool ships
+it to its workers. Where that file is gone or another, the unpickled Grid
+raises on every use (FileNotFoundError, or GridChangedError naming the
+file), so that a pool hands the failure back with the task.
 
 Raises FileNotFoundError for a file that does not exist, PermissionError for
 one that may not be read (or a folder), MemoryError for a grid too large for
@@ -273,7 +356,7 @@ naming the file and what was wrong.)")
       .def(py::init([](const py::object& path) { return OpenedGrid(FileSystemPath(path)); }),
            py::arg("path"))
       .def_property_readonly(
-          "path", [](const py::object& self) { return PathText(OpenedFile(self).Path()); },
+          "path", [](const py::object& self) { return PathText(ConstructedFile(self).Path()); },
           "The grid file's path, as given.")
       .def_property_readonly(
           "info", [](const py::object& self) { return Info(OpenedFile(self)); },
@@ -310,11 +393,11 @@ memory where it holds floats; a GTX or PGM file's values are a copy.)")
       .def(
           "interpolate",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const std::string& method, const py::object& out) {
-            return InterpolateArrays(OpenedFile(self), lat, lon, method, out);
+             const std::string& method, const py::object& out, const std::string& errors) {
+            return InterpolateArrays(OpenedFile(self), lat, lon, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(The grid's values at the points.
 
 lat, lon: degrees, numpy arrays of any shape that broadcast against each other,
@@ -326,49 +409,50 @@ for the same points, NaN outside the grid, next to a node with no data, and
 where a coordinate is NaN or missing. method: "bilinear" between the 2 x 2
 nodes around each point, or "bicubic" by Keys' cubic convolution over the
 4 x 4 (as quorvel-batch --method and GMT's -nc). out: a C-contiguous float64
-array of the points' shape to write the values into. Longitudes are brought
-into a global grid's span by whole turns. The lookups run on every core,
-without the GIL. Raises TypeError for an argument that holds no numbers
-(text, such as D M S: see quorvel.degrees).)")
+array of the points' shape to write the values into (one that overlaps an
+input gives the values it would apart from it). Longitudes are brought into a
+global grid's span by whole turns. errors: what a coordinate out of range
+(a latitude outside -90 to 90 degrees, a longitude outside -360 to 360, as
+quorvel-batch refuses them) gives: "nan" NaN there, with an OutOfRangeWarning
+(a RuntimeWarning) that counts them and names the first; "raise" ValueError
+naming the first. The lookups run on every core, without the GIL. Raises
+TypeError for an argument that holds no numbers (text, such as D M S: see
+quorvel.degrees).)")
       .def(
           "to_orthometric",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const py::object& h, const std::string& method, const py::object& out) {
-            return Converted(OpenedFile(self), lat, lon, h, "h", -1, method, out);
+             const py::object& h, const std::string& method, const py::object& out,
+             const std::string& errors) {
+            return Converted(OpenedFile(self), lat, lon, h, "h", -1, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("h"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(Heights above the geoid from ellipsoidal heights: H = h - N.
 
 N is the grid's value at (lat, lon), so the grid must be a geoid model giving
 the geoid's height above the ellipsoid. h: ellipsoidal heights (metres),
-broadcast with lat and lon. NaN where N has no value or h is NaN. Example:
-h = 300.0 where N = 47.3 gives H = 252.7.)")
+broadcast with lat and lon. NaN where N has no value or h is NaN. method,
+out and errors as for interpolate. Example: h = 300.0 where N = 47.3 gives
+H = 252.7.)")
       .def(
           "to_ellipsoidal",
           [](const py::object& self, const py::object& lat, const py::object& lon,
-             const py::object& H, const std::string& method, const py::object& out) {
-            return Converted(OpenedFile(self), lat, lon, H, "H", 1, method, out);
+             const py::object& H, const std::string& method, const py::object& out,
+             const std::string& errors) {
+            return Converted(OpenedFile(self), lat, lon, H, "H", 1, method, out, errors);
           },
           py::arg("lat"), py::arg("lon"), py::arg("H"), py::arg("method") = "bilinear",
-          py::arg("out") = py::none(),
+          py::arg("out") = py::none(), py::kw_only(), py::arg("errors") = "nan",
           R"(Ellipsoidal heights from heights above the geoid: h = H + N.
 
 The inverse of to_orthometric: H = 252.7 where N = 47.3 gives h = 300.0.)")
-      .def(py::pickle(
-          [](const py::object& self) {
-            const py::object given = PathText(OpenedFile(self).Path());
-            return py::make_tuple(given,
-                                  py::module_::import("os").attr("path").attr("abspath")(given));
-          },
-          [](const py::tuple& state) {
-            if (state.size() != 2) throw py::value_error("not a pickled quorvel.Grid");
-            std::unique_ptr<GridFile> grid = OpenedGrid(FileSystemPath(state[1]));
-            grid->KeepShownPath(FileSystemPath(state[0]));
-            return grid;
-          }))
+      .def(py::pickle(&PickledGrid, &UnpickledGrid))
       .def("__repr__", [](const py::object& self) {
         if (!Constructed(self)) return std::string("<quorvel.Grid never opened>");
-        return "quorvel.Grid(" + std::string(py::repr(PathText(OpenedFile(self).Path()))) + ")";
+        const GridFile& file = ConstructedFile(self);
+        const std::string shown = py::repr(PathText(file.Path()));
+        if (file.Unavailable())
+          return "<quorvel.Grid " + shown + " unavailable: " + file.Why() + ">";
+        return "quorvel.Grid(" + shown + ")";
       });
 }

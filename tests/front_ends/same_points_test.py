@@ -216,6 +216,46 @@ class Server:
         self.log.close()
 
 
+def check_out_of_range(batch, server, grid_path, folder, checks):
+    """A coordinate beyond ±90° or ±360° is refused alike: by the batch
+    command and the service with its line or field, by quorvel.degrees, and
+    in Python's arrays as NaN with a warning, or raised with errors="raise"."""
+    import warnings
+    for lat, lon in (("95", "15"), ("46", "1e6"), ("-90.5", "0")):
+        where = f"lat {lat}, lon {lon}"
+        path = os.path.join(folder, "far.csv")
+        with open(path, "w") as out:
+            out.write(f"Name,Lat,Lon\nA,{lat},{lon}\n")
+        done = subprocess.run([batch, "--quiet", "--in", "csv", grid_path, path, "-"],
+                              capture_output=True, text=True)
+        checks.equal(f"{where}: quorvel-batch", (done.returncode, "line 2, column" in done.stderr),
+                     (1, True))
+        query = urllib.parse.urlencode({"grid": "global", "lat": lat, "lon": lon})
+        checks.equal(f"{where}: GET /v1/value", server.request("GET", "/v1/value?" + query)[0],
+                     400)
+        with open(path, "rb") as body:
+            status, _ = server.request("POST", "/v1/points?grid=global&in=csv", body.read())
+        checks.equal(f"{where}: POST /v1/points", status, 400)
+        for text, axis in ((lat, "lat"), (lon, "lon")):
+            if abs(float(text)) > (90 if axis == "lat" else 360):
+                try:
+                    quorvel.degrees([text], axis)
+                    checks.failures.append(f"{where}: quorvel.degrees took {text}")
+                except ValueError:
+                    checks.compared += 1
+        grid = quorvel.Grid(grid_path)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            value = grid.interpolate([float(lat)], [float(lon)])
+        checks.equal(f"{where}: Grid.interpolate", (bool(np.isnan(value[0])), [
+            w.category.__name__ for w in caught]), (True, ["OutOfRangeWarning"]))
+        try:
+            grid.to_orthometric([float(lat)], [float(lon)], [100.0], errors="raise")
+            checks.failures.append(f"{where}: to_orthometric with errors='raise' took it")
+        except ValueError:
+            checks.compared += 1
+
+
 def main():
     batch, serve, source_dir = sys.argv[1:4]
     rows = point_table(int(os.environ.get("QUORVEL_SAME_POINTS", "2000")))
@@ -307,6 +347,7 @@ def main():
                         checks.equal(f"{where}: {row[0]} GET's N and H",
                                      (value["N"], value["H"]),
                                      (as_json(fixed(n)), as_json(fixed(converted))))
+            check_out_of_range(batch, server, grids["global"], folder, checks)
         finally:
             server.close()
 

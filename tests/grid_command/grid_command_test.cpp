@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <bit>
 #include <cmath>
@@ -115,7 +116,9 @@ TEST(GridCommandTest, AllOfEgm96ThatTextHoldsComesBackFromTextBitForBit) {
   const testing::TempFolder folder;
   // The text format's latitudes lie strictly between the poles, its
   // longitudes east of -180.
-  const std::vector<std::string> cut = {"--region", "-89.75", "89.75", "-179.75", "179.75"};
+  // With the node beyond each edge, that is the region -89.5 to 89.5 N,
+  // -179.5 to 179.5 E.
+  const std::vector<std::string> cut = {"--region", "-89.5", "89.5", "-179.5", "179.5"};
   Convert(Egm96, folder.File("cut.gtx"), cut);
   Convert(Egm96, folder.File("cut.txt"), cut);
   Convert(folder.File("cut.txt"), folder.File("back.gtx"));
@@ -124,29 +127,67 @@ TEST(GridCommandTest, AllOfEgm96ThatTextHoldsComesBackFromTextBitForBit) {
   EXPECT_EQ(OpenGrid(folder.File("cut.txt")).FileColumns(), 1439);
 }
 
-TEST(GridCommandTest, ARegionTakesTheNodesAroundItAcrossTheSeamToo) {
-  const testing::TempFolder folder;
-  // A global grid of 5-degree nodes whose value tells its row and column.
+// A global grid of 5-degree nodes from the western edge, the columns of a
+// turn (the last one repeating the first when columns is 73), whose value
+// tells its row and its column within the turn.
+std::string NumberedGlobalGrid(const testing::TempFolder& folder, const std::string& name,
+                               double west, std::int32_t columns) {
   std::vector<float> values;
   for (int r = 0; r < 37; ++r) {
-    for (int c = 0; c < 72; ++c) values.push_back(static_cast<float>(1000 * r + c));
+    for (int c = 0; c < columns; ++c) values.push_back(static_cast<float>(1000 * r + c % 72));
   }
-  const std::string global =
-      folder.Write("global.gtx", testing::GtxBytes(-90, -180, 5, 5, 37, 72, values));
+  return folder.Write(name, testing::GtxBytes(-90, west, 5, 5, 37, columns, values));
+}
+
+TEST(GridCommandTest, ARegionTakesTheNodesAroundItAndOneMoreAcrossTheSeamToo) {
+  const testing::TempFolder folder;
+  const std::string global = NumberedGlobalGrid(folder, "global.gtx", -180, 72);
+  // The last column repeats the first: -180 to 180 and 0 to 360 with both ends.
+  const std::string seamed = NumberedGlobalGrid(folder, "seamed.gtx", -180, 73);
+  const std::string fromZero = NumberedGlobalGrid(folder, "from0.gtx", 0, 73);
   const struct {
     const char* what;
+    const std::string& grid;
     std::vector<std::string> region;
     double south, west;
     std::int32_t rows, columns, firstRow, firstColumn;
   } cases[] = {
-      {"a block inside", {"41", "49", "11", "19"}, 40, 10, 3, 3, 26, 38},
-      {"across the seam", {"-3", "3", "172", "-172"}, -5, 170, 3, 5, 17, 70},
+      {"a block inside", global, {"41", "49", "11", "19"}, 35, 5, 5, 5, 25, 37},
+      {"across the seam", global, {"-3", "3", "172", "-172"}, -10, 165, 5, 7, 16, 69},
+      {"at the grid's southern edge", global, {"-90", "-81", "11", "19"}, -90, 0, 4, 7, 0, 36},
+      {"-180 to 180 with both ends, across 180",
+       seamed,
+       {"-3", "3", "150", "-120"},
+       -10,
+       145,
+       5,
+       21,
+       16,
+       65},
+      {"0 to 360 with both ends, across 180",
+       fromZero,
+       {"-3", "3", "150", "-120"},
+       -10,
+       145,
+       5,
+       21,
+       16,
+       29},
+      {"0 to 360 with both ends, across 0",
+       fromZero,
+       {"-3", "3", "-10", "10"},
+       -10,
+       345,
+       5,
+       7,
+       16,
+       69},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> more = {"--region"};
     more.insert(more.end(), c.region.begin(), c.region.end());
-    Convert(global, folder.File("cut.tif"), more);
+    Convert(c.grid, folder.File("cut.tif"), more);
     const LoadedGrid cut = OpenGrid(folder.File("cut.tif"));
     ASSERT_EQ(cut.Rows(), c.rows);
     ASSERT_EQ(cut.FileColumns(), c.columns);
@@ -157,6 +198,61 @@ TEST(GridCommandTest, ARegionTakesTheNodesAroundItAcrossTheSeamToo) {
         EXPECT_EQ(cut.Node(k + 1, r + 1), 1000 * (c.firstRow + r) + (c.firstColumn + k) % 72);
       }
     }
+  }
+}
+
+TEST(GridCommandTest, BicubicLookupsInACutRegionGiveTheWholeGridsValues) {
+  const testing::TempFolder folder;
+  // Rough values, so that the nodes made up beyond an edge are far from
+  // the grid's own: a global grid at 5 degrees and a regional one at 1.
+  // (At a pole the whole grid reads the rows beyond it from the other side
+  // of the globe, which a cut short of the full circle does not hold.)
+  auto rough = [](int r, int c) { return static_cast<float>(std::sin(r * 1.7 + c * 2.3) * 30); };
+  std::vector<float> values;
+  for (int r = 0; r < 37; ++r) {
+    for (int c = 0; c < 72; ++c) values.push_back(rough(r, c));
+  }
+  const std::string global =
+      folder.Write("global.gtx", testing::GtxBytes(-90, -180, 5, 5, 37, 72, values));
+  values.clear();
+  for (int r = 0; r < 21; ++r) {
+    for (int c = 0; c < 31; ++c) values.push_back(rough(r, c));
+  }
+  const std::string regional =
+      folder.Write("regional.gtx", testing::GtxBytes(40, 0, 1, 1, 21, 31, values));
+  const struct {
+    const char* what;
+    const std::string& grid;
+    double south, north, west, east;
+  } cases[] = {
+      {"inside, edges between nodes", global, 41, 49, 11, 19},
+      {"inside, edges on nodes", global, 40, 50, 10, 20},
+      {"across the seam", global, -3, 3, 172, 188},
+      {"at a regional grid's corner", regional, 40, 45.5, 0, 5.5},
+      {"inside a regional grid", regional, 44.2, 51.7, 3.3, 12.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Convert(c.grid, folder.File("cut.gtx"),
+            {"--region", std::to_string(c.south), std::to_string(c.north), std::to_string(c.west),
+             std::to_string(c.east)});
+    const LoadedGrid whole = OpenGrid(c.grid);
+    const LoadedGrid cut = OpenGrid(folder.File("cut.gtx"));
+    double farthest = 0;
+    for (int i = 0; i <= 20; ++i) {
+      for (int j = 0; j <= 20; ++j) {
+        const double lat = c.south + (c.north - c.south) * i / 20;
+        const double lon = c.west + (c.east - c.west) * j / 20;
+        const GridValue a = whole.ValueAtPrecisely(lat, lon, InterpolationMethod::Bicubic);
+        const GridValue b = cut.ValueAtPrecisely(lat, lon, InterpolationMethod::Bicubic);
+        ASSERT_EQ(a.kind, GridValue::Kind::Value) << lat << " " << lon;
+        ASSERT_EQ(b.kind, GridValue::Kind::Value) << lat << " " << lon;
+        farthest = std::max(farthest, std::fabs(static_cast<double>(a.value) - b.value));
+      }
+    }
+    // Only the point's place among the nodes, from other bounds, may round
+    // otherwise.
+    EXPECT_LE(farthest, 1e-4);
   }
 }
 
@@ -242,6 +338,10 @@ TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {
        "--region: its eastern edge \"east\" is not a number of degrees from -360 to 360"},
       {{"convert", "g.gtx", "-"}, "the output is written to a file, not to standard output"},
       {{"convert", "g.gtx", "o.gtx", "--fast"}, "unknown option --fast"},
+      {{"info", "g.nc", "--band", "0"}, "--band takes a band's number from 1, not \"0\""},
+      {{"info", "g.nc", "--band"}, "--band takes a band's number from 1, not \"\""},
+      {{"convert", "g.nc", "o.gtx", "--band", "2", "--band", "3"}, "--band is given twice"},
+      {{"info", "g.nc", "--region", "1", "2", "3", "4"}, "unknown option --region"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -253,6 +353,54 @@ TEST(GridCommandTest, AWrongCallIsToldWithTheUsage) {
   }
   EXPECT_EQ(RunGrid({"--help"}).status, 0);
   EXPECT_EQ(RunGrid({"--version"}).out.rfind("quorvel-grid ", 0), 0u);
+}
+
+// A netCDF variable of three steps in time: every command refuses it
+// without --band, naming its steps, and reads the step chosen with it.
+TEST(GridCommandTest, EveryCommandReadsTheBandChosen) {
+  const testing::TempFolder folder;
+  const std::string steps =
+      folder.Write("steps.nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}, {0, 6, 12}));
+  const std::string refused =
+      "the netCDF raster's variable z has 3 bands (time=0, time=6, time=12); choose one, 1 to 3, "
+      "with --band N";
+  const std::string points = folder.Write("points.xyz", "10 40\n");
+  const std::string pointFile = folder.Write("points.txt", "P 40 10 0\n");
+  const std::string batch = std::string(QUORVEL_BATCH_PROGRAM);
+  const auto run = [&](const std::string& command) {
+    const std::string output = folder.File("run.txt");
+    const int status = std::system((command + " >" + output + " 2>&1").c_str());
+    return std::make_pair(WEXITSTATUS(status), testing::ReadWholeFile(output));
+  };
+  const struct {
+    const char* what;
+    std::string command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"quorvel-grid info", std::string(QUORVEL_GRID_PROGRAM) + " info " + steps, 1, refused},
+      {"quorvel-grid info --band 2",
+       std::string(QUORVEL_GRID_PROGRAM) + " info " + steps + " --band 2", 0,
+       "bands       3 (time=0, time=6, time=12); band 2 (time=6) read\n"},
+      {"quorvel-batch --info --band 3", batch + " --info --band 3 " + steps, 0,
+       "band 3 (time=12) read"},
+      {"quorvel-batch --in xyz", batch + " --in xyz " + steps + " " + points, 1, refused},
+      {"quorvel-batch --in xyz --band 2", batch + " --in xyz --band 2 " + steps + " " + points, 0,
+       "10 40 12.0000\n"},
+      {"quorvel-batch, three files, --band 3",
+       batch + " --band 3 " + steps + " " + pointFile + " " + folder.File("result.txt") +
+           " && cat " + folder.File("result.txt"),
+       0, "24.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [status, said] = run(c.command);
+    EXPECT_EQ(status, c.status) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  // convert writes the band chosen.
+  Convert(steps, folder.File("step3.gtx"), {"--band", "3"});
+  EXPECT_EQ(OpenGrid(folder.File("step3.gtx")).Node(1, 1), 24);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ print("the written PGM (scale %s m): GeoidEval within %.6f m of quorvel-batch, "
 sys.exit(0 if peer <= 0.00005 + 8e-6 and kept <= scale / 2 + 1e-5 else 1)
 PY
 
-# A grid with a node without data, cut from a global one across the seam:
+# A grid with a node without data, cut from a global one across the seam
+# (with the node beyond each edge of the region that bicubic reads):
 # gdalinfo's geotransform is pixel-is-area, half a step west and north of
 # the first node.
 python3 - "$work/nodata.gtx" <<'PY'
@@ -95,14 +96,14 @@ def check(what, ok):
     if not ok:
         print("gdalinfo: wrong " + what, file=sys.stderr)
         sys.exit(1)
-check("size %s" % info["size"], info["size"] == [5, 3])
-check("geotransform %s" % info["geoTransform"], info["geoTransform"] == [167.5, 5, 0, 22.5, 0, -5])
+check("size %s" % info["size"], info["size"] == [7, 5])
+check("geotransform %s" % info["geoTransform"], info["geoTransform"] == [162.5, 5, 0, 27.5, 0, -5])
 band = info["bands"][0]
 check("type %s" % band["type"], band["type"] == "Float32")
 check("no-data value %s" % band.get("noDataValue"), math.isnan(float(band.get("noDataValue", 0))))
 check("CRS", info["coordinateSystem"]["wkt"].rstrip().endswith('ID["EPSG",4326]]'))
 check("raster type", info["metadata"][""]["AREA_OR_POINT"] == "Point")
-print("gdalinfo reads the cut GeoTIFF: 5 x 3 nodes from 170 E, no data NaN, EPSG:4326, pixel-is-point")
+print("gdalinfo reads the cut GeoTIFF: 7 x 5 nodes from 165 E, no data NaN, EPSG:4326, pixel-is-point")
 PY
 gdallocationinfo -valonly -geoloc "$work/cut.tif" 175 10 | grep -qx nan ||
   { echo "gdallocationinfo: the node without data is not NaN" >&2; exit 1; }

@@ -15,10 +15,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/grid_summary.h"
 #include "grid/open_grid.h"
 #include "grid_formats/grid_format_table.h"
+#include "support/grid_files.h"
 #include "support/grid_fixture.h"
 #include "support/standard_input.h"
 #include "support/temp_folder.h"
@@ -370,6 +372,175 @@ TEST_F(GdalGridTest, NetCdfRefusalsNameWhatGdalFound) {
     EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
     EXPECT_EQ(outcome.error->what(), c.says);
     EXPECT_EQ(outcome.stderrText, "");
+  }
+}
+
+// A raster GDAL reads with errors or warnings gives no values: GDAL may have
+// read zeros for what it could not. A netCDF classic file cut short, which
+// the netCDF library reads as zeros without a word, is told by its header.
+TEST_F(GdalGridTest, ARasterGdalReadsWithTroubleIsRefusedWithItsWords) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  const std::string header = "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 40\ncellsize 1\n";
+  const std::string full = WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11 12\n");
+  ASSERT_TRUE(RunIn(folder.Path(), "gdal_translate -q -of netCDF '" + full + "' full.nc"));
+  ASSERT_TRUE(
+      RunIn(folder.Path(), "gdal_translate -q -of netCDF -co FORMAT=NC2 '" + full + "' full64.nc"));
+  const std::string nc = testing::ReadWholeFile(folder.File("full.nc"));
+  const std::string nc64 = testing::ReadWholeFile(folder.File("full64.nc"));
+  const std::string netCdfShort = "not a valid GDAL grid: the netCDF file is cut short";
+  const struct {
+    const char* about;
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {"a netCDF file short of its last values", WriteFile("nc", nc.substr(0, nc.size() - 30)),
+       netCdfShort + ": its header places values up to byte " + std::to_string(nc.size()) +
+           ", and it holds " + std::to_string(nc.size() - 30) + " bytes"},
+      {"a netCDF file of 64-bit offsets short of a byte",
+       WriteFile("nc", nc64.substr(0, nc64.size() - 1)), netCdfShort},
+      {"an ESRI ASCII grid short of its last value, then a line end",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11\n"),
+       "not a valid GDAL grid: the ESRI ASCII grid holds 11 values, short of its nrows x ncols = "
+       "12"},
+      {"the same with blank lines after it",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11 \r\n\r\n"),
+       "the ESRI ASCII grid holds 11 values"},
+      {"an ESRI ASCII grid short of its last value",
+       WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n9 10 11"),
+       "the ESRI ASCII grid holds 11 values"},
+      {"latitudes not evenly spaced, which GDAL warns of and places evenly",
+       WriteFile("nc", testing::NetCdfBytes({40, 41, 42.05}, {10, 11, 12, 13})),
+       "not a valid GDAL grid: GDAL read the netCDF raster with errors or warnings: Latitude grid "
+       "not spaced evenly."},
+      {"an ESRI ASCII grid short of its last row", WriteFile("asc", header + "1 2 3 4\n5 6 7 8\n"),
+       "the ESRI ASCII grid holds 8 values"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    const Outcome outcome = OpenQuietly(c.path);
+    ASSERT_TRUE(outcome.error.has_value()) << "opened";
+    EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+    EXPECT_NE(std::string(outcome.error->what()).find(c.says), std::string::npos)
+        << outcome.error->what();
+    EXPECT_EQ(outcome.stderrText, "");
+  }
+  // Whole, they read; a header in capitals and a value on a line of its own too.
+  EXPECT_EQ(Open(WriteFile("asc",
+                           "NCOLS 2\nNROWS 2\nXLLCORNER 1\nYLLCORNER 2\nCELLSIZE 1\n"
+                           "NODATA_value -9999\n 1 2 3\n4\n"))
+                .Node(2, 1),
+            4);
+  EXPECT_EQ(Open(folder.File("full.nc")).Node(4, 1), 12);
+  const LoadedGrid even =
+      Open(WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13})));
+  EXPECT_EQ(even.OuterNodes().north, 42);
+  EXPECT_EQ(even.Node(1, 1), 0);
+  EXPECT_EQ(even.Node(1, 3), 8);
+  EXPECT_EQ(Open(folder.File("full64.nc")).Node(4, 1), 12);
+}
+
+// Longitudes counted from another prime meridian than Greenwich's are taken
+// to Greenwich's, whether GDAL reads the file or the GeoTIFF reader does,
+// and --info says so.
+TEST_F(GdalGridTest, APrimeMeridianOtherThanGreenwichIsAddedToTheLongitudes) {
+  if (!HasCommand("gdal_translate")) GTEST_SKIP() << "no gdal_translate";
+  const std::string asc = WriteFile("asc",
+                                    "ncols 4\nnrows 3\nxllcorner 10\nyllcorner 40\ncellsize 1\n"
+                                    "1 2 3 4\n5 6 7 8\n9 10 11 12\n");
+  const std::string pm10 = "'+proj=longlat +ellps=WGS84 +pm=10 +no_defs'";
+  const double jakarta = 106 + 48 / 60.0 + 27.79 / 3600;
+  const struct {
+    const char* file;
+    std::string options;
+    double west;
+    const char* says;
+  } cases[] = {
+      {"4326.tif", "-a_srs EPSG:4326", 10.5, nullptr},
+      {"4813.tif", "-a_srs EPSG:4813", 10.5 + jakarta,
+       "106.8077194 degrees east of Greenwich (Jakarta (of EPSG:4813))"},
+      {"pm10.tif", "-a_srs " + pm10, 20.5,
+       "10 degrees east of Greenwich (GeogPrimeMeridianLongGeoKey)"},
+      {"4813.nc", "-of netCDF -a_srs EPSG:4813", 10.5 + jakarta,
+       "106.8077194 degrees east of Greenwich (Jakarta)"},
+      {"pm10.nc", "-of netCDF -a_srs " + pm10, 20.5, "10 degrees east of Greenwich"},
+      {"4801.vrt", "-of VRT -a_srs EPSG:4801", 10.5 + 7 + 26 / 60.0 + 22.5 / 3600,
+       "7.439583333 degrees east of Greenwich (Bern)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(
+        RunIn(folder.Path(), "gdal_translate -q " + c.options + " '" + asc + "' " + c.file));
+    const LoadedGrid grid = Open(folder.File(c.file));
+    EXPECT_NEAR(grid.OuterNodes().west, c.west, 1e-9);
+    EXPECT_NEAR(grid.OuterNodes().east, c.west + 3, 1e-9);
+    EXPECT_EQ(grid.Node(1, 3), 1);
+    std::string said;
+    for (const auto& [key, value] : grid.Details()) {
+      if (key == "prime meridian") said = value;
+    }
+    if (c.says == nullptr) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+      EXPECT_TRUE(said.ends_with(", added to the longitudes")) << said;
+    }
+  }
+}
+
+// A netCDF variable with a time dimension of more than one step is read a
+// step at a time, the one chosen; without a choice it is refused, naming the
+// variable and its steps, and a band beyond them is refused too. A file of
+// one band has no second one.
+TEST_F(GdalGridTest, AVariableOfSeveralStepsIsReadTheStepChosen) {
+  const std::string steps =
+      WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}, {0, 6, 12}));
+  const std::string one = WriteFile("nc", testing::NetCdfBytes({40, 41, 42}, {10, 11, 12, 13}));
+  const std::string many = WriteFile(
+      "nc", testing::NetCdfBytes({40, 41}, {10, 11}, {0, 6, 12, 18, 24, 30, 36, 42, 48, 54}));
+  const struct {
+    const char* about;
+    std::string path;
+    std::int32_t band;
+    float southWest;  // the value read there; NaN: refused with the words
+    std::string says;
+  } cases[] = {
+      {"no band chosen", steps, 0, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 3 bands (time=0, time=6, "
+       "time=12); choose one, 1 to 3, with --band N"},
+      {"the first", steps, 1, 0, "3 (time=0, time=6, time=12); band 1 (time=0) read"},
+      {"the last", steps, 3, 24, "3 (time=0, time=6, time=12); band 3 (time=12) read"},
+      {"one beyond them", steps, 4, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 3 bands (time=0, time=6, "
+       "time=12), and band 4 was chosen"},
+      {"ten steps, the middle ones left out", many, 0, NAN,
+       "not a valid GDAL grid: the netCDF raster's variable z has 10 bands (time=0, time=6, "
+       "time=12, time=18, time=24, time=30, time=36, ..., time=54); choose one, 1 to 10, with "
+       "--band N"},
+      {"one band, the first chosen", one, 1, 0, ""},
+      {"one band, a second chosen", one, 2, NAN,
+       "not a valid GDAL grid: band 2 was chosen, and the file holds one band only"},
+      {"a GTX file, a second chosen",
+       WriteFile("gtx", testing::GtxBytes(40, 10, 1, 1, 2, 2, {1, 2, 3, 4})), 2, NAN,
+       "not a valid GTX grid: band 2 was chosen, and the file holds one band only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    GridOpenOptions options;
+    options.band = c.band;
+    if (std::isnan(c.southWest)) {
+      const Outcome outcome = OpenQuietly(c.path, options);
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->Kind(), GridOpenFailure::Invalid);
+      EXPECT_EQ(outcome.error->what(), c.says);
+      continue;
+    }
+    const LoadedGrid grid = Open(c.path, options);
+    EXPECT_EQ(grid.Node(1, 1), c.southWest);
+    std::string bands;
+    for (const auto& [key, value] : grid.Details()) {
+      if (key == "bands") bands = value;
+    }
+    EXPECT_EQ(bands, c.says);
   }
 }
 

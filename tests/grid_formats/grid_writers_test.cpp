@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -248,6 +249,64 @@ TEST(GridWritersTest, PgmRefusesWhatIsNotAWholeGlobeSayingWhy) {
       ADD_FAILURE() << "not refused";
     } catch (const GridWriteError& refused) {
       EXPECT_STREQ(refused.what(), c.words);
+    }
+  }
+}
+
+// GDAL's ISG driver (3.6) reads the bounds as the cells' edges and opens no
+// file whose bounds, steps and counts disagree with that: an ISG file
+// written here, turned into a GeoTIFF by gdal_translate, has the nodes that
+// quorvel reads in the ISG file itself.
+TEST(GridWritersTest, AnIsgFileIsReadByGdalAtTheNodesQuorvelReads) {
+  if (std::system("command -v gdal_translate >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no gdal_translate";
+  }
+  const testing::TempFolder folder;
+  const auto grid = [](double south, double west, double latStep, double lonStep, std::int32_t rows,
+                       std::int32_t columns) {
+    GridToWrite g;
+    g.south = south;
+    g.west = west;
+    g.latStep = latStep;
+    g.lonStep = lonStep;
+    g.rows = rows;
+    g.columns = columns;
+    g.row = [columns](std::int32_t r, float* out) {
+      for (std::int32_t c = 0; c < columns; ++c) out[c] = static_cast<float>(r * 1000 + c);
+    };
+    return g;
+  };
+  const struct {
+    const char* what;
+    GridToWrite grid;
+  } cases[] = {
+      {"a small regional grid", grid(45.5, -10.25, 0.5, 0.25, 3, 4)},
+      {"from pole to pole, round the globe", grid(-90, -180, 15, 15, 13, 24)},
+      {"steps of a minute", grid(46, 13, 1.0 / 60, 1.0 / 60, 61, 121)},
+      {"steps of 2/7 degree", grid(45, 13, 2.0 / 7, 2.0 / 7, 8, 11)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string isg = folder.Write("grid.isg", WrittenBy("isg", c.grid));
+    const std::string tif = folder.File("gdal.tif");
+    std::remove(tif.c_str());
+    ASSERT_EQ(std::system(("gdal_translate -q -of GTiff '" + isg + "' '" + tif + "' 2>&1").c_str()),
+              0);
+    const LoadedGrid ours = OpenGrid(isg);
+    const LoadedGrid gdals = OpenGrid(tif);
+    ASSERT_EQ(gdals.Rows(), c.grid.rows);
+    ASSERT_EQ(gdals.FileColumns(), c.grid.columns);
+    for (const LoadedGrid* read : {&ours, &gdals}) {
+      const GridHeader& nodes = read->OuterNodes();
+      EXPECT_NEAR(nodes.south, c.grid.south, 1e-9);
+      EXPECT_NEAR(nodes.west, c.grid.west, 1e-9);
+      EXPECT_NEAR(nodes.north, c.grid.North(), 1e-9);
+      EXPECT_NEAR(nodes.east, c.grid.East(), 1e-9);
+    }
+    for (std::int32_t r = 1; r <= c.grid.rows; ++r) {
+      for (std::int32_t k = 1; k <= c.grid.columns; ++k) {
+        EXPECT_EQ(ours.Node(k, r), gdals.Node(k, r)) << "row " << r << ", column " << k;
+      }
     }
   }
 }

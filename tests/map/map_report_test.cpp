@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "map/colour_bar_caption.h"
 #include "map/contours.h"
@@ -237,6 +239,58 @@ TEST_F(MapReportTest, NothingAskedIsTheWindowsMap) {
   EXPECT_FALSE(larger.scene.contours.empty());
   EXPECT_EQ(larger.scene.frame.left, 2 * picture.scene.frame.left);
   EXPECT_EQ(larger.scene.pointRadius, 2 * picture.scene.pointRadius);
+}
+
+// A region is drawn alone, whatever its shape: a band all or most of the
+// way round the globe fills the frame's width and only its own latitudes,
+// its colours from its own values (here each node's latitude).
+TEST_F(MapReportTest, ARegionIsDrawnAloneEvenABandRoundTheGlobe) {
+  std::vector<float> latitudes;
+  for (int r = 0; r < 37; ++r) {
+    for (int c = 0; c < 72; ++c) latitudes.push_back(static_cast<float>(-90 + 5 * r));
+  }
+  ASSERT_TRUE(
+      SelectGrid(folder.Write("g.gtx", testing::GtxBytes(-90, -180, 5, 5, 37, 72, latitudes))));
+  const struct {
+    const char* what;
+    double south, north, west, east;
+  } cases[] = {
+      {"a band all round at the south pole", -90, -60, -180, 180},
+      {"a band most of the way round", 20, 40, -170, 170},
+      {"a band round from across the 180th meridian", 60, 90, 100, 90},
+      {"a region of the usual shape", 40, 55, 5, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapReport report;
+    report.region = RegionBox(c.south, c.north, c.west, c.east);
+    const ReportPicture picture = PrepareReport(*state, report);
+    const MapView& view = picture.scene.view;
+    ASSERT_EQ(picture.shading.size(), static_cast<std::size_t>(view.width) * view.height);
+    // The frame from the region's northern edge to its southern one, and
+    // from its western edge to its eastern, each within a pixel.
+    const double pixel = view.degreesPerPixel;
+    EXPECT_NEAR(view.LatAt(0), c.north, pixel);
+    EXPECT_NEAR(view.LatAt(view.height), c.south, pixel);
+    EXPECT_NEAR(view.LonAt(0), report.region->west, pixel / view.lonScale);
+    EXPECT_NEAR(view.LonAt(view.width), report.region->east, pixel / view.lonScale);
+    EXPECT_EQ(picture.scene.frame.width, view.width);
+    EXPECT_EQ(picture.scene.frame.height, view.height);
+    // The colour bar's span, from its first and last ticks, is the region's.
+    const auto& ticks = picture.scene.colourBar;
+    ASSERT_GE(ticks.size(), 2u);
+    const double low = std::stod(ticks.front().label), high = std::stod(ticks.back().label);
+    const double perFraction = (high - low) / (ticks.back().fraction - ticks.front().fraction);
+    const double minimum = low - ticks.front().fraction * perFraction;
+    const double maximum = minimum + perFraction;
+    EXPECT_GE(minimum, c.south - 0.5);
+    EXPECT_LE(maximum, c.north + 0.5);
+    EXPECT_GE(maximum - minimum, (c.north - c.south) * 0.9);
+    // Its labels stand apart, however short the bar.
+    for (std::size_t k = 1; k < ticks.size(); ++k) {
+      EXPECT_GE((ticks[k].fraction - ticks[k - 1].fraction) * picture.scene.frame.height, 16);
+    }
+  }
 }
 
 }  // namespace

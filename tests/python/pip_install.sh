@@ -2,7 +2,8 @@
 # pip's way to the module, as a user takes it: a copy of the source tree
 # installed with `pip install --no-build-isolation --no-index` into a fresh
 # virtual environment on Debian's Python, then `import quorvel` there gives
-# quorvel-batch's value on the example grid, with the stubs installed; and
+# quorvel-batch's value on the example grid, with the stubs installed (and
+# found by Debian's mypy); and
 # `python3 -m build --no-isolation --wheel` makes a wheel of the module and
 # its stubs. Everything is built and installed in a temporary folder: the
 # source tree is only read.
@@ -99,14 +100,33 @@ with open(os.path.join(site, "quorvel.pyi"), encoding="utf-8") as stub:
 assert "@METHODS@" not in text and "@FORMATS@" not in text and "class Grid" in text, \
     "quorvel.pyi is not the filled stub"
 assert all('"%s"' % name in text for name in quorvel.methods), "quorvel.pyi lacks a method"
+# The same stubs as the stub-only package mypy looks for (PEP 561).
+with open(os.path.join(site, "quorvel-stubs", "__init__.pyi"), encoding="utf-8") as stub:
+    assert stub.read() == text, "quorvel-stubs/__init__.pyi is not quorvel.pyi"
 
 # pip's record: the project's version, the module and the stubs.
 assert quorvel.__version__ == cmake_version, quorvel.__version__
 assert importlib.metadata.version("quorvel") == cmake_version
 recorded = {str(path) for path in importlib.metadata.files("quorvel")}
 assert "quorvel.pyi" in recorded and os.path.basename(where) in recorded, sorted(recorded)
+assert "quorvel-stubs/__init__.pyi" in recorded, sorted(recorded)
 print("pip install: quorvel %s in %s" % (quorvel.__version__, site))
 EOF
+
+# Debian's mypy, run by the environment's Python, finds the stubs pip
+# installed: a right call passes and a wrong one is told on its line.
+printf '%s\n' "import quorvel" "value: float = quorvel.Grid('g').interpolate(1.0, 2.0)" \
+  "quorvel.Grid(3)" >"$work/typed.py"
+if "$env_python" -m mypy --no-incremental --cache-dir "$work/mypy-cache" "$work/typed.py" \
+    >"$work/mypy.txt" 2>&1; then
+  fail "mypy took quorvel.Grid(3): $(cat "$work/mypy.txt")"
+fi
+if grep -q "No module named mypy" "$work/mypy.txt"; then
+  fail "Debian's mypy is not installed: python3-mypy (scripts/setup.sh)"
+fi
+grep -q 'typed.py:3: error: Argument 1 to "Grid" has incompatible type "int"' "$work/mypy.txt" &&
+  [[ $(grep -c ': error:' "$work/mypy.txt") -eq 1 ]] ||
+  fail "mypy in the environment did not find quorvel's stubs as it should: $(cat "$work/mypy.txt")"
 
 # A wheel of the same tree (scikit-build's build folder in it from pip's
 # run is taken up again).
@@ -124,6 +144,7 @@ assert len(wheels) == 1 and wheels[0].startswith("quorvel-%s-cp" % version) \
     and wheels[0].endswith(".whl"), wheels
 names = zipfile.ZipFile(os.path.join(folder, wheels[0])).namelist()
 top_level = sorted(name for name in names if ".dist-info/" not in name)
-assert top_level == ["quorvel" + sysconfig.get_config_var("EXT_SUFFIX"), "quorvel.pyi"], top_level
+assert top_level == sorted(["quorvel" + sysconfig.get_config_var("EXT_SUFFIX"), "quorvel.pyi",
+                            "quorvel-stubs/__init__.pyi"]), top_level
 print("wheel: %s" % wheels[0])
 EOF

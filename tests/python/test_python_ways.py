@@ -1,6 +1,7 @@
 """What a Python user expects of the module: paths of every kind, pickling,
 masked arrays, pandas and xarray in and out, the grid's nodes as arrays, and
 point files and coordinate text read by the batch command's rules."""
+import builtins
 import os
 import pathlib
 import pickle
@@ -35,6 +36,99 @@ def test_paths_of_every_kind_and_pickling_by_path(grid, tmp_path, monkeypatch):
     assert back.interpolate(LAT, LON) == inside
 
 
+def _grid_text(value):
+    """A 2 x 2 text grid of one value, 45N to 46N and 15E to 16E."""
+    return "45 46 15 16 1 1\n%s %s\n%s %s\n" % ((value,) * 4)
+
+
+def _changed_in_place(path):
+    path.write_text(_grid_text(2.0))
+
+
+def _changed_keeping_size_and_time(path):
+    times = os.stat(path)
+    path.write_text(_grid_text(3.0))  # as long as 1.0's
+    os.utime(path, ns=(times.st_atime_ns, times.st_mtime_ns))
+
+
+def _moved_away(path):
+    path.rename(path.with_name("elsewhere.txt"))
+
+
+def _left_alone(path):
+    pass
+
+
+def _copied_anew(path):
+    """The same bytes written again later, as a copy on another machine is."""
+    text = path.read_text()
+    path.unlink()
+    path.write_text(text)
+    os.utime(path, (1, 1))
+
+
+# (what is done to the file after the Grid was opened in its folder, what
+# the Grid unpickled in another folder, beside a grid.txt of another value,
+# gives: a value, or the name of the exception its use raises)
+AFTER_PICKLING = [
+    ("left alone", _left_alone, 1.0),
+    ("the same bytes copied anew", _copied_anew, 1.0),
+    ("another grid written in its place", _changed_in_place, "GridChangedError"),
+    ("another grid of its size and time", _changed_keeping_size_and_time, "GridChangedError"),
+    ("moved away", _moved_away, "FileNotFoundError"),
+]
+
+
+@pytest.mark.parametrize("what, done, gives", AFTER_PICKLING, ids=[c[0] for c in AFTER_PICKLING])
+def test_an_unpickled_grid_is_the_file_it_was_opened_from_or_says_why_not(tmp_path, monkeypatch,
+                                                                           what, done, gives):
+    (tmp_path / "here").mkdir()
+    (tmp_path / "there").mkdir()
+    (tmp_path / "here" / "grid.txt").write_text(_grid_text(1.0))
+    (tmp_path / "there" / "grid.txt").write_text(_grid_text(9.0))
+    monkeypatch.chdir(tmp_path / "here")
+    opened = quorvel.Grid("grid.txt")
+    # Pickled from another folder: the path is the one resolved when it opened.
+    monkeypatch.chdir(tmp_path / "there")
+    shipped = pickle.dumps(opened)
+    done(tmp_path / "here" / "grid.txt")
+    back = pickle.loads(shipped)
+    if not isinstance(gives, str):
+        assert back.interpolate(45.5, 15.5) == gives and back.path == "grid.txt"
+        return
+    gives = getattr(quorvel, gives, None) or getattr(builtins, gives)
+    absolute = str(tmp_path / "here" / "grid.txt")
+    assert absolute in repr(back)
+    for use in (lambda: back.interpolate(45.5, 15.5), lambda: back.info, lambda: back.values):
+        with pytest.raises(gives) as raised:
+            use()
+        assert absolute in str(raised.value)
+    # The error travels back from another process as itself.
+    again = pickle.loads(pickle.dumps(raised.value))
+    assert type(again) is gives and str(again) == str(raised.value)
+    # Pickled again, it is the file it was first opened from that counts.
+    assert type(pickle.loads(pickle.dumps(back))) is quorvel.Grid
+
+
+def _value_at_a_point(grid):
+    return grid.interpolate(45.5, 15.5)
+
+
+def test_a_pool_reports_a_grid_file_gone_from_its_workers(tmp_path):
+    import multiprocessing
+
+    path = tmp_path / "grid.txt"
+    path.write_text(_grid_text(1.0))
+    grid = quorvel.Grid(path)
+    with multiprocessing.get_context("spawn").Pool(1) as pool:
+        assert pool.map_async(_value_at_a_point, [grid]).get(timeout=120) == [1.0]
+        path.unlink()
+        pending = pool.map_async(_value_at_a_point, [grid])
+        # (The timeout is what a hang would meet; a report comes at once.)
+        with pytest.raises(FileNotFoundError, match="grid.txt"):
+            pending.get(timeout=120)
+
+
 def test_results_take_the_form_the_points_came_in(grid):
     inside = grid.interpolate(LAT, LON)
     # Masked points give masked values, the others theirs.
@@ -56,6 +150,119 @@ def test_results_take_the_form_the_points_came_in(grid):
     # A result written into out is out itself.
     out = np.empty(2)
     assert grid.interpolate([LAT, LAT], LON, out=out) is out and out[1] == inside
+
+
+def _points_inside(count=7):
+    """lat, lon and h of points inside the example grid."""
+    rng = np.random.default_rng(11)
+    return (rng.uniform(45.1, 46.9, count), rng.uniform(13.1, 15.9, count),
+            rng.uniform(100, 400, count))
+
+
+def _laid(values, how):
+    """An argument of the values and an out= over its memory, laid as told."""
+    if how == "on it":
+        return values, values
+    if how in ("one place on", "one place back"):  # a buffer one longer, out shifted in it
+        by = 1 if how == "one place on" else -1
+        buffer = np.zeros(values.size + 1)
+        start = max(-by, 0)
+        buffer[start:start + values.size] = values
+        return buffer[start:start + values.size], buffer[start + by:start + by + values.size]
+    if how == "read backwards":
+        return values[::-1], values
+    if how == "a Series' values":
+        series = pd.Series(values, copy=False)
+        return series, series.to_numpy()
+    if how == "a masked array's data":
+        return np.ma.masked_array(values, mask=np.zeros(values.size, bool)), values
+    raise AssertionError(how)
+
+
+# (method, the argument out= lies over, how)
+OVERLAPPING_OUT = [
+    ("interpolate", "lat", "on it"),
+    ("interpolate", "lon", "on it"),
+    ("interpolate", "lat", "one place on"),
+    ("interpolate", "lat", "one place back"),
+    ("to_orthometric", "h", "on it"),
+    ("to_ellipsoidal", "h", "on it"),
+    ("to_orthometric", "lat", "on it"),
+    ("to_orthometric", "h", "one place on"),
+    ("to_orthometric", "h", "one place back"),
+    ("to_orthometric", "h", "read backwards"),
+    ("to_orthometric", "h", "a Series' values"),
+    ("to_orthometric", "h", "a masked array's data"),
+]
+
+
+@pytest.mark.parametrize("method, over, how", OVERLAPPING_OUT,
+                         ids=[" ".join(c) for c in OVERLAPPING_OUT])
+def test_an_out_that_overlaps_an_input_gives_the_values_of_one_that_does_not(grid, method, over,
+                                                                              how):
+    points = dict(zip(["lat", "lon", "h"], _points_inside()))
+    points[over], out = _laid(points[over], how)
+    arguments = [points["lat"], points["lon"]] + ([] if method == "interpolate" else [points["h"]])
+    apart = [np.ma.getdata(a) if np.ma.isMaskedArray(a) else np.asarray(a) for a in arguments]
+    assert any(np.shares_memory(out, a) for a in apart)
+    expected = getattr(grid, method)(*[a.copy() for a in apart])
+    assert not np.isnan(expected).any()
+    written = getattr(grid, method)(*arguments, out=out)
+    np.testing.assert_array_equal(out, expected)
+    np.testing.assert_array_equal(np.ma.getdata(np.asarray(written)), expected)
+
+
+# (what, lat, lon, h): Series whose indexes differ
+UNALIKE_INDEXES = [
+    ("the same labels in another order", pd.Series([45.5, 46.5], index=["a", "b"]),
+     pd.Series([14.0, 15.25], index=["b", "a"]), 100.0),
+    ("labels in part the same", pd.Series([45.5, 46.5, 45.25], index=[1, 2, 3]),
+     pd.Series([15.25, 14.0, 13.5], index=[2, 3, 4]), 100.0),
+    ("the height's labels in another order", pd.Series([45.5, 46.5], index=["a", "b"]),
+     pd.Series([15.25, 14.0], index=["a", "b"]), pd.Series([200.0, 100.0], index=["b", "a"])),
+    ("numbers and a range", pd.Series([45.5, 46.5, 45.75]), pd.Series([15.25, 14.0], index=[2, 0]),
+     pd.Series([1.0, 2.0, 3.0], index=[10, 11, 12])),
+]
+
+
+@pytest.mark.parametrize("what, lat, lon, h", UNALIKE_INDEXES, ids=[c[0] for c in UNALIKE_INDEXES])
+def test_series_with_unalike_indexes_meet_by_label_as_pandas_arithmetic_has_them(grid, what, lat,
+                                                                                 lon, h):
+    def at(given, label):
+        return given.get(label, np.nan) if isinstance(given, pd.Series) else given
+
+    def n(label):
+        return grid.interpolate(at(lat, label), at(lon, label))
+
+    values = grid.interpolate(lat, lon)
+    heights = grid.to_orthometric(lat, lon, h)
+    # pandas' own alignment: its index is the result's
+    pd.testing.assert_index_equal(values.index, (lat + lon).index)
+    pd.testing.assert_index_equal(heights.index, (lat + lon + h).index)
+    for label in values.index:
+        np.testing.assert_equal(values[label], n(label))
+    for label in heights.index:
+        np.testing.assert_equal(heights[label], at(h, label) - n(label))
+    assert values.notna().any()
+
+
+def test_series_with_repeated_labels_meet_as_pandas_has_them_and_unalignable_ones_are_refused(grid):
+    lat = pd.Series([45.5, 46.5], index=["a", "a"])
+    lon = pd.Series([15.25, 14.0], index=["a", "b"])
+    values = grid.interpolate(lat, lon)
+    pd.testing.assert_index_equal(values.index, (lat + lon).index)  # a, a, b
+    expected = [grid.interpolate(45.5, 15.25), grid.interpolate(46.5, 15.25), np.nan]
+    np.testing.assert_array_equal(values.to_numpy(), expected)
+    heights = grid.to_ellipsoidal(lat, lon, pd.Series([1.0, 2.0], index=["b", "a"]))
+    pd.testing.assert_index_equal(heights.index, values.index)
+    np.testing.assert_array_equal(heights.to_numpy(), values.to_numpy() + [2.0, 2.0, 1.0])
+    # Times with a zone and without: pandas joins no such indexes.
+    aware = pd.Series([45.5], index=pd.DatetimeIndex(["2026-01-01"], tz="UTC"))
+    naive = pd.Series([15.25], index=pd.DatetimeIndex(["2026-01-01"]))
+    with pytest.raises(ValueError) as refused:
+        grid.interpolate(aware, naive)
+    words = str(refused.value)
+    assert "lat's index" in words and "lon's index" in words and "UTC" in words
 
 
 def test_the_nodes_as_read_only_arrays(grid, tmp_path):

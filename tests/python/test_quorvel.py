@@ -5,6 +5,7 @@ import concurrent.futures
 import os
 import struct
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -99,6 +100,79 @@ def test_the_stubs_name_the_methods_and_formats_the_module_has():
     assert ", ".join(quorvel.formats) in stub
     for method in quorvel.methods:
         quorvel.Grid(TEXT_GRID).interpolate(45.5, 15.25, method=method)
+
+
+TYPED_USE = """
+import pickle
+import warnings
+
+import numpy as np
+import numpy.typing as npt
+
+import quorvel
+
+grid = quorvel.Grid(GRID)
+value: float = grid.interpolate(45.5, 15.25, method="bicubic", errors="raise")
+lat = np.array([45.5, 46.0])
+out: npt.NDArray[np.float64] = np.empty(2)
+grid.to_orthometric(lat, [15.25, 14.5], 300.0, "bilinear", out)
+grid.to_ellipsoidal(lat, 15.25, out, errors="nan")
+rows: int = grid.info["rows"]
+nodes: npt.NDArray[np.float32] = grid.values
+methods: tuple[str, ...] = quorvel.methods
+points = quorvel.read_points(POINTS, layout="xyz")
+again: quorvel.Grid = pickle.loads(pickle.dumps(grid))
+warnings.simplefilter("error", quorvel.OutOfRangeWarning)
+changed: type[ValueError] = quorvel.GridChangedError
+print("ran", value, rows)
+"""
+# (a call typed wrongly, what mypy says of it)
+MISTYPED = [
+    ('grid.interpolate(45.5, 15.25, method="nearest")', 'No overload variant of "interpolate"'),
+    ('grid.interpolate(45.5, 15.25, errors="ignore")', 'No overload variant of "interpolate"'),
+    ("quorvel.Grid(3)", '"Grid" has incompatible type "int"'),
+    ('name: str = grid.info["rows"]',
+     'Incompatible types in assignment (expression has type "int"'),
+    ('quorvel.read_points(POINTS, layout="tsv")', 'Argument "layout" to "read_points"'),
+    ("grid.to_orthometric(lat, 15.25)", 'Missing positional argument "h"'),
+]
+
+
+def test_mypy_finds_the_installed_stubs_and_what_they_refuse(tmp_path):
+    """The module installed as the Debian package and pip install it (the
+    build's python component), then Debian's mypy on a typed use of it."""
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", os.environ["QUORVEL_BUILD_DIR"], "--component", "python",
+                    "--prefix", str(prefix)], check=True, capture_output=True)
+    modules = list(prefix.rglob("quorvel*.so"))
+    assert len(modules) == 1, modules
+    site = modules[0].parent
+    points = tmp_path / "points.xyz"
+    points.write_text("15.25 45.5\n")
+    header = "GRID = %r\nPOINTS = %r\n" % (os.path.abspath(TEXT_GRID), str(points))
+    typed = tmp_path / "typed_use.py"
+    typed.write_text(header + TYPED_USE)
+    mistyped = tmp_path / "mistyped_use.py"
+    mistyped.write_text(header + TYPED_USE + "".join(call + "\n" for call, _ in MISTYPED))
+    env = dict(os.environ, PYTHONPATH=str(site), MYPYPATH="")
+    # The typed use runs as written,
+    run = subprocess.run([sys.executable, str(typed)], env=env, capture_output=True, text=True)
+    assert run.stdout.startswith("ran"), run.stderr
+    # and mypy finds the stubs where they were installed and has nothing to say of it;
+    mypy = [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir",
+            str(tmp_path / "cache")]
+    checked = subprocess.run(mypy + [str(typed)], env=env, capture_output=True, text=True)
+    assert "No module named mypy" not in checked.stderr, \
+        "Debian's mypy is not installed: python3-mypy (scripts/setup.sh)"
+    assert checked.returncode == 0 and "Success" in checked.stdout, checked.stdout + checked.stderr
+    # each wrongly typed call is told on its line.
+    checked = subprocess.run(mypy + [str(mistyped)], env=env, capture_output=True, text=True)
+    told = checked.stdout.splitlines()
+    first = len((header + TYPED_USE).splitlines()) + 1
+    for line, (call, words) in enumerate(MISTYPED, first):
+        on_it = [said for said in told if said.startswith("%s:%d:" % (mistyped, line))]
+        assert any(words in said for said in on_it), "%s: %s" % (call, checked.stdout)
+    assert checked.returncode == 1, checked.stdout
 
 
 def test_refusals_name_the_file_and_raise_by_kind(tmp_path):

@@ -60,4 +60,70 @@ std::string NgsBinBytes(std::endian order, double south, double west, double lat
   return out;
 }
 
+std::string NetCdfBytes(const std::vector<double>& lats, const std::vector<double>& lons,
+                        const std::vector<double>& times) {
+  std::string out;
+  const auto word = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
+  };
+  const auto padded = [&out](const std::string& text) {
+    out += text;
+    out.append((4 - text.size() % 4) % 4, '\0');
+  };
+  const auto name = [&](const std::string& text) {
+    word(static_cast<std::uint32_t>(text.size()));
+    padded(text);
+  };
+  const auto units = [&](const std::string& text) {
+    word(0x0C), word(1), name("units"), word(2);  // one attribute, of chars
+    word(static_cast<std::uint32_t>(text.size()));
+    padded(text);
+  };
+  const auto doubles = [&](const std::vector<double>& values) {
+    for (const double v : values) {
+      const auto bits = std::bit_cast<std::uint64_t>(v);
+      word(static_cast<std::uint32_t>(bits >> 32)), word(static_cast<std::uint32_t>(bits));
+    }
+  };
+  const auto nt = static_cast<std::uint32_t>(times.size());
+  const auto ny = static_cast<std::uint32_t>(lats.size());
+  const auto nx = static_cast<std::uint32_t>(lons.size());
+  const std::uint32_t steps = nt == 0 ? 1 : nt;
+  // Dimension ids: time (when given), lat, lon.
+  const std::uint32_t lat = nt == 0 ? 0 : 1;
+  // The header, its variables' values from the offset first: written once to
+  // learn its size, then again with the values after it.
+  const auto header = [&](std::uint32_t first) {
+    out = std::string("CDF\x01", 4);
+    word(0);  // no records
+    word(0x0A), word(nt == 0 ? 2 : 3);
+    if (nt != 0) name("time"), word(nt);
+    name("lat"), word(ny), name("lon"), word(nx);
+    word(0), word(0);  // no global attributes
+    word(0x0B), word(nt == 0 ? 3 : 4);
+    std::uint32_t at = first;
+    if (nt != 0) {
+      name("time"), word(1), word(0), units("hours since 2000-01-01"), word(6), word(8 * nt),
+          word(at);
+      at += 8 * nt;
+    }
+    name("lat"), word(1), word(lat), units("degrees_north"), word(6), word(8 * ny), word(at);
+    at += 8 * ny;
+    name("lon"), word(1), word(lat + 1), units("degrees_east"), word(6), word(8 * nx), word(at);
+    at += 8 * nx;
+    name("z"), word(nt == 0 ? 2 : 3);
+    if (nt != 0) word(0);
+    word(lat), word(lat + 1), word(0), word(0), word(5), word(4 * nx * ny * steps), word(at);
+  };
+  header(0);
+  header(static_cast<std::uint32_t>(out.size()));
+  doubles(times);
+  doubles(lats);
+  doubles(lons);
+  for (std::uint32_t k = 0; k < nx * ny * steps; ++k) {
+    word(std::bit_cast<std::uint32_t>(static_cast<float>(k)));
+  }
+  return out;
+}
+
 }  // namespace quorvel::testing

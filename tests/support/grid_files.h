@@ -26,4 +26,10 @@ std::string NgsBinBytes(std::endian order, double south, double west, double lat
                         double lonStep, std::int32_t rows, std::int32_t columns,
                         const std::vector<float>& values, std::int32_t ikind = 1);
 
+// The bytes of a netCDF classic file of a float variable z(lat, lon), or
+// z(time, lat, lon) when times are given, over the latitudes and longitudes
+// given, its values 0, 1, 2 ... from the first time's first latitude's row.
+std::string NetCdfBytes(const std::vector<double>& lats, const std::vector<double>& lons,
+                        const std::vector<double>& times = {});
+
 }  // namespace quorvel::testing

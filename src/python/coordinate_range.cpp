@@ -1,0 +1,106 @@
+#include "python/coordinate_range.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+// The limits quorvel-batch reads a coordinate within: longitudes may wrap
+// once, as 0 to 360 grids have them.
+constexpr double LatitudeLimit = 90;
+constexpr double LongitudeLimit = 360;
+
+bool Beyond(double degrees, double limit) { return degrees > limit || degrees < -limit; }
+
+struct OutOfRange {
+  std::int64_t count = 0;
+  std::int64_t first = -1;
+  bool latitude = true;  // which coordinate of the first point is out of range
+  double value = 0;
+};
+
+OutOfRange Found(const double* lat, const double* lon, const bool* masked, std::int64_t count) {
+  OutOfRange found;
+  for (std::int64_t k = 0; k < count; ++k) {
+    const bool badLat = Beyond(lat[k], LatitudeLimit);
+    const bool badLon = Beyond(lon[k], LongitudeLimit);
+    if ((!badLat && !badLon) || (masked != nullptr && masked[k])) continue;
+    if (found.count++ == 0) {
+      found.first = k;
+      found.latitude = badLat;
+      found.value = badLat ? lat[k] : lon[k];
+    }
+  }
+  return found;
+}
+
+// The first point out of range as its caller finds it: its place in the
+// points' shape (and its label in a Series), the coordinate and its value.
+std::string FirstPoint(const OutOfRange& found, const Doubles& lat, const py::object& labels) {
+  std::string place;
+  if (lat.ndim() > 0) {
+    const py::tuple index = py::module_::import("numpy").attr("unravel_index")(
+        found.first, py::tuple(lat.attr("shape")));
+    place = "point [";
+    for (std::size_t k = 0; k < index.size(); ++k) {
+      place += (k == 0 ? "" : ", ") + std::string(py::str(index[k]));
+    }
+    place += "]";
+    if (!labels.is_none() && lat.ndim() == 1) {
+      place += " (" + std::string(py::repr(labels.attr("index")[py::int_(found.first)])) + ")";
+    }
+    place += ": ";
+  }
+  return place + (found.latitude ? "lat " : "lon ") +
+         std::string(py::repr(py::float_(found.value)));
+}
+
+const char* Limits(const OutOfRange& found) {
+  return found.latitude ? "a latitude outside -90 to 90 degrees"
+                        : "a longitude outside -360 to 360 degrees";
+}
+
+}  // namespace
+
+RangeErrors RangeErrorsNamed(const std::string& errors) {
+  if (errors == "nan") return RangeErrors::Nan;
+  if (errors == "raise") return RangeErrors::Raise;
+  throw py::value_error("errors " + errors + ": \"nan\" or \"raise\"");
+}
+
+Doubles HeldToRange(RangeErrors errors, const Doubles& lat, const Doubles& lon,
+                    const py::object& mask, const py::object& labels) {
+  const auto count = static_cast<std::int64_t>(lat.size());
+  py::array_t<bool, py::array::c_style> masked;
+  if (!mask.is_none()) masked = py::array_t<bool, py::array::c_style>::ensure(mask);
+  const OutOfRange found =
+      Found(lat.data(), lon.data(), mask.is_none() ? nullptr : masked.data(), count);
+  if (found.count == 0) return lat;
+  const std::string first = FirstPoint(found, lat, labels);
+  if (errors == RangeErrors::Raise) {
+    throw py::value_error(first + " is out of range: " + Limits(found) + " (errors=\"nan\" gives " +
+                          "NaN there)");
+  }
+  const std::string warning =
+      std::to_string(found.count) + " of " + std::to_string(count) +
+      (count == 1 ? " point has" : " points have") +
+      " a coordinate out of range (a latitude outside -90 to 90 degrees or a longitude outside "
+      "-360 to 360) and give NaN; the first, " +
+      first + "; errors=\"raise\" refuses them";
+  const py::object category = py::module_::import("quorvel").attr("OutOfRangeWarning");
+  if (PyErr_WarnEx(category.ptr(), warning.c_str(), 1) != 0) throw py::error_already_set();
+  Doubles held(py::module_::import("numpy").attr("array")(lat));
+  double* latitudes = held.mutable_data();
+  const double* longitudes = lon.data();
+  for (std::int64_t k = found.first; k < count; ++k) {
+    if (Beyond(latitudes[k], LatitudeLimit) || Beyond(longitudes[k], LongitudeLimit)) {
+      latitudes[k] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return held;
+}
+
+}  // namespace quorvel
