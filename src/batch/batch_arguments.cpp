@@ -8,7 +8,7 @@
 
 #include "grid/interpolation_methods.h"
 #include "grid_formats/grid_format_table.h"
-#include "point_formats/column_choice.h"
+#include "point_tables/table_options.h"
 
 namespace quorvel {
 
@@ -148,103 +148,39 @@ const char* BatchVersion() { return "quorvel-batch " QUORVEL_VERSION; }
 
 namespace {
 
-PointLayout LayoutNamed(const char* option, const std::string& name) {
-  if (name == "points") return PointLayout::Points;
-  if (name == "csv") return PointLayout::Csv;
-  if (name == "xyz") return PointLayout::Xyz;
-  throw std::invalid_argument(std::string(option) + " " + name + ": points, csv or xyz");
-}
-
-int DecimalsNamed(const std::string& text) {
-  int decimals = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), decimals);
-  if (error != std::errc() || end != text.data() + text.size() || decimals < 0 || decimals > 12) {
-    throw std::invalid_argument("--decimals " + text + ": a whole number from 0 to 12");
-  }
-  return decimals;
-}
-
 BatchCall ParseArguments(const std::vector<std::string>& args) {
   BatchCall call;
   bool stream = false;
   bool info = false;
   bool optionsEnded = false;
-  bool tableOptions = false;  // an option of the CSV and xyz layouts
-  std::optional<PointLayout> out;
+  TableOptionsReader tableOptions;
   std::vector<std::string> names;
-  // The options with a value, each given at most once: a second value
-  // would be taken silently.
-  std::set<std::string> given;
-  std::int32_t band = 0;
-  auto once = [&](const std::string& option) {
-    if (!given.insert(option).second) throw std::invalid_argument(option + " given twice");
-  };
+  std::optional<std::int32_t> band;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // An option's value: "--in csv" or "--in=csv".
-    std::string value;
-    auto valued = [&](const char* option) {
-      const std::string name = option;
-      if (arg.starts_with(name + "=")) {
-        once(name);
-        value = arg.substr(name.size() + 1);
-        return true;
-      }
-      if (arg != name) return false;
-      once(name);
-      if (i + 1 >= args.size()) {
-        if (name != "--method") throw std::invalid_argument(name + " needs a value");
-        value.clear();  // told with the methods to choose from
-        return true;
-      }
-      value = args[++i];
-      return true;
-    };
+    // An option with a value, "--in csv" or "--in=csv", or a flag.
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.starts_with("--") ? arg.substr(2, equals - 2) : std::string();
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       names.push_back(arg);
-    } else if (valued("--method")) {
-      const std::optional<InterpolationMethod> method = MethodNamed(value);
-      if (!method) {
-        throw std::invalid_argument(value.empty() ? "--method needs a value: " + MethodNames(" or ")
-                                                  : "unknown --method value " + value + "; give " +
-                                                        MethodNames(" or "));
+    } else if (TableOptionsReader::TakesValue(name) || name == "band") {
+      std::optional<std::string> value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
       }
-      call.method = *method;
-    } else if (valued("--band")) {
-      band = BandNumber(value);
-    } else if (valued("--in")) {
-      call.table.in = LayoutNamed("--in", value);
-    } else if (valued("--out")) {
-      out = LayoutNamed("--out", value);
-    } else if (valued("--lat")) {
-      call.table.columns.lat = value;
-      tableOptions = true;
-    } else if (valued("--lon")) {
-      call.table.columns.lon = value;
-      tableOptions = true;
-    } else if (valued("--height")) {
-      call.table.columns.height = value;
-      tableOptions = true;
-    } else if (valued("--value-name")) {
-      if (value.empty()) throw std::invalid_argument("--value-name needs a name");
-      call.table.valueName = value;
-      tableOptions = true;
-    } else if (valued("--decimals")) {
-      call.table.decimals = DecimalsNamed(value);
-      tableOptions = true;
-    } else if (arg == "--no-header" || arg == "--allow-ragged") {
-      if (arg == "--no-header") call.table.header = false;
-      if (arg == "--allow-ragged") call.table.allowRagged = true;
-      tableOptions = true;
-    } else if (arg == "--to-orthometric" || arg == "--to-ellipsoidal") {
-      const HeightConversion conversion = arg == "--to-orthometric"
-                                              ? HeightConversion::ToOrthometric
-                                              : HeightConversion::ToEllipsoidal;
-      if (call.table.conversion != HeightConversion::None && call.table.conversion != conversion) {
-        throw std::invalid_argument("--to-orthometric and --to-ellipsoidal exclude each other");
+      if (name != "band") {
+        tableOptions.Take(name, value);
+      } else if (band) {
+        throw std::invalid_argument("--band given twice");
+      } else if (!value) {
+        throw std::invalid_argument("--band needs a value");
+      } else {
+        band = BandNumber(*value);
       }
-      call.table.conversion = conversion;
-      tableOptions = true;
+    } else if (TableOptionsReader::IsFlag(name) && equals == std::string::npos) {
+      tableOptions.Take(name);
     } else if (arg == "--help" || arg == "-h") {
       call.road = BatchCall::Road::Help;
       return call;
@@ -264,54 +200,13 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
       return call;
     }
   }
-  call.table.out = out.value_or(call.table.in);
-  const bool table = call.table.in != PointLayout::Points || call.table.out != PointLayout::Points;
-  if (table && (call.table.in == PointLayout::Points || call.table.out == PointLayout::Points)) {
-    throw std::invalid_argument(
-        "the points layout is read and written only together: --in and --out csv or xyz");
-  }
-  if (tableOptions && !table) {
-    throw std::invalid_argument(
-        "--lat, --lon, --height, --value-name, --decimals and the height conversions need --in "
-        "csv or xyz");
-  }
-  const ColumnRequest& columns = call.table.columns;
-  if (call.table.in == PointLayout::Xyz &&
-      (!columns.lat.empty() || !columns.lon.empty() || !columns.height.empty() ||
-       !call.table.header || call.table.allowRagged)) {
-    throw std::invalid_argument(
-        "--lat, --lon, --height, --no-header and --allow-ragged are options of --in csv");
-  }
-  // The same column for two roles.
-  const struct {
-    const std::string& column;
-    const char* option;
-  } roles[] = {{columns.lat, "--lat"}, {columns.lon, "--lon"}, {columns.height, "--height"}};
-  for (int a = 0; a < 3; ++a) {
-    for (int b = a + 1; b < 3; ++b) {
-      if (!roles[a].column.empty() &&
-          ComparedName(roles[a].column, true) == ComparedName(roles[b].column, true)) {
-        throw std::invalid_argument(std::string(roles[a].option) + " and " + roles[b].option +
-                                    " name the same column " + roles[a].column);
-      }
-    }
-  }
-  if (!call.table.header) {
-    // Without a header, columns are known only by their numbers.
-    auto isNumber = [](const std::string& text) {
-      return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (!isNumber(columns.lat) || !isNumber(columns.lon) ||
-        (call.table.conversion != HeightConversion::None && !isNumber(columns.height))) {
-      throw std::invalid_argument(
-          std::string("--no-header needs --lat and --lon") +
-          (call.table.conversion != HeightConversion::None ? " and --height" : "") +
-          " as column numbers from 1");
-    }
-  }
+  const TableCall table = tableOptions.Finish();
+  call.table = table.table;
+  call.method = table.method;
+  const bool isTable = table.Table();
   if (info) {
-    if (stream || table || names.size() != 1 || names[0].empty()) return call;
-    call.files[0] = {names[0], band};
+    if (stream || isTable || names.size() != 1 || names[0].empty()) return call;
+    call.files[0] = {names[0], band.value_or(0)};
     call.road = BatchCall::Road::Info;
     return call;
   }
@@ -319,15 +214,15 @@ BatchCall ParseArguments(const std::vector<std::string>& args) {
     call.wrong = "more than three files: " + names[3] + (names.size() > 4 ? " ..." : "");
     return call;
   }
-  if (stream || table ? names.empty() : names.size() != 3) return call;
+  if (stream || isTable ? names.empty() : names.size() != 3) return call;
   names.resize(3, "-");
   for (int i = 0; i < 3; ++i) call.files[i] = {names[i]};
-  call.files[0].band = band;
+  call.files[0].band = band.value_or(0);
   call.wrong = WrongCall(call.files);
   // CSV and xyz rows are always streamed: the table is the program's own
   // point file's.
   if (call.wrong.empty()) {
-    call.road = stream || table ? BatchCall::Road::Stream : BatchCall::Road::Table;
+    call.road = stream || isTable ? BatchCall::Road::Stream : BatchCall::Road::Table;
   }
   return call;
 }

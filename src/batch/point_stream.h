@@ -5,37 +5,11 @@
 #include <string>
 
 #include "grid/loaded_grid.h"
+#include "point_tables/piece_result.h"
+#include "point_tables/piece_road.h"
 #include "text_files/text_channel.h"
 
 namespace quorvel {
-
-// What one piece of a point file gave: the result lines of its points and how
-// its reading ended.
-struct PieceResult {
-  enum class End {
-    Complete,  // every point of the piece was read whole
-    RanOver,   // the point starting at runOverAt needs bytes after the piece
-    Failed     // the point numbered failedPoint is a bad line: failure says why
-  };
-  std::string lines;
-  std::int64_t points = 0;  // points read whole, a failed one not included
-  std::int64_t written = 0;
-  std::int64_t outside = 0;
-  std::int64_t noData = 0;   // inside, next to a node with no data
-  std::int64_t skipped = 0;  // a CSV or xyz row with an empty coordinate or height
-  End end = End::Complete;
-  std::size_t runOverAt = 0;
-  std::int64_t failedPoint = 0;  // from 1 within the piece
-  std::string failure;
-  // The file's lines the rows read whole took, and the line of a failed row
-  // from 1 within the piece: what an error names. A point of the program's
-  // point file counts as one line.
-  std::int64_t lineCount = 0;
-  std::int64_t failedLine = 0;
-  // The piece was handed back without its rows read (a row that began
-  // before it was still being gathered): the caller reads them.
-  bool unread = false;
-};
 
 // Reads the points of a piece of a point file, by the rules of "Select point
 // file", and gives the result line of every point inside the loaded grid, by
@@ -45,5 +19,22 @@ struct PieceResult {
 // is scratch space, reused between calls.
 PieceResult ReadPiece(const LoadedGrid& grid, InterpolationMethod method, const char* data,
                       std::size_t size, bool final, TextChannel& channel);
+
+// The program's own point file, by the rules of "Select point file", with
+// the result lines of "Output to file".
+class PointFileRoad : public PieceRoad {
+ public:
+  PointFileRoad(const LoadedGrid& grid, InterpolationMethod method)
+      : grid_(grid), method_(method) {}
+  PieceResult Read(const char* data, std::size_t size, bool final,
+                   TextChannel& scratch) const override {
+    return ReadPiece(grid_, method_, data, size, final, scratch);
+  }
+  bool DataEndsAtCtrlZ() const override { return true; }
+
+ private:
+  const LoadedGrid& grid_;
+  const InterpolationMethod method_;
+};
 
 }  // namespace quorvel

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "batch/batch_run.h"
-#include "batch/piece_pipeline.h"
 #include "batch/point_file_look.h"
-#include "batch/run_over_row.h"
-#include "batch/table_row_road.h"
-#include "batch/table_start.h"
+#include "batch/point_stream.h"
 #include "os/parallel_bands.h"
 #include "point_formats/field_error.h"
+#include "point_tables/piece_pipeline.h"
+#include "point_tables/run_over_row.h"
+#include "point_tables/table_row_road.h"
+#include "point_tables/table_start.h"
 #include "points/output_to_file.h"
 #include "program/dispatch.h"
 #include "text_files/io_failure.h"
@@ -206,17 +207,8 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
       AssignName(output, state.Result.FileName);
       OpenWrite(output);
       CheckIo();
-      if (tableRoad && options.table.out == PointLayout::Csv) {
-        // A CSV file's byte-order mark is kept: spreadsheets read the result
-        // as UTF-8 by it.
-        const bool marked =
-            pointFileStart == TextStart::Utf8Mark && options.table.in == PointLayout::Csv;
-        std::string start = marked ? "\xEF\xBB\xBF" : "";
-        if (tableRoad->HasResultHeader()) {
-          start += tableRoad->ResultHeader() +
-                   (tableStart.lineEnd.empty() ? std::string("\n") : tableStart.lineEnd);
-        }
-        WriteBlock(output, start);
+      if (tableRoad) {
+        WriteBlock(output, tableRoad->ResultStart(tableStart, pointFileStart));
         CheckIo();
       }
       badLine = StreamPoints(road, *pipeline, output, progress, totals);

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "batch/batch_form.h"
-#include "batch/piece_reader.h"
+#include "point_tables/piece_reader.h"
 #include "point_formats/point_table_options.h"
 #include "program/program_state.h"
 

@@ -42,7 +42,7 @@ void FormController::BoxChanged(BoxRole box) {
 }
 
 void FormController::MethodChosen(int index) {
-  state_.Grid.Method = InterpolationMethodTable[index].method;
+  state_.Grid.Method = InterpolationMethods()[static_cast<std::size_t>(index)].method;
   // The keyboard's value and the map, looked up again by the method.
   Run(RefreshKeyboardValue);
 }

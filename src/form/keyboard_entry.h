@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "form/form_controls.h"
 #include "program/dispatch.h"
 #include "program/form_view.h"
 #include "program/program_state.h"
@@ -46,9 +45,21 @@ BoxReading ReadBoxText(std::string_view text);
 
 // The change handler of an edit box.
 inline Handler BoxChangeHandler(BoxRole edit) {
-  static constexpr Handler handlers[] = {LatDegreesChanged, LonDegreesChanged, LatMinutesChanged,
-                                         LonMinutesChanged, LatSecondsChanged, LonSecondsChanged};
-  return handlers[layout::EditNumber(edit) - 1];
+  switch (edit) {
+    case BoxRole::LatDegrees:
+      return LatDegreesChanged;
+    case BoxRole::LonDegrees:
+      return LonDegreesChanged;
+    case BoxRole::LatMinutes:
+      return LatMinutesChanged;
+    case BoxRole::LonMinutes:
+      return LonMinutesChanged;
+    case BoxRole::LatSeconds:
+      return LatSecondsChanged;
+    case BoxRole::LonSeconds:
+      break;
+  }
+  return LonSecondsChanged;
 }
 
 }  // namespace quorvel

@@ -5,7 +5,11 @@
 namespace quorvel {
 
 DoubleLookup::DoubleLookup(const LoadedGrid& grid, InterpolationMethod method)
-    : grid_(grid), nodes_(grid.Nodes()), method_(method) {
+    : grid_(grid),
+      nodes_(grid.Nodes()),
+      method_(method),
+      fast_(MethodRow(method).fast),
+      rowsAround_(MethodRow(method).rowsAround) {
   const GridHeader& bounds = grid.Bounds();
   south_ = bounds.south;
   north_ = bounds.north;

@@ -7,6 +7,7 @@
 
 #include "grid/interpolate.h"
 #include "grid/interpolation_method.h"
+#include "grid/interpolation_methods.h"
 #include "grid/loaded_grid.h"
 #include "number_text/extended.h"
 #include "os/processor.h"
@@ -50,18 +51,40 @@ class DoubleLookup {
 
   // The value at a point, by the method and the grid's encoding.
   [[gnu::always_inline]] GridValue At(double lat, double lon) const {
-    const NodeEncoding encoding = nodes_.encoding;
-    if (method_ == InterpolationMethod::Bicubic) {
-      if (encoding == NodeEncoding::Floats) return Bicubic<NodeEncoding::Floats>(lat, lon);
-      if (encoding == NodeEncoding::GtxBytes) return Bicubic<NodeEncoding::GtxBytes>(lat, lon);
-      return Bicubic<NodeEncoding::PgmSamples>(lat, lon);
+    switch (fast_) {
+      case FastDoubles::Bilinear:
+        return AtOn<FastDoubles::Bilinear>(lat, lon);
+      case FastDoubles::Bicubic:
+        return AtOn<FastDoubles::Bicubic>(lat, lon);
+      case FastDoubles::None:
+        break;
     }
-    if (encoding == NodeEncoding::Floats) return Bilinear<NodeEncoding::Floats>(lat, lon);
-    if (encoding == NodeEncoding::GtxBytes) return Bilinear<NodeEncoding::GtxBytes>(lat, lon);
-    return Bilinear<NodeEncoding::PgmSamples>(lat, lon);
+    return ExtendedLookup(lat, lon);
+  }
+
+  // The same with the method's fast lookup known where it is compiled.
+  template <FastDoubles Kernel>
+  [[gnu::always_inline]] GridValue AtOn(double lat, double lon) const {
+    const NodeEncoding encoding = nodes_.encoding;
+    if (encoding == NodeEncoding::Floats) return By<Kernel, NodeEncoding::Floats>(lat, lon);
+    if (encoding == NodeEncoding::GtxBytes) return By<Kernel, NodeEncoding::GtxBytes>(lat, lon);
+    return By<Kernel, NodeEncoding::PgmSamples>(lat, lon);
+  }
+
+  // And with the grid's encoding known too.
+  template <FastDoubles Kernel, NodeEncoding Encoding>
+  [[gnu::always_inline]] GridValue By(double lat, double lon) const {
+    if constexpr (Kernel == FastDoubles::Bilinear) {
+      return Bilinear<Encoding>(lat, lon);
+    } else if constexpr (Kernel == FastDoubles::Bicubic) {
+      return Bicubic<Encoding>(lat, lon);
+    } else {
+      return ExtendedLookup(lat, lon);
+    }
   }
 
   InterpolationMethod Method() const { return method_; }
+  FastDoubles Fast() const { return fast_; }
   NodeEncoding Encoding() const { return nodes_.encoding; }
 
   // Forced inline, as everything a point inside the grid needs: a call to
@@ -72,9 +95,9 @@ class DoubleLookup {
   [[gnu::always_inline]] GridValue Bicubic(double lat, double lon) const;
 
   // Asks the processor to fetch the rows of nodes a lookup at the point
-  // reads, ahead of it. Only a hint: a point outside the span (or one a
-  // turn away) is let be.
-  template <InterpolationMethod Method>
+  // reads, ahead of it: the method's rows around the point. Only a hint: a
+  // point outside the span (or one a turn away) is let be.
+  template <FastDoubles Kernel>
   [[gnu::always_inline]] void Prefetch(double lat, double lon) const {
     const double y = (lat - south_) * rowsPerDegree_;
     const double x = (lon - west_) * columnsPerDegree_;
@@ -89,9 +112,14 @@ class DoubleLookup {
                                     static_cast<std::int32_t>(x) * nodeBytes_);
     processor::Prefetch(reinterpret_cast<const void*>(node));
     processor::Prefetch(reinterpret_cast<const void*>(node + rowBytes_));
-    if constexpr (Method == InterpolationMethod::Bicubic) {
+    if constexpr (Kernel == FastDoubles::Bicubic) {
       processor::Prefetch(reinterpret_cast<const void*>(node - rowBytes_));
       processor::Prefetch(reinterpret_cast<const void*>(node + 2 * rowBytes_));
+    } else if constexpr (Kernel == FastDoubles::None) {
+      for (int r = 1; r < rowsAround_ / 2; ++r) {
+        processor::Prefetch(reinterpret_cast<const void*>(node - r * rowBytes_));
+        processor::Prefetch(reinterpret_cast<const void*>(node + (r + 1) * rowBytes_));
+      }
     }
   }
 
@@ -173,6 +201,9 @@ class DoubleLookup {
   const LoadedGrid& grid_;
   const GridNodes nodes_;
   const InterpolationMethod method_;
+  // The method's fast lookup, if it has one, and the rows it reads.
+  const FastDoubles fast_;
+  const int rowsAround_;
   double south_, north_, west_, east_;
   // Nodes a degree, and the positions below which a node lies.
   double rowsPerDegree_, columnsPerDegree_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -9,11 +11,22 @@
 
 namespace quorvel {
 
+// Which of DoubleLookup's inline lookups gives a method's values on the
+// roads that take points as doubles (the CSV and xyz rows, many points at
+// once, the web service): a method without one is looked up there by its
+// atDoubles, whose values those lookups are held to in any case.
+enum class FastDoubles {
+  None,
+  Bilinear,
+  Bicubic,
+};
+
 // One way of interpolating: its name as the user gives it, its lookups with
-// the point and bounds as 32-bit floats and as doubles, and how many rows of
-// nodes around the point it reads. A new method is its two lookups and one
-// row of the table; the commands' --method, the windows' Method choice and
-// the Python module take it from there.
+// the point and bounds as 32-bit floats and as doubles, how many rows of
+// nodes around the point it reads, and its fast lookup of doubles, if it has
+// one. A new method is its two lookups and one row of the table; every road
+// (the windows' Method choice, the commands' --method, the CSV and xyz rows,
+// the web service, the Python module) takes it from there.
 struct InterpolationMethodRow {
   InterpolationMethod method;
   const char* name;
@@ -23,17 +36,43 @@ struct InterpolationMethodRow {
   GridValue (*atDoubles)(const GridNodes& nodes, double south, double north, double west,
                          double east, double lat, double lon, long double lonShift);
   int rowsAround;
+  FastDoubles fast;
 };
 
-// In the order of InterpolationMethod, which is also the order of the
-// windows' choice.
-inline constexpr InterpolationMethodRow InterpolationMethodTable[] = {
-    {InterpolationMethod::Bilinear, "bilinear", Interpolate, InterpolatePrecisely, 2},
-    {InterpolationMethod::Bicubic, "bicubic", InterpolateBicubic, InterpolateBicubicPrecisely, 4},
+// The built-in methods, in the order of InterpolationMethod, which is also
+// the order of the windows' choice.
+inline constexpr InterpolationMethodRow BuiltInMethods[] = {
+    {InterpolationMethod::Bilinear, "bilinear", Interpolate, InterpolatePrecisely, 2,
+     FastDoubles::Bilinear},
+    {InterpolationMethod::Bicubic, "bicubic", InterpolateBicubic, InterpolateBicubicPrecisely, 4,
+     FastDoubles::Bicubic},
 };
 
-constexpr const InterpolationMethodRow& MethodRow(InterpolationMethod method) {
-  return InterpolationMethodTable[static_cast<int>(method)];
+// The rows in place, for MethodRow to read inline at every point: the
+// built-in ones from the start (made when the program is compiled, so that
+// no lookup waits on it), then room for a few more.
+struct MethodTableRows {
+  static constexpr std::size_t Room = 8;
+  std::array<InterpolationMethodRow, Room> rows;
+  std::size_t count;
+};
+extern constinit MethodTableRows MethodTable;
+
+// Every method: the built-in ones, then any added.
+inline std::span<const InterpolationMethodRow> InterpolationMethods() {
+  return {MethodTable.rows.data(), MethodTable.count};
+}
+
+// Adds a method after the others and gives it its number (the row's own
+// method is not read); its name must be new. For a program's (or a test's)
+// own method: add it at the start, before any window, command or lookup
+// runs, from one thread, since lookups read the table without a lock.
+// Throws std::length_error when the table is full, std::invalid_argument
+// for a name it has.
+InterpolationMethod AddInterpolationMethod(const InterpolationMethodRow& row);
+
+inline const InterpolationMethodRow& MethodRow(InterpolationMethod method) {
+  return MethodTable.rows[static_cast<std::size_t>(method)];
 }
 
 // The methods' names joined: "bilinear|bicubic" with "|", "bilinear or

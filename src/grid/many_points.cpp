@@ -18,48 +18,55 @@ namespace {
 // nanoseconds, a read from memory some tens of them.
 constexpr std::int64_t Ahead = 8;
 
-// The value at one point by one method on one encoding, NaN where there is
-// none.
-template <InterpolationMethod Method, NodeEncoding Encoding>
+// The value at one point by one method's lookup on one encoding, NaN where
+// there is none.
+template <FastDoubles Kernel, NodeEncoding Encoding>
 [[gnu::always_inline]] inline double ValueAt(const DoubleLookup& lookup, double lat, double lon) {
-  const GridValue v = Method == InterpolationMethod::Bicubic ? lookup.Bicubic<Encoding>(lat, lon)
-                                                             : lookup.Bilinear<Encoding>(lat, lon);
+  const GridValue v = lookup.By<Kernel, Encoding>(lat, lon);
   return v.HasValue() ? v.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The points [first, end), the nodes of the points ahead asked for while
 // those before them are looked up.
-template <InterpolationMethod Method, NodeEncoding Encoding>
+template <FastDoubles Kernel, NodeEncoding Encoding>
 void LookUpBand(const DoubleLookup& lookup, const double* lat, const double* lon, double* values,
                 std::int64_t first, std::int64_t end) {
   std::int64_t k = first;
   for (; k + Ahead < end; ++k) {
-    lookup.Prefetch<Method>(lat[k + Ahead], lon[k + Ahead]);
-    values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
+    lookup.Prefetch<Kernel>(lat[k + Ahead], lon[k + Ahead]);
+    values[k] = ValueAt<Kernel, Encoding>(lookup, lat[k], lon[k]);
   }
-  for (; k < end; ++k) values[k] = ValueAt<Method, Encoding>(lookup, lat[k], lon[k]);
+  for (; k < end; ++k) values[k] = ValueAt<Kernel, Encoding>(lookup, lat[k], lon[k]);
 }
 
 using BandLookUp = void (*)(const DoubleLookup&, const double*, const double*, double*,
                             std::int64_t, std::int64_t);
 
-template <InterpolationMethod Method>
+template <FastDoubles Kernel>
 BandLookUp BandLookUpOn(NodeEncoding encoding) {
   switch (encoding) {
     case NodeEncoding::Floats:
-      return LookUpBand<Method, NodeEncoding::Floats>;
+      return LookUpBand<Kernel, NodeEncoding::Floats>;
     case NodeEncoding::GtxBytes:
-      return LookUpBand<Method, NodeEncoding::GtxBytes>;
+      return LookUpBand<Kernel, NodeEncoding::GtxBytes>;
     case NodeEncoding::PgmSamples:
       break;
   }
-  return LookUpBand<Method, NodeEncoding::PgmSamples>;
+  return LookUpBand<Kernel, NodeEncoding::PgmSamples>;
 }
 
-BandLookUp BandLookUpFor(InterpolationMethod method, NodeEncoding encoding) {
-  return method == InterpolationMethod::Bicubic
-             ? BandLookUpOn<InterpolationMethod::Bicubic>(encoding)
-             : BandLookUpOn<InterpolationMethod::Bilinear>(encoding);
+// By the method's row: its fast lookup, or its extended one.
+BandLookUp BandLookUpFor(const DoubleLookup& lookup) {
+  switch (lookup.Fast()) {
+    case FastDoubles::Bilinear:
+      return BandLookUpOn<FastDoubles::Bilinear>(lookup.Encoding());
+    case FastDoubles::Bicubic:
+      return BandLookUpOn<FastDoubles::Bicubic>(lookup.Encoding());
+    case FastDoubles::None:
+      break;
+  }
+  // The encoding is the extended lookup's own business.
+  return LookUpBand<FastDoubles::None, NodeEncoding::Floats>;
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const do
   // a band costs nothing beside it.
   constexpr std::int64_t BandSize = 65536;
   const DoubleLookup lookup(grid, method);
-  const BandLookUp lookUp = BandLookUpFor(method, lookup.Encoding());
+  const BandLookUp lookUp = BandLookUpFor(lookup);
   std::mutex mutex;
   std::exception_ptr failure;
   bool stopped = false;

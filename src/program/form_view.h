@@ -5,9 +5,10 @@
 namespace quorvel {
 
 // The window's captions that the handlers and the layout name, by what each
-// tells. (form/form_controls.h maps them to the form's own label numbers.)
+// tells. The values stand for nothing else: form/form_controls.h alone maps
+// them to the form's own label numbers.
 enum class CaptionRole {
-  North = 1,         // the grid's northern bound
+  North,             // the grid's northern bound
   South,             // its southern bound
   West,              // its western bound
   East,              // its eastern bound
@@ -34,8 +35,8 @@ enum class CaptionRole {
   ResolvedLongitude,
 };
 
-// The six boxes of the keyboard entry.
-enum class BoxRole { LatDegrees = 1, LonDegrees, LatMinutes, LonMinutes, LatSeconds, LonSeconds };
+// The six boxes of the keyboard entry (form/form_controls.h numbers them).
+enum class BoxRole { LatDegrees, LonDegrees, LatMinutes, LonMinutes, LatSeconds, LonSeconds };
 
 // The file dialogs: the grid file and the point file to open, the result
 // file to save.

@@ -264,7 +264,7 @@ PYBIND11_MODULE(quorvel, module) {
   module.attr("__version__") = QUORVEL_VERSION;
   // The names the methods and formats go by, from their tables.
   py::list methods, formats;
-  for (const InterpolationMethodRow& row : InterpolationMethodTable) methods.append(row.name);
+  for (const InterpolationMethodRow& row : InterpolationMethods()) methods.append(row.name);
   for (const GridFormatRow* row : GridFormatsListed()) formats.append(row->name);
   module.attr("methods") = py::tuple(methods);
   module.attr("formats") = py::tuple(formats);

@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
   quorvel::QtMainWindow form1(state, dialogs);
   form1.show();
   form1.Button(1)->click();
-  const char* typed[] = {"46", "15", "30", "14", "20", "0"};  // the six boxes, in BoxRole order
+  const char* typed[] = {"46", "15", "30", "14", "20", "0"};  // Edit1 to Edit6
   for (int e = 0; e < 6; ++e) {
-    form1.Edit(static_cast<quorvel::BoxRole>(e + 1))->setText(quorvel::ToQString(typed[e]));
+    form1.Edit(quorvel::layout::RoleOfEdit(e + 1))->setText(quorvel::ToQString(typed[e]));
   }
   const QString output = quorvel::ToQString(argv[1]);
   bool saved = false;

@@ -1,11 +1,10 @@
 #include "serve/points_request.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "batch/batch_arguments.h"
-#include "batch/table_start.h"
 #include "point_formats/field_error.h"
+#include "point_tables/table_options.h"
+#include "point_tables/table_start.h"
 #include "serve/request_refused.h"
 #include "text_files/io_failure.h"
 #include "text_files/text_channel.h"
@@ -13,21 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-// The parameters that are the batch command's options, with a value or not.
-constexpr const char* ValuedOptions[] = {"in",     "out",        "lat",      "lon",
-                                         "height", "value-name", "decimals", "method"};
-constexpr const char* FlagOptions[] = {"to-orthometric", "to-ellipsoidal", "no-header",
-                                       "allow-ragged"};
-
-// The parameter a batch command's complaint is about: the first option it
-// names.
-std::string ParamNamed(const std::string& complaint) {
-  const std::size_t at = complaint.find("--");
-  if (at == std::string::npos) return "in";
-  const std::size_t end = complaint.find_first_of(" =;,:", at);
-  return complaint.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
-}
 
 bool FlagSet(const std::string& name, const std::string& value) {
   if (value.empty() || value == "1" || value == "true" || value == "yes") return true;
@@ -38,34 +22,34 @@ bool FlagSet(const std::string& name, const std::string& value) {
 }  // namespace
 
 PointsQuery ReadPointsQuery(const QueryParams& params) {
-  std::vector<std::string> args;
   for (const auto& [name, value] : params) {
-    const bool valued = std::find(std::begin(ValuedOptions), std::end(ValuedOptions), name) !=
-                        std::end(ValuedOptions);
-    const bool flag =
-        std::find(std::begin(FlagOptions), std::end(FlagOptions), name) != std::end(FlagOptions);
-    if (valued) {
-      args.push_back("--" + name + "=" + value);
-    } else if (flag) {
-      if (FlagSet(name, value)) args.push_back("--" + name);
-    } else if (name != "grid" && name != "token") {
+    if (TableOptionsReader::IsFlag(name)) {
+      FlagSet(name, value);
+    } else if (!TableOptionsReader::TakesValue(name) && name != "grid" && name != "token") {
       throw RequestRefused(400, name, "unknown parameter " + name);
     }
   }
   if (params.count("in") == 0) throw RequestRefused(400, "in", "in is missing: give csv or xyz");
-  // Read as the batch command reads its options; the files are the body and
-  // the response.
-  args.insert(args.end(), {"--stream", "--", "grid", "-", "-"});
-  const BatchCall call = ParseBatchArguments(args);
-  if (!call.wrong.empty()) {
-    std::string reason = call.wrong;
+  // Read by the batch command's rules for its options; the files are the
+  // body and the response.
+  TableOptionsReader options;
+  TableCall call;
+  try {
+    for (const auto& [name, value] : params) {
+      if (TableOptionsReader::TakesValue(name)) {
+        options.Take(name, value);
+      } else if (TableOptionsReader::IsFlag(name) && FlagSet(name, value)) {
+        options.Take(name);
+      }
+    }
+    call = options.Finish();
+  } catch (const TableOptionRefused& refused) {
     // The options as parameters: "--decimals x: ..." as "decimals x: ...".
+    std::string reason = refused.what();
     for (std::size_t at; (at = reason.find("--")) != std::string::npos;) reason.erase(at, 2);
-    throw RequestRefused(400, ParamNamed(call.wrong), reason);
+    throw RequestRefused(400, refused.Option(), reason);
   }
-  if (call.table.in == PointLayout::Points) {
-    throw RequestRefused(400, "in", "in: give csv or xyz");
-  }
+  if (!call.Table()) throw RequestRefused(400, "in", "in: give csv or xyz");
   return {call.table, call.method};
 }
 
@@ -105,14 +89,7 @@ bool PointsBody::TryStart(bool final, std::string& out) {
   } catch (const FieldError& fault) {
     throw RequestRefused(400, "body", fault.what());
   }
-  if (query_.table.out == PointLayout::Csv) {
-    // A CSV file's byte-order mark is kept, as the batch command keeps it.
-    if (mark == TextStart::Utf8Mark && query_.table.in == PointLayout::Csv) out += "\xEF\xBB\xBF";
-    if (road_.HasResultHeader()) {
-      out += road_.ResultHeader();
-      out += start.lineEnd.empty() ? std::string("\n") : start.lineEnd;
-    }
-  }
+  out += road_.ResultStart(start, mark);
   lines_ = start.headerLines;
   dataEnded_ = start.dataEnded;
   std::string rest = std::move(start.rest);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "batch/run_over_row.h"
-#include "batch/table_row_road.h"
+#include "point_tables/run_over_row.h"
+#include "point_tables/table_row_road.h"
 #include "grid/loaded_grid.h"
 #include "serve/query_params.h"
 

@@ -124,7 +124,7 @@ void Win32Form::BuildControls() {
                                 nullptr, instance_, nullptr);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
-    const int index = static_cast<int>(control.label) - 1;
+    const int index = layout::LabelNumber(control.label) - 1;
     // A file's name too long for its room is shortened in the middle as it
     // is drawn, its text kept whole; the label takes the mouse for its
     // tooltip.
@@ -187,7 +187,7 @@ void Win32Form::BuildControls() {
       MethodChoicePlace.height * 4, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(MethodChoiceId)), instance_, nullptr);
   ::SendMessageW(method_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+  for (const InterpolationMethodRow& choice : InterpolationMethods()) {
     ::SendMessageW(method_, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(Widened(choice.name).c_str()));
   }
@@ -233,7 +233,7 @@ void Win32Form::LayOut() {
         font);
   for (const GraphicControl& control : GraphicControls) {
     if (control.kind != Kind::Label) continue;
-    const auto index = static_cast<std::size_t>(static_cast<int>(control.label) - 1);
+    const auto index = static_cast<std::size_t>(layout::LabelNumber(control.label) - 1);
     ::MoveWindow(labels_[index], Scaled(control.left), Scaled(control.top), Scaled(control.width),
                  Scaled(control.height), FALSE);
     ::SendMessageW(labels_[index], WM_SETFONT,

@@ -140,7 +140,7 @@ void QtMainWindow::BuildGraphicControls() {
     if (control.painted) palette.setColor(QPalette::Window, QtColour(control.background));
     label->setPalette(palette);
     label->setAutoFillBackground(control.painted);
-    labels_[static_cast<int>(control.label) - 1] = label;
+    labels_[layout::LabelNumber(control.label) - 1] = label;
     SetCaption(control.label, control.text);
   }
 }
@@ -202,7 +202,7 @@ void QtMainWindow::BuildMethodChoice(const QFont& font) {
   method_->setGeometry(MethodChoicePlace.left, MethodChoicePlace.top, MethodChoicePlace.width,
                        MethodChoicePlace.height);
   method_->setFont(font);
-  for (const InterpolationMethodRow& choice : InterpolationMethodTable) {
+  for (const InterpolationMethodRow& choice : InterpolationMethods()) {
     method_->addItem(ToQString(choice.name));
   }
   method_->setCurrentIndex(static_cast<int>(state_.Grid.Method));

@@ -59,6 +59,7 @@ TEST_F(KeyboardEntryTest, WorkedExample) {
       {BoxRole::LonDegrees, "13", 13, 50.75, 13.5, true, true, "point outside grid"},
       {BoxRole::LonDegrees, "  ", 0, 50.75, 13.5, true, false, "point outside grid"},
   };
+  // In the order of BoxRole.
   double KeyboardValues::*parts[] = {&KeyboardValues::LatDeg, &KeyboardValues::LonDeg,
                                      &KeyboardValues::LatMin, &KeyboardValues::LonMin,
                                      &KeyboardValues::LatSec, &KeyboardValues::LonSec};
@@ -66,7 +67,7 @@ TEST_F(KeyboardEntryTest, WorkedExample) {
   for (const auto& row : rows) {
     SCOPED_TRACE(++number);
     ASSERT_TRUE(Type(row.edit, row.text));
-    EXPECT_EQ(state->Keyboard.*parts[static_cast<int>(row.edit) - 1], row.part);
+    EXPECT_EQ(state->Keyboard.*parts[static_cast<int>(row.edit)], row.part);
     EXPECT_EQ(state->Keyboard.KeyLat, row.keyLat);
     EXPECT_EQ(state->Keyboard.KeyLon, row.keyLon);
     EXPECT_EQ(state->Keyboard.LatValid, row.latValid);

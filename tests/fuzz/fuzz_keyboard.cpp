@@ -3,6 +3,7 @@
 // outside grid" or its start-up spaces.
 #include <cstring>
 
+#include "form/form_controls.h"
 #include "form/keyboard_entry.h"
 #include "fuzz_check.h"
 #include "fuzz_program.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorvel::testing::FakeForm form;
   std::size_t i = 0;
   while (i + 2 <= size) {
-    const auto box = static_cast<quorvel::BoxRole>(data[i] % 6 + 1);
+    const auto box = quorvel::layout::RoleOfEdit(data[i] % quorvel::layout::EditCount + 1);
     const std::size_t length = std::min<std::size_t>(data[i + 1] % 48, size - i - 2);
     const std::string text(reinterpret_cast<const char*>(data + i + 2), length);
     i += 2 + length;

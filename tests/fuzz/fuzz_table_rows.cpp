@@ -5,8 +5,8 @@
 // refusal as the whole file read at once.
 #include <string>
 
-#include "batch/table_row_road.h"
-#include "batch/table_start.h"
+#include "point_tables/table_row_road.h"
+#include "point_tables/table_start.h"
 #include "fuzz_check.h"
 #include "fuzz_program.h"
 #include "point_formats/field_error.h"

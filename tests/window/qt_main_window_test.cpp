@@ -103,7 +103,7 @@ TEST_F(QtMainWindowTest, StartUpState) {
        "Deg" + std::string(9, ' ') + "min" + std::string(13, ' ') + "sec", 176, 272},
   };
   for (const auto& l : labels) {
-    SCOPED_TRACE(static_cast<int>(l.label));
+    SCOPED_TRACE(layout::LabelNumber(l.label));
     EXPECT_EQ(Caption(l.label), l.caption);
     EXPECT_EQ(form->Label(l.label)->pos(), QPoint(l.left, l.top));
   }

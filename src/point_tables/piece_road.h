@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-#include "batch/point_stream.h"
-#include "grid/loaded_grid.h"
+#include "point_tables/piece_result.h"
 #include "text_files/text_channel.h"
 
 namespace quorvel {
@@ -22,23 +21,6 @@ class PieceRoad {
   // program's own point file; otherwise it is handed on with the rest, for
   // Read to judge.
   virtual bool DataEndsAtCtrlZ() const = 0;
-};
-
-// The program's own point file, by the rules of "Select point file", with
-// the result lines of "Output to file".
-class PointFileRoad : public PieceRoad {
- public:
-  PointFileRoad(const LoadedGrid& grid, InterpolationMethod method)
-      : grid_(grid), method_(method) {}
-  PieceResult Read(const char* data, std::size_t size, bool final,
-                   TextChannel& scratch) const override {
-    return ReadPiece(grid_, method_, data, size, final, scratch);
-  }
-  bool DataEndsAtCtrlZ() const override { return true; }
-
- private:
-  const LoadedGrid& grid_;
-  const InterpolationMethod method_;
 };
 
 }  // namespace quorvel

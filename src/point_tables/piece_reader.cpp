@@ -1,4 +1,4 @@
-#include "batch/piece_reader.h"
+#include "point_tables/piece_reader.h"
 
 #include <cstring>
 

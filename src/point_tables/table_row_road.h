@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/piece_road.h"
-#include "batch/table_start.h"
 #include "grid/double_lookup.h"
 #include "point_formats/column_choice.h"
 #include "point_formats/csv_record.h"
 #include "point_formats/point_table_options.h"
+#include "point_tables/piece_road.h"
+#include "point_tables/table_start.h"
 
 namespace quorvel {
 
@@ -34,6 +34,10 @@ class TableRowRoad : public PieceRoad {
   // Whether a CSV result begins with a header, and that header.
   bool HasResultHeader() const;
   std::string ResultHeader() const;
+  // What the result holds before its first row: for a CSV result, the
+  // byte-order mark a CSV file began with (spreadsheets read the result as
+  // UTF-8 by it), and the header with the file's own line end.
+  std::string ResultStart(const TableStart& start, TextStart fileStart) const;
 
   // A Ctrl-Z ends the data only where nothing but line ends follow it, as
   // FindDataEnd tells; elsewhere it fails its row's line.

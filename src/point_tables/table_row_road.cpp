@@ -1,4 +1,4 @@
-#include "batch/table_row_road.h"
+#include "point_tables/table_row_road.h"
 
 #include <algorithm>
 #include <set>
@@ -178,6 +178,17 @@ std::string TableRowRoad::ResultHeader() const {
   header += separator + CsvQuoted(valueName_, separator);
   if (heightNeeded_) header += separator + CsvQuoted(heightName_, separator);
   return header;
+}
+
+std::string TableRowRoad::ResultStart(const TableStart& start, TextStart fileStart) const {
+  if (options_.out != PointLayout::Csv) return {};
+  const bool marked = fileStart == TextStart::Utf8Mark && options_.in == PointLayout::Csv;
+  std::string bytes = marked ? "\xEF\xBB\xBF" : "";
+  if (HasResultHeader()) {
+    bytes += ResultHeader();
+    bytes += start.lineEnd.empty() ? std::string("\n") : start.lineEnd;
+  }
+  return bytes;
 }
 
 std::string TableRowRoad::WidthFault(std::size_t fields) const {

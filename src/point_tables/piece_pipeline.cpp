@@ -1,4 +1,4 @@
-#include "batch/piece_pipeline.h"
+#include "point_tables/piece_pipeline.h"
 
 #include <algorithm>
 #include <system_error>

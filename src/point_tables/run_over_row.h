@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "batch/point_stream.h"
+#include "point_tables/piece_result.h"
 
 namespace quorvel {
 

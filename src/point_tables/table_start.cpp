@@ -1,4 +1,4 @@
-#include "batch/table_start.h"
+#include "point_tables/table_start.h"
 
 #include "point_formats/csv_record.h"
 #include "point_formats/data_end.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "batch/piece_reader.h"
-#include "batch/piece_road.h"
-#include "batch/point_stream.h"
+#include "point_tables/piece_reader.h"
+#include "point_tables/piece_result.h"
+#include "point_tables/piece_road.h"
 #include "text_files/io_failure.h"
 #include "text_files/text_channel.h"
 
