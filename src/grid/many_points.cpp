@@ -1,5 +1,6 @@
 #include "grid/many_points.h"
 
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -26,21 +27,36 @@ template <FastDoubles Kernel, NodeEncoding Encoding>
   return v.HasValue() ? v.value : std::numeric_limits<double>::quiet_NaN();
 }
 
-// The points [first, end), the nodes of the points ahead asked for while
-// those before them are looked up.
+// The value at one point, NaN beyond the limits (counted in beyond): tested
+// here, in the pass that reads the coordinates anyway, rather than in a
+// pass of its own over memory.
 template <FastDoubles Kernel, NodeEncoding Encoding>
-void LookUpBand(const DoubleLookup& lookup, const double* lat, const double* lon, double* values,
-                std::int64_t first, std::int64_t end) {
+[[gnu::always_inline]] inline double LimitedValueAt(const DoubleLookup& lookup, double lat,
+                                                    double lon, std::int64_t& beyond) {
+  if (BeyondLimits(lat, lon)) [[unlikely]] {
+    ++beyond;
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return ValueAt<Kernel, Encoding>(lookup, lat, lon);
+}
+
+// The points [first, end), the nodes of the points ahead asked for while
+// those before them are looked up; how many lay beyond the limits.
+template <FastDoubles Kernel, NodeEncoding Encoding>
+std::int64_t LookUpBand(const DoubleLookup& lookup, const double* lat, const double* lon,
+                        double* values, std::int64_t first, std::int64_t end) {
+  std::int64_t beyond = 0;
   std::int64_t k = first;
   for (; k + Ahead < end; ++k) {
     lookup.Prefetch<Kernel>(lat[k + Ahead], lon[k + Ahead]);
-    values[k] = ValueAt<Kernel, Encoding>(lookup, lat[k], lon[k]);
+    values[k] = LimitedValueAt<Kernel, Encoding>(lookup, lat[k], lon[k], beyond);
   }
-  for (; k < end; ++k) values[k] = ValueAt<Kernel, Encoding>(lookup, lat[k], lon[k]);
+  for (; k < end; ++k) values[k] = LimitedValueAt<Kernel, Encoding>(lookup, lat[k], lon[k], beyond);
+  return beyond;
 }
 
-using BandLookUp = void (*)(const DoubleLookup&, const double*, const double*, double*,
-                            std::int64_t, std::int64_t);
+using BandLookUp = std::int64_t (*)(const DoubleLookup&, const double*, const double*, double*,
+                                    std::int64_t, std::int64_t);
 
 template <FastDoubles Kernel>
 BandLookUp BandLookUpOn(NodeEncoding encoding) {
@@ -77,7 +93,7 @@ LookupInterrupted::LookupInterrupted(std::int64_t count)
 
 void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const double* lat,
                     const double* lon, double* values, std::int64_t count,
-                    const std::function<bool()>& stopAsked) {
+                    const std::function<bool()>& stopAsked, std::int64_t* beyondLimits) {
   // Below this many points a thread costs more than it saves.
   constexpr std::int64_t Alone = 16384;
   // Small enough that stopAsked is asked often (a band takes milliseconds,
@@ -86,6 +102,7 @@ void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const do
   constexpr std::int64_t BandSize = 65536;
   const DoubleLookup lookup(grid, method);
   const BandLookUp lookUp = BandLookUpFor(lookup);
+  std::atomic<std::int64_t> beyond{0};
   std::mutex mutex;
   std::exception_ptr failure;
   bool stopped = false;
@@ -93,7 +110,7 @@ void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const do
     // An infinite value is left to the extended lookup.
     UseExtendedPrecision();
     try {
-      lookUp(lookup, lat, lon, values, first, end);
+      beyond += lookUp(lookup, lat, lon, values, first, end);
       return true;
     } catch (...) {
       ClearPendingIoCode();  // this thread's; the failure goes to the caller's
@@ -107,6 +124,7 @@ void ValuesAtPoints(const LoadedGrid& grid, InterpolationMethod method, const do
     return !stopped;
   };
   RunInTakenBands(count, BandSize, count < Alone ? 1 : Cores(), work, carryOn);
+  if (beyondLimits != nullptr) *beyondLimits = beyond;
   if (failure) std::rethrow_exception(failure);
   if (stopped) throw LookupInterrupted(count);
 }

@@ -2,16 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "grid/many_points.h"
 
 namespace quorvel {
 
 namespace {
-
-// The limits quorvel-batch reads a coordinate within: longitudes may wrap
-// once, as 0 to 360 grids have them.
-constexpr double LatitudeLimit = 90;
-constexpr double LongitudeLimit = 360;
 
 bool Beyond(double degrees, double limit) { return degrees > limit || degrees < -limit; }
 
@@ -71,36 +67,38 @@ RangeErrors RangeErrorsNamed(const std::string& errors) {
   throw py::value_error("errors " + errors + ": \"nan\" or \"raise\"");
 }
 
-Doubles HeldToRange(RangeErrors errors, const Doubles& lat, const Doubles& lon,
-                    const py::object& mask, const py::object& labels) {
-  const auto count = static_cast<std::int64_t>(lat.size());
+namespace {
+
+OutOfRange FoundIn(const Doubles& lat, const Doubles& lon, const py::object& mask) {
   py::array_t<bool, py::array::c_style> masked;
   if (!mask.is_none()) masked = py::array_t<bool, py::array::c_style>::ensure(mask);
-  const OutOfRange found =
-      Found(lat.data(), lon.data(), mask.is_none() ? nullptr : masked.data(), count);
-  if (found.count == 0) return lat;
-  const std::string first = FirstPoint(found, lat, labels);
-  if (errors == RangeErrors::Raise) {
-    throw py::value_error(first + " is out of range: " + Limits(found) + " (errors=\"nan\" gives " +
-                          "NaN there)");
-  }
+  return Found(lat.data(), lon.data(), mask.is_none() ? nullptr : masked.data(),
+               static_cast<std::int64_t>(lat.size()));
+}
+
+}  // namespace
+
+void RefuseOutOfRange(const Doubles& lat, const Doubles& lon, const py::object& mask,
+                      const py::object& labels) {
+  const OutOfRange found = FoundIn(lat, lon, mask);
+  if (found.count == 0) return;
+  throw py::value_error(FirstPoint(found, lat, labels) + " is out of range: " + Limits(found) +
+                        " (errors=\"nan\" gives NaN there)");
+}
+
+void WarnOutOfRange(const Doubles& lat, const Doubles& lon, const py::object& mask,
+                    const py::object& labels) {
+  const OutOfRange found = FoundIn(lat, lon, mask);
+  if (found.count == 0) return;  // only masked points lay beyond
+  const auto count = static_cast<std::int64_t>(lat.size());
   const std::string warning =
       std::to_string(found.count) + " of " + std::to_string(count) +
       (count == 1 ? " point has" : " points have") +
       " a coordinate out of range (a latitude outside -90 to 90 degrees or a longitude outside "
       "-360 to 360) and give NaN; the first, " +
-      first + "; errors=\"raise\" refuses them";
+      FirstPoint(found, lat, labels) + "; errors=\"raise\" refuses them";
   const py::object category = py::module_::import("quorvel").attr("OutOfRangeWarning");
   if (PyErr_WarnEx(category.ptr(), warning.c_str(), 1) != 0) throw py::error_already_set();
-  Doubles held(py::module_::import("numpy").attr("array")(lat));
-  double* latitudes = held.mutable_data();
-  const double* longitudes = lon.data();
-  for (std::int64_t k = found.first; k < count; ++k) {
-    if (Beyond(latitudes[k], LatitudeLimit) || Beyond(longitudes[k], LongitudeLimit)) {
-      latitudes[k] = std::numeric_limits<double>::quiet_NaN();
-    }
-  }
-  return held;
 }
 
 }  // namespace quorvel

@@ -24,12 +24,19 @@ enum class RangeErrors { Nan, Raise };
 // errors= by its name, "nan" or "raise"; ValueError for another.
 RangeErrors RangeErrorsNamed(const std::string& errors);
 
-// The latitudes to look up, held to the rule: lat itself where every point
-// is in range; otherwise (under "nan", once warned) a copy with NaN at the
-// points out of range. lat and lon are the broadcast points; mask the
-// points' combined mask (a bool array of their shape) or None; labels a
-// pandas Series of their shape whose labels name a point, or None.
-Doubles HeldToRange(RangeErrors errors, const Doubles& lat, const Doubles& lon,
-                    const py::object& mask, const py::object& labels);
+// lat and lon are the broadcast points; mask the points' combined mask (a
+// bool array of their shape) or None; labels a pandas Series of their shape
+// whose labels name a point, or None. A masked point is never out of range.
+
+// Under errors="raise", before the lookup: ValueError naming the first
+// point out of range, if there is one.
+void RefuseOutOfRange(const Doubles& lat, const Doubles& lon, const py::object& mask,
+                      const py::object& labels);
+
+// Under errors="nan", after a lookup that gave NaN at points out of range
+// (ValuesAtPoints counts them in the pass that looks the points up): the
+// OutOfRangeWarning that counts them and names the first.
+void WarnOutOfRange(const Doubles& lat, const Doubles& lon, const py::object& mask,
+                    const py::object& labels);
 
 }  // namespace quorvel

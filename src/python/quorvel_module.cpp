@@ -66,9 +66,11 @@ void LookUp(const GridFile& grid, InterpolationMethod method, RangeErrors errors
             const BroadcastPoints& points, const std::vector<PointArgument>& arguments,
             Doubles& values) {
   const Doubles lon = ContiguousDoubles(points.views[1]);
-  const Doubles lat =
-      HeldToRange(errors, ContiguousDoubles(points.views[0]), lon,
-                  CombinedMask(arguments, points.shape), SeriesOfPoints(arguments, points.shape));
+  const Doubles lat = ContiguousDoubles(points.views[0]);
+  if (errors == RangeErrors::Raise) {
+    RefuseOutOfRange(lat, lon, CombinedMask(arguments, points.shape),
+                     SeriesOfPoints(arguments, points.shape));
+  }
   const double* latData = lat.data();
   const double* lonData = lon.data();
   double* out = values.mutable_data();
@@ -80,11 +82,16 @@ void LookUp(const GridFile& grid, InterpolationMethod method, RangeErrors errors
     const py::gil_scoped_acquire held;
     return PyErr_CheckSignals() != 0;
   };
+  std::int64_t beyond = 0;
   try {
     const py::gil_scoped_release released;
-    ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count, interrupted);
+    ValuesAtPoints(grid.Grid(), method, latData, lonData, out, count, interrupted, &beyond);
   } catch (const LookupInterrupted&) {
     throw py::error_already_set();  // the handler's exception, KeyboardInterrupt
+  }
+  if (beyond > 0) {
+    WarnOutOfRange(lat, lon, CombinedMask(arguments, points.shape),
+                   SeriesOfPoints(arguments, points.shape));
   }
 }
 

@@ -131,7 +131,9 @@ TEST_F(ManyPointsTest, StopsBetweenBandsWhenAsked) {
   for (std::int64_t k = 0; k < Count; ++k) {
     if (values[k] == Untouched) continue;
     ++written;
-    const GridValue v = lookup.At(manyLat[k], manyLon[k]);
+    // Beyond the limits, no lookup: NaN where the grid would wrap.
+    const GridValue v =
+        BeyondLimits(manyLat[k], manyLon[k]) ? GridValue{} : lookup.At(manyLat[k], manyLon[k]);
     ASSERT_EQ(std::isnan(values[k]), !v.HasValue()) << k;
     if (v.HasValue()) {
       ASSERT_EQ(values[k], v.value) << k;
@@ -160,6 +162,37 @@ TEST_F(ManyPointsTest, StopsBetweenBandsWhenAsked) {
   EXPECT_THROW(ValuesAtPoints(grid, InterpolationMethod::Bilinear, manyLat.data(), manyLon.data(),
                               values.data(), Count, throwsAtSixth),
                std::range_error);
+}
+
+// A coordinate beyond the limits the point files refuse gives NaN, though
+// the grid goes round the globe, and is counted; one on them is looked up.
+TEST_F(ManyPointsTest, PointsBeyondTheLimitsAreNaNAndCounted) {
+  const double pointsLat[] = {10, 90, -90, 90.0000001, -95, 10, 10, 10, 10, NAN, 1e300};
+  const double pointsLon[] = {361, 360, -360, 20, 20, 360.5, -400, 1e300, 20, 20, 20};
+  const bool beyond[] = {true, false, false, true, true, true, true, true, false, false, true};
+  constexpr std::size_t Count = std::size(pointsLat);
+  std::vector<double> values(Count);
+  std::int64_t counted = -1;
+  ValuesAtPoints(grid, InterpolationMethod::Bilinear, pointsLat, pointsLon, values.data(), Count,
+                 {}, &counted);
+  EXPECT_EQ(counted, std::count(std::begin(beyond), std::end(beyond), true));
+  const DoubleLookup lookup(grid, InterpolationMethod::Bilinear);
+  for (std::size_t k = 0; k < Count; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(BeyondLimits(pointsLat[k], pointsLon[k]), beyond[k]);
+    if (beyond[k]) {
+      EXPECT_TRUE(std::isnan(values[k]));
+      continue;
+    }
+    const GridValue v = lookup.At(pointsLat[k], pointsLon[k]);
+    EXPECT_EQ(std::isnan(values[k]), !v.HasValue());
+    if (v.HasValue()) {
+      EXPECT_EQ(values[k], v.value);
+    }
+  }
+  // 361 E wraps round to 1 E on the lookup itself: only the many-points
+  // road holds it to the limits.
+  EXPECT_TRUE(lookup.At(10, 361).HasValue());
 }
 
 // Infinite values that meet in one band raise FloatFailure to the caller;
