@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_form.h"
+#include "command_files/command_file.h"
 #include "grid/grid_summary.h"
 
 namespace quorvel {
