@@ -102,6 +102,120 @@ std::optional<std::string> StreamPoints(const PieceRoad& road, PiecePipeline& pi
   return std::nullopt;
 }
 
+// The point file's start: a byte-order mark taken, a CSV file's header and
+// the first row of a CSV or xyz file read before the rows. A fault there is
+// told after the grid's words.
+struct PointFileStart {
+  TableStart table;
+  bool started = true;  // a CSV or xyz file's start was found
+  std::optional<std::string> fault;
+  TextStart mark = TextStart::Plain;
+
+  // Reads it from input: rest the bytes read past it, ended the data ended
+  // in them.
+  void Read(TextChannel& input, const PointTableOptions& options, bool tableRoad, std::string& rest,
+            bool& ended) {
+    mark = SkipByteOrderMark(input);
+    if (const char* refusal = WideTextRefusal(mark)) {
+      fault = refusal;
+      return;
+    }
+    if (!tableRoad || PendingIoCode() != 0) return;
+    try {
+      started = ReadTableStart(input, options.in, options.header, table);
+      rest = std::move(table.rest);
+      ended = table.dataEnded;
+    } catch (const FieldError& refused) {
+      fault = std::string("line 1: ") + refused.what();
+    }
+  }
+
+  // Gives a CSV or xyz file's start to its road, once the grid is loaded.
+  void TakeInto(TableRowRoad& road) {
+    if (fault) return;
+    if (!started) {
+      fault = "it holds no header";
+      return;
+    }
+    try {
+      road.TakeStart(table);
+    } catch (const FieldError& refused) {
+      fault = refused.what();
+    }
+  }
+};
+
+// Opens the point file, reads its start and makes the pipeline that cuts
+// it into pieces (ahead of the grid, with gridPlaced false); a failure to
+// open or read it is left pending, and then no pipeline is made.
+void StartReading(TextChannel& input, const StreamOptions& options, bool tableRoad,
+                  const PieceRoad& road, int workers, bool gridPlaced, PointFileStart& start,
+                  std::optional<PiecePipeline>& pipeline) {
+  AssignName(input, options.points.ChannelName());
+  OpenRead(input);
+  if (PendingIoCode() != 0) return;
+  std::string rest;
+  bool ended = false;
+  start.Read(input, options.table, tableRoad, rest, ended);
+  if (PendingIoCode() != 0) return;
+  pipeline.emplace(road, input, workers, options.readSize, gridPlaced, std::move(rest), ended);
+}
+
+// A bad line ends the run: a result file stays as it was, while standard
+// output keeps the lines before it; told as the table road names it,
+// "point file P, line N: ..." or "point file P: ...".
+void RefuseBadLine(TextChannel& output, const std::string& pointFile, const std::string& badLine,
+                   const std::optional<TableLook>& look, std::ostream& err) {
+  DiscardWrite(output);
+  if (IsOpen(output)) CloseChannel(output);
+  ClearPendingIoCode();
+  err << "error: " << pointFile << (badLine.starts_with("line ") ? ", " : ": ") << badLine
+      << TableLookHint(look) << '\n';
+}
+
+// What a run that wrote its result tells after it: its status, the
+// warnings, and unless quiet the summary line.
+void ReportWrittenRun(const Totals& totals, bool tableRoad, GridFormat format,
+                      const std::optional<TableLook>& look, const StreamOptions& options,
+                      Clock::duration took, std::ostream& statusOut, std::ostream& err) {
+  const std::string pointFile = "point file " + options.points.Shown();
+  const char* status = totals.written == 0                  ? "No points inside grid area"
+                       : totals.outside + totals.noData > 0 ? "Some points outside grid area"
+                                                            : nullptr;
+  if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
+  if (look) err << TableLookWarning(*look, options.points) << '\n' << std::flush;
+  if (totals.skipped > 0) {
+    err << "warning: " << pointFile << ": " << totals.skipped
+        << (totals.skipped == 1 ? " row" : " rows")
+        << " with an empty coordinate or height kept with no values\n"
+        << std::flush;
+  }
+  if (!options.quiet) {
+    char counts[200];
+    if (tableRoad) {
+      // Every row is written: with a value, skipped, or outside.
+      std::snprintf(counts, sizeof counts,
+                    "stream: %lld row%s written, %lld with values, %lld skipped, %lld outside",
+                    static_cast<long long>(totals.points), totals.points == 1 ? "" : "s",
+                    static_cast<long long>(totals.written), static_cast<long long>(totals.skipped),
+                    static_cast<long long>(totals.outside));
+    } else {
+      std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
+                    static_cast<long long>(totals.points), static_cast<long long>(totals.written),
+                    static_cast<long long>(totals.outside));
+    }
+    // Grids of the text format have no nodes without data.
+    char noData[64] = "";
+    if (format != GridFormat::Text) {
+      std::snprintf(noData, sizeof noData, ", %lld with no data",
+                    static_cast<long long>(totals.noData));
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, ", %.2f s\n", std::chrono::duration<double>(took).count());
+    err << counts << noData << time << std::flush;
+  }
+}
+
 }  // namespace
 
 int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& out,
@@ -121,44 +235,16 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   // A CSV or xyz file given as the program's own point file is read by its
   // rules, as on the table road, and named with the options that read it.
   const std::optional<TableLook> look = tableRoad ? std::nullopt : LookAtPointFile(options.points);
-  // The point file's start: a byte-order mark taken, a CSV file's header
-  // and the first row of a CSV or xyz file read before the rows. A fault
-  // there is told after the grid's words.
-  TableStart tableStart;
-  bool started = true;
-  std::optional<std::string> headerFault;
-  TextStart pointFileStart = TextStart::Plain;
-  auto readStart = [&](std::string& rest, bool& ended) {
-    pointFileStart = SkipByteOrderMark(input);
-    if (const char* refusal = WideTextRefusal(pointFileStart)) {
-      headerFault = refusal;
-      return;
-    }
-    if (!tableRoad || PendingIoCode() != 0) return;
-    try {
-      started = ReadTableStart(input, options.table.in, options.table.header, tableStart);
-      rest = std::move(tableStart.rest);
-      ended = tableStart.dataEnded;
-    } catch (const FieldError& fault) {
-      headerFault = std::string("line 1: ") + fault.what();
-    }
-  };
+  PointFileStart fileStart;
   // With workers, the point file is opened and read into pieces while the
   // grid loads; its rows are read once the grid is placed.
   std::optional<PiecePipeline> pipeline;
   PendingIo pointFileOpen;
   if (workers > 1) {
-    AssignName(input, options.points.ChannelName());
-    OpenRead(input);
-    std::string rest;
-    bool ended = false;
-    if (PendingIoCode() == 0) readStart(rest, ended);
+    StartReading(input, options, tableRoad.has_value(), road, workers, /*gridPlaced=*/false,
+                 fileStart, pipeline);
     pointFileOpen = PeekPendingIo();
     ClearPendingIoCode();
-    if (pointFileOpen.code == 0) {
-      pipeline.emplace(road, input, workers, options.readSize, /*gridPlaced=*/false,
-                       std::move(rest), ended);
-    }
   }
   if (!SelectGridFor(state, files, statusOut, err)) return BatchFailed;
 
@@ -179,41 +265,25 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
     RestorePendingIo(pointFileOpen);
     CheckIo();
     if (!pipeline) {
-      AssignName(input, state.Points.FileName);
-      OpenRead(input);
+      StartReading(input, options, tableRoad.has_value(), road, workers == 1 ? 0 : workers,
+                   /*gridPlaced=*/true, fileStart, pipeline);
       CheckIo();
-      std::string rest;
-      bool ended = false;
-      readStart(rest, ended);
-      CheckIo();
-      pipeline.emplace(road, input, workers == 1 ? 0 : workers, options.readSize,
-                       /*gridPlaced=*/true, std::move(rest), ended);
     }
-    if (tableRoad && !headerFault) {
-      if (!started) {
-        headerFault = "it holds no header";
-      } else {
-        try {
-          tableRoad->TakeStart(tableStart);
-        } catch (const FieldError& fault) {
-          headerFault = fault.what();
-        }
-      }
-    }
-    if (!headerFault) {
-      totals.lines = tableStart.headerLines;
+    if (tableRoad) fileStart.TakeInto(*tableRoad);
+    if (!fileStart.fault) {
+      totals.lines = fileStart.table.headerLines;
       pipeline->GridPlaced();
       concerning = &resultFile;
       AssignName(output, state.Result.FileName);
       OpenWrite(output);
       CheckIo();
       if (tableRoad) {
-        WriteBlock(output, tableRoad->ResultStart(tableStart, pointFileStart));
+        WriteBlock(output, tableRoad->ResultStart(fileStart.table, fileStart.mark));
         CheckIo();
       }
       badLine = StreamPoints(road, *pipeline, output, progress, totals);
     } else {
-      badLine = headerFault;
+      badLine = fileStart.fault;
     }
     pipeline.reset();  // its threads end before the files are closed
     progress.Clear();
@@ -243,51 +313,12 @@ int RunStream(ProgramState& state, const StreamOptions& options, std::ostream& o
   CloseChannel(input);
   ClearPendingIoCode();
   if (badLine) {
-    DiscardWrite(output);
-    // Standard output keeps the lines before the bad one.
-    if (IsOpen(output)) CloseChannel(output);
-    ClearPendingIoCode();
-    // As the table road names it: "point file P, line N: ..." or "point file P: ...".
-    err << "error: " << pointFile << (badLine->starts_with("line ") ? ", " : ": ") << *badLine
-        << TableLookHint(look) << '\n';
+    RefuseBadLine(output, pointFile, *badLine, look, err);
     return BatchFailed;
   }
 
-  const char* status = totals.written == 0                  ? "No points inside grid area"
-                       : totals.outside + totals.noData > 0 ? "Some points outside grid area"
-                                                            : nullptr;
-  if (status != nullptr) statusOut << "run: " << status << '\n' << std::flush;
-  if (look) err << TableLookWarning(*look, options.points) << '\n' << std::flush;
-  if (totals.skipped > 0) {
-    err << "warning: " << pointFile << ": " << totals.skipped
-        << (totals.skipped == 1 ? " row" : " rows")
-        << " with an empty coordinate or height kept with no values\n"
-        << std::flush;
-  }
-  if (!options.quiet) {
-    char counts[200];
-    if (tableRoad) {
-      // Every row is written: with a value, skipped, or outside.
-      std::snprintf(counts, sizeof counts,
-                    "stream: %lld row%s written, %lld with values, %lld skipped, %lld outside",
-                    static_cast<long long>(totals.points), totals.points == 1 ? "" : "s",
-                    static_cast<long long>(totals.written), static_cast<long long>(totals.skipped),
-                    static_cast<long long>(totals.outside));
-    } else {
-      std::snprintf(counts, sizeof counts, "stream: %lld points read, %lld written, %lld outside",
-                    static_cast<long long>(totals.points), static_cast<long long>(totals.written),
-                    static_cast<long long>(totals.outside));
-    }
-    // Grids of the text format have no nodes without data.
-    char noData[64] = "";
-    if (state.Grid.Loaded.Format() != GridFormat::Text) {
-      std::snprintf(noData, sizeof noData, ", %lld with no data",
-                    static_cast<long long>(totals.noData));
-    }
-    char time[32];
-    std::snprintf(time, sizeof time, ", %.2f s\n", SecondsSince(start));
-    err << counts << noData << time << std::flush;
-  }
+  ReportWrittenRun(totals, tableRoad.has_value(), state.Grid.Loaded.Format(), look, options,
+                   Clock::now() - start, statusOut, err);
   return BatchWritten;
 }
 
