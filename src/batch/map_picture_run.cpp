@@ -88,103 +88,87 @@ const std::string& MapPictureUsage() {
   return withPalettes;
 }
 
-int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  const std::function<void()>& startDrawing, const MapPainter& paint,
-                  bool vectorPictures) {
-  std::vector<std::string> names;
+namespace {
+
+// What quorvel-map's arguments ask for.
+struct MapPictureCall {
+  bool help = false;
+  std::vector<std::string> names;  // the grid file, the point file, the picture
   MapReport report;
-  int& width = report.width;
-  int& height = report.height;
   bool coast = false;
   std::vector<std::string> overlays;
   InterpolationMethod method = InterpolationMethod::Bilinear;
   std::int32_t band = 0;
+};
+
+// A wrong call, told in its words before the usage (none: the usage alone).
+struct MapWrongCall {
+  std::string words;
+};
+
+// Reads the arguments; --help decides where it stands. Raises MapWrongCall.
+MapPictureCall ParseMapPictureArguments(const std::vector<std::string>& args) {
+  MapPictureCall call;
+  MapReport& report = call.report;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      out << MapPictureUsage() << '\n';
-      return BatchWritten;
+      call.help = true;
+      return call;
     }
     try {
       if (TakeReportOption(args, i, report)) continue;
     } catch (const CommandRefused& wrong) {
-      err << "error: " << wrong.what() << '\n' << MapPictureUsage() << '\n';
-      return BatchWrongCall;
+      throw MapWrongCall{wrong.what()};
     }
     if (arg == "--names") {
       report.names = true;
     } else if (arg == "--coast" || arg == "--no-coast") {
-      coast = arg == "--coast";
+      call.coast = arg == "--coast";
     } else if (arg == "--overlay") {
-      if (i + 1 == args.size() || args[i + 1].empty()) {
-        err << "error: --overlay needs a file\n" << MapPictureUsage() << '\n';
-        return BatchWrongCall;
-      }
-      overlays.push_back(args[++i]);
+      if (i + 1 == args.size() || args[i + 1].empty()) throw MapWrongCall{"--overlay needs a file"};
+      call.overlays.push_back(args[++i]);
     } else if (arg == "--colours") {
       const std::string span = i + 1 < args.size() ? args[++i] : "";
-      if (span != "whole" && span != "view") {
-        err << "error: --colours needs whole or view\n" << MapPictureUsage() << '\n';
-        return BatchWrongCall;
-      }
+      if (span != "whole" && span != "view") throw MapWrongCall{"--colours needs whole or view"};
       report.colours = span == "view" ? ColourSpan::View : ColourSpan::WholeGrid;
     } else if (arg == "--method") {
       const std::optional<InterpolationMethod> named =
           MethodNamed(i + 1 < args.size() ? args[++i] : "");
-      if (!named) {
-        err << "error: --method needs " << MethodNames(" or ") << '\n' << MapPictureUsage() << '\n';
-        return BatchWrongCall;
-      }
-      method = *named;
+      if (!named) throw MapWrongCall{"--method needs " + MethodNames(" or ")};
+      call.method = *named;
     } else if (arg == "--band") {
       try {
-        band = BandNumber(i + 1 < args.size() ? args[++i] : "");
+        call.band = BandNumber(i + 1 < args.size() ? args[++i] : "");
       } catch (const std::invalid_argument& wrong) {
-        err << "error: " << wrong.what() << '\n' << MapPictureUsage() << '\n';
-        return BatchWrongCall;
+        throw MapWrongCall{wrong.what()};
       }
     } else if (arg == "--size") {
-      if (i + 1 == args.size() || !ParseSize(args[++i], width, height)) {
-        err << "error: --size needs WxH, from 200x150 to 20000x20000\n"
-            << MapPictureUsage() << '\n';
-        return BatchWrongCall;
+      if (i + 1 == args.size() || !ParseSize(args[++i], report.width, report.height)) {
+        throw MapWrongCall{"--size needs WxH, from 200x150 to 20000x20000"};
       }
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      err << "error: unknown option " << arg << '\n' << MapPictureUsage() << '\n';
-      return BatchWrongCall;
+      throw MapWrongCall{"unknown option " + arg};
     } else {
-      names.push_back(arg);
+      call.names.push_back(arg);
     }
   }
+  const std::vector<std::string>& names = call.names;
   if (names.size() < 2 || names.size() > 3 || names.back().empty() || names.back() == "-") {
-    err << MapPictureUsage() << '\n';
-    return BatchWrongCall;
+    throw MapWrongCall{};
   }
-  std::string output;
-  try {
-    output = ReportPictureFileName(names.back(), report.format);
-  } catch (const Failure& refused) {
-    err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
-    return BatchWrongCall;
-  }
-  if (!vectorPictures && report.format != PictureFormat::Png) {
-    err << "error: The picture " << output
-        << " is not a PNG; this build writes pictures only as PNG (the Linux quorvel-map"
-           " writes SVG and PDF)\n";
-    return BatchWrongCall;
-  }
-  try {
-    report.lines = PictureLines(coast, overlays);
-  } catch (const LineFileError& refused) {
-    err << "error: " << refused.what() << '\n';  // it names the file
-    return BatchFailed;
-  }
-  startDrawing();
+  return call;
+}
 
+// Opens the grid (and reads the point file) as the window would, then
+// paints the picture and writes it to output.
+int DrawMapPicture(const MapPictureCall& call, const std::string& output, std::ostream& err,
+                   const MapPainter& paint) {
+  const std::vector<std::string>& names = call.names;
   const std::unique_ptr<ProgramState> state(new ProgramState());
-  state->Grid.Method = method;
+  state->Grid.Method = call.method;
   const FileArgument files[3] = {
-      {names[0], band}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
+      {names[0], call.band}, {names.size() == 3 ? names[1] : std::string()}, {names.back()}};
   // A file that fails is told in one error line; the window's status texts,
   // which would tell it again, are not written.
   std::ostream statuses(nullptr);
@@ -204,7 +188,7 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
   }
   std::string png;
   try {
-    png = paint(*state, report);
+    png = paint(*state, call.report);
   } catch (const CommandRefused& refused) {
     err << "error: picture " << output << ": " << refused.what() << '\n';
     return BatchFailed;
@@ -219,6 +203,46 @@ int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::
     return BatchFailed;
   }
   return BatchWritten;
+}
+
+}  // namespace
+
+int RunMapPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& startDrawing, const MapPainter& paint,
+                  bool vectorPictures) {
+  MapPictureCall call;
+  try {
+    call = ParseMapPictureArguments(args);
+  } catch (const MapWrongCall& wrong) {
+    if (!wrong.words.empty()) err << "error: " << wrong.words << '\n';
+    err << MapPictureUsage() << '\n';
+    return BatchWrongCall;
+  }
+  if (call.help) {
+    out << MapPictureUsage() << '\n';
+    return BatchWritten;
+  }
+  std::string output;
+  try {
+    output = ReportPictureFileName(call.names.back(), call.report.format);
+  } catch (const Failure& refused) {
+    err << "error: " << refused.what() << '\n' << MapPictureUsage() << '\n';
+    return BatchWrongCall;
+  }
+  if (!vectorPictures && call.report.format != PictureFormat::Png) {
+    err << "error: The picture " << output
+        << " is not a PNG; this build writes pictures only as PNG (the Linux quorvel-map"
+           " writes SVG and PDF)\n";
+    return BatchWrongCall;
+  }
+  try {
+    call.report.lines = PictureLines(call.coast, call.overlays);
+  } catch (const LineFileError& refused) {
+    err << "error: " << refused.what() << '\n';  // it names the file
+    return BatchFailed;
+  }
+  startDrawing();
+  return DrawMapPicture(call, output, err, paint);
 }
 
 }  // namespace quorvel
