@@ -259,6 +259,16 @@ std::string TableRowRoad::RowFieldProblem(const Row& row, const char* what) cons
   return FieldProblem(name(columns_.height, "h"), row.heightText, what);
 }
 
+bool TableRowRoad::TakeRow(const DoubleLookup& lookup, Row& row, PieceResult& piece) const {
+  try {
+    ReadRow(row);
+  } catch (const FieldError& error) {
+    Fail(piece, {piece.lineCount + 1, RowFieldProblem(row, error.what())});
+    return false;
+  }
+  return LookUp(lookup, row, piece);
+}
+
 bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const {
   ++piece.points;
   if (row.skipped) {
@@ -411,13 +421,7 @@ PieceResult TableRowRoad::ReadCsv(std::string_view data, bool final) const {
     row.lonText = text(columns_.lon, copies[1]);
     row.hasHeight = columns_.height >= 0;
     if (row.hasHeight) row.heightText = text(columns_.height, copies[2]);
-    try {
-      ReadRow(row);
-    } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1, RowFieldProblem(row, error.what())});
-      return piece;
-    }
-    if (!LookUp(lookup, row, piece)) return piece;
+    if (!TakeRow(lookup, row, piece)) return piece;
     if (options_.out == PointLayout::Csv) {
       if (record.fields.size() == width_) {
         piece.lines += data.substr(record.begin, record.end - record.begin);
@@ -498,13 +502,7 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     if (row.hasHeight) row.heightText = columns[2];
     row.hasTime = count == 4;
     if (row.hasTime) row.timeText = columns[3];
-    try {
-      ReadRow(row);
-    } catch (const FieldError& error) {
-      Fail(piece, {piece.lineCount + 1, RowFieldProblem(row, error.what())});
-      return piece;
-    }
-    if (!LookUp(lookup, row, piece)) return piece;
+    if (!TakeRow(lookup, row, piece)) return piece;
     if (!xyzOut) {
       std::string& out = piece.lines;
       out += CsvQuoted(row.lonText, ',');

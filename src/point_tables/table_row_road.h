@@ -58,6 +58,9 @@ class TableRowRoad : public PieceRoad {
   // FieldError, which RowFieldProblem tells with the field's column.
   bool ReadRow(Row& row) const;
   std::string RowFieldProblem(const Row& row, const char* what) const;
+  // Reads the row and looks its value up: false when the piece failed at
+  // it (it tells why, with the field's column).
+  bool TakeRow(const DoubleLookup& lookup, Row& row, PieceResult& piece) const;
   // Looks the row's value up (in double precision: the values Python's
   // lookups give) and counts it; false when the lookup failed (the piece
   // then tells why).
