@@ -26,6 +26,7 @@
 #include "grid_formats/prime_meridians.h"
 #include "grid_formats/tiff_messages.h"
 #include "os/parallel_bands.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 
@@ -561,12 +562,16 @@ class SampleReader {
         const auto size = static_cast<tmsize_t>(chunk.size());
         if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, y, 0, 0), chunk.data(), size) <
             size) {
+          // A read that failed is told as the failure, raised here: its code
+          // is this thread's, which may be a worker's, not the caller's.
+          CheckIo();
           Fail("the tile at row " + std::to_string(y) + ", column " + std::to_string(x) +
                " cannot be read whole");
         }
       } else {
         const auto size = static_cast<tmsize_t>(std::size_t{rows} * width_ * bytes_);
         if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, 0), chunk.data(), size) < size) {
+          CheckIo();
           Fail("the strip at row " + std::to_string(y) + " cannot be read whole");
         }
       }

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "grid/interpolate.h"
 #include "grid/open_grid.h"
+#include "os/parallel_bands.h"
 #include "support/geotiff_files.h"
 #include "support/grid_refusal.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
+#include "text_files/io_failure.h"
 
 namespace quorvel {
 namespace {
@@ -289,6 +294,49 @@ TEST_F(GeoTiffCommandTest, LoadsThroughSelectGridWithItsNoData) {
   EXPECT_EQ(state->Grid.Loaded.Format(), GridFormat::GeoTiff);
   EXPECT_EQ(At(45.5f, 10.5f), 3.5f);
   EXPECT_EQ(state->Grid.Loaded.ValueAt(45.25f, 11.6f).kind, GridValue::Kind::NoData);
+}
+
+// A byte source whose reads fail, with the system's code for a disk error,
+// on any thread but the one that made it, past the file's first bytes: as
+// a disk that fails under the tiles a worker decodes.
+class FailingOnWorkers : public RandomAccessBytes {
+ public:
+  explicit FailingOnWorkers(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() override { return bytes_.Size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* destination, std::size_t size) override {
+    if (std::this_thread::get_id() != maker_ && offset >= 4096) {
+      RecordIoCode(EioCode, EIO);
+      return 0;
+    }
+    return bytes_.ReadAt(offset, destination, size);
+  }
+  // The system's code for EIO, as the file layer records it.
+  static constexpr std::int32_t EioCode = 1117;
+
+ private:
+  MemoryRandomAccess bytes_;
+  const std::thread::id maker_ = std::this_thread::get_id();
+};
+
+// A read that fails on a worker thread is told as the read error it is, on
+// the caller's thread, not as a file that is no valid GeoTIFF.
+TEST(GeoTiffReader, AReadThatFailsOnAWorkerIsTheReadError) {
+  if (Cores() < 2) GTEST_SKIP() << "one core: no worker decodes tiles";
+  testing::TempFolder folder;
+  constexpr std::uint32_t Side = 1600;  // enough pixels to be read on several threads
+  const std::string bytes = GeoTiffBytes(folder.File("large.tif"), 80, 0, 0.05, 0.05, Side, Side,
+                                         std::vector<double>(std::size_t{Side} * Side, 1.5),
+                                         {.tiled = true, .tileSide = 256});
+  FailingOnWorkers source(bytes);
+  ClearPendingIoCode();
+  try {
+    ReadGeoTiff(source);
+    FAIL() << "read whole";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.Code(), FailingOnWorkers::EioCode);
+  }
+  // Nothing is left pending on the caller's thread.
+  EXPECT_EQ(PendingIoCode(), 0);
 }
 
 }  // namespace
