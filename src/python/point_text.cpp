@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "point_formats/column_choice.h"
 #include "point_formats/coordinate_text.h"
 #include "point_formats/csv_record.h"
+#include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
 #include "python/point_file_blocks.h"
 
@@ -83,17 +85,48 @@ class PendingBytes {
     if (at > 0) {
       bytes_.erase(0, at);
       offset_ += at;
+      scanned_ -= std::min(scanned_, at);
       at = 0;
     }
     final_ = !file_.ReadMore(bytes_);
+    CutAtCtrlZ();
     return true;
   }
+  // A Ctrl-Z with data after it ended the bytes at the start of its line:
+  // the reader tells it there, once the rows before it are read.
+  bool CtrlZMisplaced() const { return misplaced_; }
 
  private:
+  // A Ctrl-Z ends the data, as quorvel-batch takes it, only where nothing
+  // but line ends follow it (read on until the bytes after it tell).
+  void CutAtCtrlZ() {
+    const std::size_t z = bytes_.find('\x1a', scanned_);
+    scanned_ = bytes_.size();
+    if (z == std::string::npos) return;
+    for (;;) {
+      const DataEnd end = FindDataEnd(std::string_view(bytes_).substr(z), final_);
+      if (end.kind == DataEnd::Kind::Ends) {
+        bytes_.resize(z);
+        final_ = true;
+        return;
+      }
+      if (end.kind == DataEnd::Kind::Misplaced) {
+        const std::size_t lineEnd = z == 0 ? std::string::npos : bytes_.find_last_of("\r\n", z - 1);
+        bytes_.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+        final_ = true;
+        misplaced_ = true;
+        return;
+      }
+      final_ = !file_.ReadMore(bytes_);
+    }
+  }
+
   PointFileBlocks& file_;
   std::string bytes_;
   std::uint64_t offset_ = 0;
+  std::size_t scanned_ = 0;  // looked through for a Ctrl-Z
   bool final_ = false;
+  bool misplaced_ = false;
 };
 
 py::tuple CsvColumnsOf(const std::string& path, PointFileBlocks& file,
@@ -178,6 +211,7 @@ py::tuple CsvColumnsOf(const std::string& path, PointFileBlocks& file,
       }
     }
   }
+  if (pending.CtrlZMisplaced()) RefuseLine(path, line, MisplacedCtrlZ);
   if (header.empty()) throw py::value_error(path + ": no header row");
   py::list names, columns;
   for (std::size_t k = 0; k < header.size(); ++k) {
@@ -200,8 +234,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 py::tuple XyzColumnsOf(const std::string& path, PointFileBlocks& file) {
   PendingBytes pending(file);
   std::vector<double> columns[3];
+  std::vector<std::string> times;  // cct's fourth column, kept as written
   std::int64_t line = 0;
-  bool heights = false;
+  std::size_t width = 0;  // the columns of every row: the first row's
   std::size_t at = 0;
   for (;;) {
     const std::string_view data = pending.Bytes();
@@ -230,31 +265,38 @@ py::tuple XyzColumnsOf(const std::string& path, PointFileBlocks& file) {
       if (i > start) fields.emplace_back(text.substr(start, i - start));
     }
     if (fields.empty()) continue;
-    if (fields.size() > 3 || fields.size() < 2 ||
-        (!columns[0].empty() && (fields.size() == 3) != heights)) {
+    if (fields.size() > 4 || fields.size() < 2 || (width != 0 && fields.size() != width)) {
       RefuseLine(path, line,
                  "a row of " + std::to_string(fields.size()) +
-                     " columns: xyz rows are lon lat [h]" +
-                     (columns[0].empty() ? "" : ", as many in every row"));
+                     " columns: xyz rows are lon lat [h [t]]" +
+                     (width == 0 ? "" : ", as many in every row"));
     }
-    heights = fields.size() == 3;
+    width = fields.size();
     const char* name = "lon";
     try {
       columns[0].push_back(ReadCoordinate(fields[0], CoordinateAxis::Longitude));
       name = "lat";
       columns[1].push_back(ReadCoordinate(fields[1], CoordinateAxis::Latitude));
       name = "h";
-      if (heights) columns[2].push_back(ReadNumberField(fields[2]));
+      if (width >= 3) columns[2].push_back(ReadNumberField(fields[2]));
     } catch (const FieldError& error) {
       RefuseLine(path, line, std::string(name) + ": " + error.what());
     }
+    if (width == 4) times.push_back(std::move(fields[3]));
   }
+  if (pending.CtrlZMisplaced()) RefuseLine(path, line + 1, MisplacedCtrlZ);
   py::list names, arrays;
   const char* named[] = {"lon", "lat", "h"};
-  for (int k = 0; k < (heights ? 3 : 2); ++k) {
+  for (std::size_t k = 0; k < std::min<std::size_t>(std::max<std::size_t>(width, 2), 3); ++k) {
     names.append(named[k]);
     arrays.append(
         py::array_t<double>(static_cast<py::ssize_t>(columns[k].size()), columns[k].data()));
+  }
+  if (width == 4) {
+    names.append("t");
+    py::list column;
+    for (const std::string& time : times) column.append(py::str(time));
+    arrays.append(column);
   }
   return py::make_tuple(names, arrays);
 }

@@ -320,6 +320,33 @@ def test_coordinate_text_and_point_files_by_the_batch_commands_rules(tmp_path):
         quorvel.read_points(tmp_path / "points.dat")
 
 
+# A Ctrl-Z and cct's time column, as quorvel-batch reads them: (file, its
+# bytes, the rows read or the line refused).
+CTRL_Z_AND_TIMES = [
+    ("end.csv", b"Name,lat,lon\r\nA,46,15\r\n\x1a\r\n\r\n", 1),
+    ("end.xyz", b"15 46 1\n16 46 2\x1a\n", 2),
+    ("data after.csv", b"Name,lat,lon\nA,46,15\n\x1ax\nB,47,15\n", "line 3: a Ctrl-Z"),
+    ("data after.xyz", b"15 46 1\n16 46\x1a2\n", "line 2: a Ctrl-Z"),
+    ("times.xyz", b"15 46 100 2020.5\n15.5 46.5 200 2021\n", 2),
+]
+
+
+@pytest.mark.parametrize("name, data, reads", CTRL_Z_AND_TIMES, ids=[c[0] for c in CTRL_Z_AND_TIMES])
+def test_read_points_takes_a_ctrl_z_and_times_as_the_batch_command_does(tmp_path, name, data,
+                                                                         reads):
+    path = tmp_path / name
+    path.write_bytes(data)
+    if isinstance(reads, str):
+        with pytest.raises(ValueError, match=reads):
+            quorvel.read_points(path)
+        return
+    table = quorvel.read_points(path)
+    assert len(table) == reads
+    if name == "times.xyz":
+        assert table.columns.tolist() == ["lon", "lat", "h", "t"]
+        assert table["t"].tolist() == ["2020.5", "2021"] and table["h"].dtype == np.float64
+
+
 CTRL_C = """
 import os, signal, sys, threading, time
 import numpy as np
