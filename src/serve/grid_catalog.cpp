@@ -70,9 +70,11 @@ void SplitGridArgument(const std::string& argument, std::string& name, std::stri
   }
 }
 
-GridCatalog GridCatalog::Open(const std::vector<std::string>& arguments, std::ostream& err) {
+GridCatalog GridCatalog::Open(const std::vector<std::string>& arguments, std::ostream& err,
+                              const std::vector<std::int32_t>& bands) {
   GridCatalog catalog;
-  for (const std::string& argument : arguments) {
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& argument = arguments[k];
     auto entry = std::make_unique<Entry>();
     SplitGridArgument(argument, entry->name, entry->path);
     if (!IsPlainName(entry->name)) {
@@ -88,7 +90,8 @@ GridCatalog GridCatalog::Open(const std::vector<std::string>& arguments, std::os
     // Read into memory, not looked up in place: the service keeps its grids
     // while their files may be replaced.
     std::optional<LoadedGrid> loaded =
-        OpenGridFor(FileArgument{entry->path}, false, err, err, "quorvel-serve");
+        OpenGridFor(FileArgument{entry->path, k < bands.size() ? bands[k] : 0}, false, err, err,
+                    "quorvel-serve");
     if (!loaded) throw CatalogRefused("grid " + entry->path + " did not open");
     entry->grid = std::move(*loaded);
     const GridSummary summary = SummarizeGrid(entry->grid);

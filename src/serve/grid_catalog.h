@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -26,9 +27,11 @@ class GridCatalog {
   };
 
   // Opens each "name=path" or "path" (named by the file's stem), as the
-  // batch command opens a grid; a failure is told on err as it tells it.
+  // batch command opens a grid, at the band bands gives it (from 1; none
+  // where bands is short); a failure is told on err as it tells it.
   // Raises CatalogRefused for a grid that did not open or a name given twice.
-  static GridCatalog Open(const std::vector<std::string>& arguments, std::ostream& err);
+  static GridCatalog Open(const std::vector<std::string>& arguments, std::ostream& err,
+                          const std::vector<std::int32_t>& bands = {});
 
   // The grid of the name; nullptr for none.
   const Entry* Find(const std::string& name) const;

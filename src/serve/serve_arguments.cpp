@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "command_files/command_file.h"
+
 namespace quorvel {
 
 namespace {
@@ -41,6 +43,7 @@ ServeCall Parse(const std::vector<std::string>& args) {
   ServeSettings& s = call.settings;
   ServeLimits& l = s.limits;
   bool optionsEnded = false;
+  std::int32_t band = 0;  // --band's, for the grid after it
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string value;
@@ -58,6 +61,8 @@ ServeCall Parse(const std::vector<std::string>& args) {
     if (optionsEnded || arg.empty() || arg[0] != '-') {
       if (arg.empty()) throw std::invalid_argument("an empty grid argument");
       call.grids.push_back(arg);
+      call.bands.push_back(band);
+      band = 0;
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -66,6 +71,9 @@ ServeCall Parse(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       call.road = ServeCall::Road::Version;
       return call;
+    } else if (valued("--band")) {
+      if (band != 0) throw std::invalid_argument("--band given twice before one grid");
+      band = BandNumber(value);
     } else if (valued("--bind")) {
       if (value.empty()) throw std::invalid_argument("--bind needs an address");
       s.bind = value;
@@ -97,6 +105,10 @@ ServeCall Parse(const std::vector<std::string>& args) {
   }
   if (call.grids.empty()) {
     call.wrong = "no grid file";
+    return call;
+  }
+  if (band != 0) {
+    call.wrong = "--band chooses the band of the grid after it, and no grid follows it";
     return call;
   }
   call.road = ServeCall::Road::Serve;
@@ -133,6 +145,9 @@ const std::string& ServeUsage() {
       "  GET  /healthz, GET /metrics        health, and Prometheus metrics\n"
       "\n"
       "Options:\n"
+      "  --band N             reads band N, from 1, of the GRID after it, a file that\n"
+      "                       holds several (a netCDF variable with a time dimension);\n"
+      "                       such a file is refused without it\n"
       "  --bind ADDR          the address to listen on (default 127.0.0.1); any other\n"
       "                       than loopback needs --token-file\n"
       "  --port N             the port (default 8080; 0 for any free one, printed)\n"

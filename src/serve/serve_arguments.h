@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct ServeCall {
   enum class Road { Help, Version, Serve, Wrong };
   Road road = Road::Wrong;
   std::vector<std::string> grids;  // "name=path" or "path"
+  // The band each grid is read at, from 1, as --band before it chose (0:
+  // none), in the order of grids.
+  std::vector<std::int32_t> bands;
   ServeSettings settings;
   std::string tokenFile;
   std::string wrong;  // why a wrong call is wrong

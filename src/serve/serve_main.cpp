@@ -22,7 +22,7 @@ int RunServe(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
   }
   try {
-    const GridCatalog catalog = GridCatalog::Open(call.grids, err);
+    const GridCatalog catalog = GridCatalog::Open(call.grids, err, call.bands);
     WebServer server(catalog, call.settings, err);
     // Before the server's threads start: they take the blocked signals.
     StopOnTermination(server);

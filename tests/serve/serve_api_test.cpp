@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "serve/serve_arguments.h"
 #include "serve_fixture.h"
+#include "support/grid_files.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -340,6 +342,31 @@ TEST(ServeStartTest, GridsAreNamedAndRefusedInWords) {
   std::ostringstream err;
   EXPECT_THROW(GridCatalog::Open({"/no/such/grid.txt"}, err), CatalogRefused);
   EXPECT_NE(err.str().find("error: grid file /no/such/grid.txt: "), std::string::npos) << err.str();
+}
+
+// A file of several bands is served at the band --band before it chose,
+// and refused, in --band's words, without one.
+TEST(ServeStartTest, ABandBeforeAGridChoosesOneOfAFileOfSeveral) {
+  testing::TempFolder folder;
+  const std::string steps =
+      folder.Write("steps.nc", testing::NetCdfBytes({40, 41}, {10, 11}, {0, 6, 12}));
+  const ServeCall call = ParseServeArguments({"--band", "3", "late=" + steps, "--band=2",
+                                              "mid=" + steps, testing::ExampleFile("grid.txt")});
+  ASSERT_EQ(call.road, ServeCall::Road::Serve) << call.wrong;
+  EXPECT_EQ(call.bands, (std::vector<std::int32_t>{3, 2, 0}));
+  std::ostringstream err;
+  const GridCatalog catalog = GridCatalog::Open(call.grids, err, call.bands);
+  // The node at 40 N 10 E holds 0, 4, 8 at the three steps.
+  EXPECT_EQ(catalog.Find("late")->grid.Node(1, 1), 8);
+  EXPECT_EQ(catalog.Find("mid")->grid.Node(1, 1), 4);
+  EXPECT_THROW(GridCatalog::Open({"all=" + steps}, err), CatalogRefused);
+  EXPECT_NE(err.str().find("with --band N"), std::string::npos) << err.str();
+  for (const auto& wrong :
+       std::vector<std::vector<std::string>>{{"all=" + steps, "--band", "2"},
+                                             {"--band", "0", "all=" + steps},
+                                             {"--band", "2", "--band", "3", "all=" + steps}}) {
+    EXPECT_EQ(ParseServeArguments(wrong).road, ServeCall::Road::Wrong) << wrong.back();
+  }
 }
 
 // HTTPS with a certificate and key made for the test.
