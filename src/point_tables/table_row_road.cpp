@@ -58,6 +58,28 @@ std::string FieldProblem(std::string_view column, std::string_view text, const c
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// An xyz line's columns (its comment cut off): the first four, how many
+// there are, and where the last one ends.
+struct XyzColumns {
+  std::string_view texts[4];
+  int count = 0;
+  std::size_t end = 0;
+};
+
+XyzColumns XyzColumnsOf(std::string_view line) {
+  XyzColumns columns;
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (columns.count < 4) columns.texts[columns.count] = line.substr(start, i - start);
+    ++columns.count;
+    columns.end = i;
+  }
+  return columns;
+}
 // Blank or empty; told by its first character that is not, most often the
 // first.
 inline bool IsEmpty(std::string_view text) {
@@ -88,14 +110,8 @@ TableRowRoad::TableRowRoad(const LoadedGrid& grid, InterpolationMethod method,
 void TableRowRoad::TakeStart(const TableStart& start) {
   std::set<std::string> taken;
   if (options_.in == PointLayout::Xyz) {
-    std::size_t columns = 0;
-    for (std::size_t i = 0; i < start.firstRow.size();) {
-      while (i < start.firstRow.size() && IsBlank(start.firstRow[i])) ++i;
-      if (i == start.firstRow.size() || start.firstRow[i] == '#') break;
-      ++columns;
-      while (i < start.firstRow.size() && !IsBlank(start.firstRow[i])) ++i;
-    }
-    xyzTimes_ = columns == 4;
+    const std::string_view first = start.firstRow;
+    xyzTimes_ = XyzColumnsOf(first.substr(0, first.find('#'))).count == 4;
     taken = {"lon", "lat", "h"};
     if (xyzTimes_) taken.insert("t");
   } else {
@@ -293,6 +309,19 @@ bool TableRowRoad::LookUp(const DoubleLookup& lookup, Row& row, PieceResult& pie
   return true;
 }
 
+void TableRowRoad::WriteXyzRowAsCsv(const Row& row, std::string& out) const {
+  out += CsvQuoted(row.lonText, ',');
+  out += ',';
+  out += CsvQuoted(row.latText, ',');
+  out += ',';
+  if (row.hasHeight) out += CsvQuoted(row.heightText, ',');
+  if (xyzTimes_) {
+    out += ',';
+    if (row.hasTime) out += CsvQuoted(row.timeText, ',');
+  }
+  WriteValues(row, out);
+}
+
 void TableRowRoad::WriteValues(const Row& row, std::string& out) const {
   const bool has = !row.skipped && row.value.HasValue();
   if (options_.out == PointLayout::Xyz) {
@@ -461,19 +490,9 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
     if (next < data.size())
       next += data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n' ? 2 : 1;
     const std::string_view whole = data.substr(at, end - at);
-    std::string_view line = whole.substr(0, whole.find('#'));
-    std::string_view columns[4];
-    int count = 0;
-    std::size_t lastEnd = 0;
-    for (std::size_t i = 0; i < line.size();) {
-      while (i < line.size() && IsBlank(line[i])) ++i;
-      if (i == line.size()) break;
-      const std::size_t start = i;
-      while (i < line.size() && !IsBlank(line[i])) ++i;
-      if (count < 4) columns[count] = line.substr(start, i - start);
-      ++count;
-      lastEnd = i;
-    }
+    const std::string_view line = whole.substr(0, whole.find('#'));
+    const XyzColumns columns = XyzColumnsOf(line);
+    const int count = columns.count;
     at = next;
     if (count == 0) {
       // A blank line or a comment keeps its place in an xyz result.
@@ -496,29 +515,19 @@ PieceResult TableRowRoad::ReadXyz(std::string_view data, bool final) const {
       return piece;
     }
     Row row;
-    row.lonText = columns[0];
-    row.latText = columns[1];
+    row.lonText = columns.texts[0];
+    row.latText = columns.texts[1];
     row.hasHeight = count >= 3;
-    if (row.hasHeight) row.heightText = columns[2];
+    if (row.hasHeight) row.heightText = columns.texts[2];
     row.hasTime = count == 4;
-    if (row.hasTime) row.timeText = columns[3];
+    if (row.hasTime) row.timeText = columns.texts[3];
     if (!TakeRow(lookup, row, piece)) return piece;
     if (!xyzOut) {
-      std::string& out = piece.lines;
-      out += CsvQuoted(row.lonText, ',');
-      out += ',';
-      out += CsvQuoted(row.latText, ',');
-      out += ',';
-      if (row.hasHeight) out += CsvQuoted(row.heightText, ',');
-      if (xyzTimes_) {
-        out += ',';
-        if (row.hasTime) out += CsvQuoted(row.timeText, ',');
-      }
-      WriteValues(row, out);
+      WriteXyzRowAsCsv(row, piece.lines);
     } else {
       WriteValues(row, piece.lines);
       // A comment after the row stays after it.
-      if (line.size() < whole.size()) piece.lines += whole.substr(lastEnd);
+      if (line.size() < whole.size()) piece.lines += whole.substr(columns.end);
     }
     piece.lines += '\n';
     ++piece.lineCount;

@@ -67,6 +67,8 @@ class TableRowRoad : public PieceRoad {
   bool LookUp(const DoubleLookup& lookup, Row& row, PieceResult& piece) const;
   // The row's values as the output layout writes them.
   void WriteValues(const Row& row, std::string& out) const;
+  // An xyz row as a CSV result's row: its columns, then its values.
+  void WriteXyzRowAsCsv(const Row& row, std::string& out) const;
   double RowHeight(const Row& row) const;
 
   // The grid is placed only once rows are read (it may load while the
