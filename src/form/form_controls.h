@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iterator>
 
 #include "program/form_view.h"
@@ -9,13 +10,15 @@
 // layout numbers its controls. The one place that numbers them.
 namespace quorvel::layout {
 
-struct LabelOfRole {
-  CaptionRole role;
+// A role and the form's number for it.
+template <typename Role>
+struct NumberedRole {
+  Role role;
   int number;
 };
 
 // Label1 to Label20, and beside them 21 and 22 for the resolved point.
-inline constexpr LabelOfRole Labels[] = {
+inline constexpr NumberedRole<CaptionRole> Labels[] = {
     {CaptionRole::North, 1},
     {CaptionRole::South, 2},
     {CaptionRole::West, 3},
@@ -41,57 +44,44 @@ inline constexpr LabelOfRole Labels[] = {
 };
 inline constexpr int LabelCount = static_cast<int>(std::size(Labels));
 
-struct EditOfRole {
-  BoxRole role;
-  int number;
-};
-
 // Edit1 to Edit6: the degrees, minutes and seconds, latitude and longitude
 // side by side, as the tab key goes from one to the next.
-inline constexpr EditOfRole Edits[] = {
+inline constexpr NumberedRole<BoxRole> Edits[] = {
     {BoxRole::LatDegrees, 1}, {BoxRole::LonDegrees, 2}, {BoxRole::LatMinutes, 3},
     {BoxRole::LonMinutes, 4}, {BoxRole::LatSeconds, 5}, {BoxRole::LonSeconds, 6},
 };
 inline constexpr int EditCount = static_cast<int>(std::size(Edits));
 
-constexpr int LabelNumber(CaptionRole role) {
-  for (const LabelOfRole& label : Labels) {
-    if (label.role == role) return label.number;
+// A role's number in its table (0 for none), and the role of a number from
+// 1 to the table's size (the first role for any other).
+template <typename Role, std::size_t Count>
+constexpr int NumberOf(const NumberedRole<Role> (&table)[Count], Role role) {
+  for (const NumberedRole<Role>& entry : table) {
+    if (entry.role == role) return entry.number;
   }
   return 0;
 }
-// For a number from 1 to LabelCount.
-constexpr CaptionRole RoleOfLabel(int number) {
-  for (const LabelOfRole& label : Labels) {
-    if (label.number == number) return label.role;
+template <typename Role, std::size_t Count>
+constexpr Role RoleOf(const NumberedRole<Role> (&table)[Count], int number) {
+  for (const NumberedRole<Role>& entry : table) {
+    if (entry.number == number) return entry.role;
   }
-  return CaptionRole::North;
+  return table[0].role;
 }
 
-constexpr int EditNumber(BoxRole role) {
-  for (const EditOfRole& edit : Edits) {
-    if (edit.role == role) return edit.number;
-  }
-  return 0;
-}
-// For a number from 1 to EditCount.
-constexpr BoxRole RoleOfEdit(int number) {
-  for (const EditOfRole& edit : Edits) {
-    if (edit.number == number) return edit.role;
-  }
-  return BoxRole::LatDegrees;
-}
+constexpr int LabelNumber(CaptionRole role) { return NumberOf(Labels, role); }
+constexpr CaptionRole RoleOfLabel(int number) { return RoleOf(Labels, number); }
+constexpr int EditNumber(BoxRole role) { return NumberOf(Edits, role); }
+constexpr BoxRole RoleOfEdit(int number) { return RoleOf(Edits, number); }
 
 // Every role has its own number, and every number from 1 its role.
-constexpr bool NumbersRunFromOne() {
-  for (int n = 1; n <= LabelCount; ++n) {
-    if (LabelNumber(RoleOfLabel(n)) != n) return false;
-  }
-  for (int n = 1; n <= EditCount; ++n) {
-    if (EditNumber(RoleOfEdit(n)) != n) return false;
+template <typename Role, std::size_t Count>
+constexpr bool NumbersRunFromOne(const NumberedRole<Role> (&table)[Count]) {
+  for (int n = 1; n <= static_cast<int>(Count); ++n) {
+    if (NumberOf(table, RoleOf(table, n)) != n) return false;
   }
   return true;
 }
-static_assert(NumbersRunFromOne());
+static_assert(NumbersRunFromOne(Labels) && NumbersRunFromOne(Edits));
 
 }  // namespace quorvel::layout
