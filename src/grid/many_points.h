@@ -1,22 +1,13 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 
 #include "grid/loaded_grid.h"
+#include "number_text/coordinate_limits.h"
 
 namespace quorvel {
-
-// The coordinates a point file's reader refuses as mistyped: a latitude
-// beyond 90 degrees either way, or a longitude beyond 360 (a 0 to 360
-// grid's, once round). A NaN is not beyond them: it is a missing one.
-inline constexpr double LatitudeLimit = 90;
-inline constexpr double LongitudeLimit = 360;
-inline bool BeyondLimits(double lat, double lon) {
-  return std::fabs(lat) > LatitudeLimit || std::fabs(lon) > LongitudeLimit;
-}
 
 // What ValuesAtPoints throws when its caller asked it to stop.
 class LookupInterrupted : public std::runtime_error {
@@ -27,13 +18,13 @@ class LookupInterrupted : public std::runtime_error {
 // The values at count points given in double precision by the method, as the
 // CSV and xyz rows look them up (DoubleLookup), each 32-bit value widened to
 // a double; NaN outside the grid, next to a node with no data, at a NaN or
-// infinite coordinate, and beyond the limits above (where a grid round the
-// globe would otherwise bring the longitude round to a value), such points
-// counted into beyondLimits when it is given. Each value is written once
-// into values, which is
-// not cleared first. The points are cut into bands that every core takes in
-// turn. Infinite values that meet raise FloatFailure, as one lookup does,
-// once the bands begun have ended.
+// infinite coordinate, and at a coordinate beyond the limits the point
+// files keep to (BeyondLimits: where a grid round the globe would otherwise
+// bring the longitude round to a value), such points counted into
+// beyondLimits when it is given. Each value is written once into values,
+// which is not cleared first. The points are cut into bands that every core
+// takes in turn. Infinite values that meet raise FloatFailure, as one lookup
+// does, once the bands begun have ended.
 //
 // stopAsked, when given, is asked on the calling thread before each band it
 // takes (a band is some tens of thousands of points: milliseconds); once it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "number_text/coordinate_limits.h"
 #include "point_formats/code_page_text.h"
 #include "point_formats/field_error.h"
 
@@ -236,10 +237,8 @@ std::string PlainCoordinateText(std::string_view text) {
 // A value beyond the axis's range is a mistyped coordinate, not a point
 // outside the grid. Longitudes may wrap once, as 0 to 360 grids have them.
 inline double WithinRange(double degrees, CoordinateAxis axis) {
-  const double limit = axis == CoordinateAxis::Latitude ? 90 : 360;
-  if (degrees > limit || degrees < -limit) {
-    throw FieldError(axis == CoordinateAxis::Latitude ? "a latitude outside -90 to 90 degrees"
-                                                      : "a longitude outside -360 to 360 degrees");
+  if (axis == CoordinateAxis::Latitude ? LatitudeBeyond(degrees) : LongitudeBeyond(degrees)) {
+    throw FieldError(axis == CoordinateAxis::Latitude ? LatitudeBeyondWords : LongitudeBeyondWords);
   }
   return degrees;
 }

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "grid/many_points.h"
+#include "number_text/coordinate_limits.h"
 
 namespace quorvel {
 
 namespace {
-
-bool Beyond(double degrees, double limit) { return degrees > limit || degrees < -limit; }
 
 struct OutOfRange {
   std::int64_t count = 0;
@@ -21,8 +19,8 @@ struct OutOfRange {
 OutOfRange Found(const double* lat, const double* lon, const bool* masked, std::int64_t count) {
   OutOfRange found;
   for (std::int64_t k = 0; k < count; ++k) {
-    const bool badLat = Beyond(lat[k], LatitudeLimit);
-    const bool badLon = Beyond(lon[k], LongitudeLimit);
+    const bool badLat = LatitudeBeyond(lat[k]);
+    const bool badLon = LongitudeBeyond(lon[k]);
     if ((!badLat && !badLon) || (masked != nullptr && masked[k])) continue;
     if (found.count++ == 0) {
       found.first = k;
@@ -55,8 +53,7 @@ std::string FirstPoint(const OutOfRange& found, const Doubles& lat, const py::ob
 }
 
 const char* Limits(const OutOfRange& found) {
-  return found.latitude ? "a latitude outside -90 to 90 degrees"
-                        : "a longitude outside -360 to 360 degrees";
+  return found.latitude ? LatitudeBeyondWords : LongitudeBeyondWords;
 }
 
 }  // namespace
