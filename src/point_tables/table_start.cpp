@@ -9,10 +9,6 @@ namespace quorvel {
 
 namespace {
 
-// How far the start is read for its first row: a row that runs on past it
-// (a quote never closed) is left to the rows' reading, which tells its line.
-constexpr std::size_t FirstRowReach = std::size_t{1} << 20;
-
 // Where the first xyz line that is not blank or a comment ends (after its
 // line end), or npos when the bytes do not hold it whole.
 std::size_t FirstXyzRowEnd(std::string_view bytes, bool final, std::size_t& begin) {
@@ -96,7 +92,7 @@ bool ReadTableStart(TextChannel& input, PointLayout layout, bool hasHeader, Tabl
       }
       if (read == CsvRead::End) return false;
       if (read == CsvRead::RunsOver && farEnough) {
-        throw FieldError("the header runs on past its first megabyte: a quote never closed?");
+        throw FieldError(HeaderRunsOn);
       }
       if (read == CsvRead::RunsOver) continue;
       start.header = bytes.substr(0, record.end);

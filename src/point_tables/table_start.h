@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,13 @@
 #include "text_files/text_channel.h"
 
 namespace quorvel {
+
+// How far a table's start is read for its header and first row: a header
+// that runs on past it is refused with HeaderRunsOn, and a first row that
+// does is left to the rows' reading, which tells its line.
+inline constexpr std::size_t FirstRowReach = std::size_t{1} << 20;
+inline constexpr const char* HeaderRunsOn =
+    "the header runs on past its first megabyte: a quote never closed?";
 
 // The start of a CSV or xyz point file, read before any row is looked up:
 // what the result's header and the reading of every row depend on.

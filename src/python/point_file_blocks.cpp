@@ -66,7 +66,6 @@ bool PointFileBlocks::ReadMore(std::string& pending) {
     started_ = true;
     if (pending.compare(0, 3, "\xEF\xBB\xBF") == 0) pending.erase(0, 3);
   }
-  if (count == 0 && !pending.empty() && pending.back() == '\x1A') pending.pop_back();
   return count > 0;
 }
 

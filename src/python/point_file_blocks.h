@@ -11,19 +11,17 @@ namespace py = pybind11;
 
 // The limits a point file is read within, so that a file without end (the
 // zero device, a pipe that never closes) is refused or interrupted, never
-// read until memory runs out. The header is looked for within the first
-// megabyte, as quorvel-batch looks for it (its words too).
-inline constexpr std::size_t HeaderReach = std::size_t{1} << 20;
+// read until memory runs out. The header is looked for as quorvel-batch
+// looks for it (FirstRowReach, and its words, HeaderRunsOn); a field and a
+// row are held to these.
 inline constexpr std::size_t FieldLimit = std::size_t{1} << 20;
 inline constexpr std::size_t RowLimit = std::size_t{8} << 20;
-inline constexpr const char* HeaderRunsOn =
-    "the header runs on past its first megabyte: a quote never closed?";
 inline constexpr const char* FieldTooLong = "a field of more than 1 MB";
 inline constexpr const char* RowTooLong =
     "a row of more than 8 MB: a quote never closed, or no line ends?";
 
 // A point file read a block at a time with the GIL let go, its byte-order
-// mark left out and a Ctrl-Z that ends it taken away. Ctrl-C between blocks
+// mark left out. Ctrl-C between blocks
 // raises KeyboardInterrupt (a read that waits on a pipe is cut short by it).
 // Raises FileNotFoundError or OSError naming the file where it cannot be
 // opened or read.

@@ -13,6 +13,7 @@
 #include "point_formats/csv_record.h"
 #include "point_formats/data_end.h"
 #include "point_formats/field_error.h"
+#include "point_tables/table_start.h"
 #include "python/point_file_blocks.h"
 
 namespace quorvel {
@@ -135,7 +136,7 @@ py::tuple CsvColumnsOf(const std::string& path, PointFileBlocks& file,
   std::size_t at = 0;
   // The separator is told from the first line, as it was written.
   while (pending.Bytes().find_first_of("\r\n") == std::string_view::npos &&
-         pending.Bytes().size() < HeaderReach && pending.More(at)) {
+         pending.Bytes().size() < FirstRowReach && pending.More(at)) {
   }
   const std::string_view start = pending.Bytes();
   const char separator =
@@ -157,7 +158,7 @@ py::tuple CsvColumnsOf(const std::string& path, PointFileBlocks& file,
     if (read == CsvRead::End) break;
     const bool runsOver = read == CsvRead::RunsOver;
     const std::size_t reach = runsOver ? data.size() : record.end;
-    if (header.empty() && pending.Offset() + reach > HeaderReach) {
+    if (header.empty() && pending.Offset() + reach > FirstRowReach) {
       throw py::value_error(path + ": " + HeaderRunsOn);
     }
     if (reach - (runsOver ? at : record.begin) > RowLimit) RefuseLine(path, line, RowTooLong);

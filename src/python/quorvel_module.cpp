@@ -342,7 +342,9 @@ by their names (Latitude, lat, phi; Longitude, lon, long, lambda; Ellipsoidal
 height, h, height, ...), or chosen by lat=, lon=, height= (a name, or a
 number from 1), and read as float64 degrees (decimal or D M S) and metres;
 every other column is kept as text. An xyz file gives the columns lon, lat
-and h (when its rows have heights). Empty coordinates and heights are NaN.
+and h (when its rows have heights), and t as text (cct's fourth column).
+Empty coordinates and heights are NaN. A Ctrl-Z ends the file only where
+nothing but line ends follow it, as quorvel-batch takes it.
 The header must end within the file's first megabyte, as quorvel-batch
 looks for it, a field within 1 MB and a row within 8 MB, so that a file
 without end is refused; Ctrl-C stops the reading (KeyboardInterrupt). Raises
