@@ -56,6 +56,9 @@ http {
     server 127.0.0.1:${ports[0]};
     server 127.0.0.1:${ports[1]};
     keepalive 16;
+    # Idle connections let go before the service lets go of them (after 5 s):
+    # one it has closed would otherwise be taken for a request.
+    keepalive_timeout 4s;
   }
   server {
     listen 127.0.0.1:$front;
